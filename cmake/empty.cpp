@@ -1,0 +1,1 @@
+// placeholder for a layer without sources yet
