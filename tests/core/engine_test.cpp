@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/singleton_behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/headless/test_host.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Behaviour<Recorder> {
+public:
+    std::string id;
+    explicit Recorder(std::string i = "") : id(std::move(i)) {}
+    void Note(const char* what) {
+        if (g_calls) g_calls->push_back(id + "." + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class TaskRunner : public Behaviour<TaskRunner> {
+public:
+    int stage = 0;
+    double resumedAt = -1;
+    uint64_t resumedFrame = 0;
+    Task Wait(double seconds) {
+        stage = 1;
+        co_await WaitSeconds(seconds);
+        stage = 2;
+        resumedAt = CurrentTime().time;
+        resumedFrame = CurrentTime().frameCount;
+    }
+    Task Inner() {
+        co_await NextFrame();
+        co_await NextFrame();
+        stage = 10;
+    }
+    Task Outer() {
+        stage = 1;
+        co_await Inner();
+        stage = 20;
+    }
+};
+
+struct Fixture : ::testing::Test {
+    std::vector<std::string> calls;
+    headless::TestHost host;
+    void SetUp() override {
+        g_calls = &calls;
+        log::SetQuiet(true);
+    }
+    void TearDown() override { g_calls = nullptr; }
+};
+
+TEST_F(Fixture, LifecycleOfANewSceneAndOfAnObjectActivatedLater) {
+    GameObject* late = nullptr;
+    host.Engine().RegisterScene("S", [&](Scene& s) {
+        s.CreateObject("a")->AddComponent<Recorder>("a");
+        GameObject* b = s.CreateObject("b");
+        b->AddComponent<Recorder>("b");
+        late = s.CreateObject("late", b);
+        late->AddComponent<Recorder>("late");
+        late->SetActive(false);
+    });
+    host.Load("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    calls.clear();
+    host.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"}));
+    calls.clear();
+    late->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    calls.clear();
+    host.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Start", "a.Update", "b.Update", "late.Update", "a.LateUpdate",
+                                               "b.LateUpdate", "late.LateUpdate"}));
+    calls.clear();
+    // Deactivating a parent disables the subtree; activating again does not awake again.
+    late->Parent()->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.OnDisable", "late.OnDisable"}));
+    calls.clear();
+    late->Parent()->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.OnEnable", "late.OnEnable"}));
+}
+
+TEST_F(Fixture, RequestedDestructionWaitsForTheEndOfTheFrameImmediateDoesNot) {
+    GameObject* board = nullptr;
+    host.Engine().RegisterScene("S", [&](Scene& s) {
+        board = s.CreateObject("board");
+        for (int i = 0; i < 3; ++i) s.CreateObject("dot", board)->AddComponent<Recorder>("d" + std::to_string(i));
+    });
+    host.Load("S");
+    host.Step();
+    calls.clear();
+    int count = board->ChildCount();
+    for (int i = 0; i < count; ++i) host.Engine().Destroy(board->Child(i));
+    EXPECT_EQ(board->ChildCount(), 3);  // the loop saw every child
+    host.Step();
+    EXPECT_EQ(board->ChildCount(), 0);
+    EXPECT_EQ(calls.back(), "d2.OnDestroy");
+
+    GameObject* now = host.Engine().CreateObject("now");
+    now->AddComponent<Recorder>("n");
+    calls.clear();
+    host.Engine().DestroyImmediate(now);
+    EXPECT_EQ(calls, (std::vector<std::string>{"n.OnDisable", "n.OnDestroy"}));
+    EXPECT_EQ(host.Engine().ActiveScene()->Find("now"), nullptr);
+}
+
+TEST_F(Fixture, TemplateCopiesAreDeepAndFollowInnerReferences) {
+    struct Holder : Behaviour<Holder> {
+        GameObject* border = nullptr;
+        GameObject* outside = nullptr;
+        void RemapReferences(const CloneMap& m) override { border = m.Remap(border); }
+    };
+    GameObject* tmpl = nullptr;
+    GameObject* outside = nullptr;
+    host.Engine().RegisterScene("S", [&](Scene& s) {
+        outside = s.CreateObject("outside");
+        tmpl = s.CreateTemplate("dot");
+        tmpl->SetTag("Dot");
+        auto* h = tmpl->AddComponent<Holder>();
+        h->border = tmpl->CreateChild("top");
+        h->outside = outside;
+    });
+    host.Load("S");
+    GameObject* copy = host.Engine().Instantiate(*tmpl, outside);
+    auto* h = copy->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(copy->Tag(), "Dot");
+    EXPECT_EQ(h->border, copy->Child(0));
+    EXPECT_EQ(h->outside, outside);
+    EXPECT_TRUE(copy->IsLive());
+    EXPECT_FALSE(tmpl->IsLive());
+}
+
+TEST_F(Fixture, TasksWaitNestAndEndWithTheirOwner) {
+    host.Engine().RegisterScene("S", [](Scene& s) {
+        s.CreateObject("a")->AddComponent<TaskRunner>();
+        s.CreateObject("b")->AddComponent<TaskRunner>();
+        s.CreateObject("c")->AddComponent<TaskRunner>();
+    });
+    host.Engine().RegisterScene("T", [](Scene&) {});
+    host.Load("S");
+    host.Step();
+    auto runners = host.Engine().FindObjectsOfType<TaskRunner>();
+    ASSERT_EQ(runners.size(), 3u);
+    double start = CurrentTime().time;
+    runners[0]->StartTask(runners[0]->Wait(2.1));
+    EXPECT_EQ(runners[0]->stage, 1);  // ran at once up to its wait
+    runners[1]->StartTask(runners[1]->Outer());
+    while (runners[0]->stage != 2) host.Step();
+    EXPECT_GE(runners[0]->resumedAt - start, 2.1 - 1e-9);
+    EXPECT_LT(runners[0]->resumedAt - start, 2.1 + headless::TestHost::kFrame);
+    EXPECT_EQ(runners[1]->stage, 20);
+
+    // StopAllTasks, destruction and a scene change each end the tasks.
+    runners[0]->StartTask(runners[0]->Wait(1));
+    runners[0]->StopAllTasks();
+    runners[1]->StartTask(runners[1]->Wait(1));
+    host.Engine().DestroyImmediate(runners[1]->gameObject());
+    runners[2]->StartTask(runners[2]->Wait(1));
+    EXPECT_EQ(host.Engine().Tasks().Count(), 1);
+    auto op = host.Engine().LoadSceneAsync("T");
+    EXPECT_FALSE(op->isDone);
+    host.Step();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(host.Engine().ActiveScene()->Name(), "T");
+    EXPECT_EQ(host.Engine().Tasks().Count(), 0);
+}
+
+class Solo : public Behaviour<Solo, app::SingletonBehaviour<Solo>> {};
+
+TEST_F(Fixture, DontDestroySurvivesAndASecondSingletonDestroysItselfAtOnce) {
+    host.Engine().RegisterScene("Start", [](Scene& s) {
+        GameObject* g = s.CreateObject("app");
+        g->AddComponent<Solo>();
+        g->AddComponent<app::DontDestroy>();
+        g->AddComponent<Recorder>("app");
+    });
+    host.Engine().RegisterScene("Other", [](Scene& s) { s.CreateObject("x"); });
+    host.Load("Start");
+    host.Step();
+    Solo* first = Solo::Instance();
+    ASSERT_NE(first, nullptr);
+    host.Engine().LoadScene("Other");
+    host.Step();
+    EXPECT_EQ(Solo::Instance(), first);
+    EXPECT_FALSE(first->gameObject()->IsDestroyed());
+
+    log::CaptureSink sink;
+    calls.clear();
+    host.Engine().LoadScene("Start");
+    host.Step();
+    EXPECT_TRUE(sink.Contains("An instance of this singleton already exists. Class: Solo"));
+    EXPECT_EQ(Solo::Instance(), first);
+    EXPECT_EQ(host.Engine().FindObjectsOfType<Solo>().size(), 1u);
+    // The copy's other components never ran a single step.
+    for (auto& c : calls) EXPECT_EQ(c.rfind("app.", 0), 0u) << c;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "app.Awake"), 0);
+}
+
+}  // namespace
