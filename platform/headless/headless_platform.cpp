@@ -1,10 +1,76 @@
 #include "platform/headless/headless_platform.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/graphics.h"
+
+#ifndef DOTPATH_DEFAULT_DATA_DIR
+#define DOTPATH_DEFAULT_DATA_DIR ""
+#endif
+
 namespace headless {
 
-HeadlessPlatform::HeadlessPlatform(platform::Engine& engine) : engine_(engine) {}
-HeadlessPlatform::~HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform(platform::Engine& engine, std::string dataDir, std::string prefDir)
+    : engine_(engine), prefDir_(std::move(prefDir)) {
+    if (prefDir_.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "dotpath-prefs-XXXXXX").string();
+        if (char* made = ::mkdtemp(tmpl.data())) {
+            prefDir_ = made;
+            ownsPrefDir_ = true;
+        }
+    }
+    if (dataDir.empty()) dataDir = DOTPATH_DEFAULT_DATA_DIR;
+    auto audio = std::make_unique<platform::SilentAudio>();
+    audio_ = audio.get();
+    services_.audio = std::move(audio);
+    auto system = std::make_unique<platform::RecordingSystem>();
+    system_ = system.get();
+    services_.system = std::move(system);
+    services_.OpenFolders(dataDir, prefDir_);
+    services_.Install(engine_);
+}
 
-void HeadlessPlatform::Frame(double seconds) { engine_.Tick(seconds); }
+HeadlessPlatform::~HeadlessPlatform() {
+    if (ownsPrefDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(prefDir_, ec);
+    }
+}
+
+void HeadlessPlatform::Frame(double seconds) {
+    services_.keyboard.BeginFrame();
+    engine_.Tick(seconds);
+}
+
+platform::Vec2 HeadlessPlatform::WorldToScreen(platform::Vec2 world) const {
+    if (auto* cam = platform::Camera::Main()) return cam->WorldToScreen({world.x, world.y, 0});
+    return world;
+}
+
+void HeadlessPlatform::FingerDown(int id, platform::Vec2 world) { services_.touch.TouchBegan(id, WorldToScreen(world)); }
+void HeadlessPlatform::FingerMove(int id, platform::Vec2 world) { services_.touch.TouchMoved(id, WorldToScreen(world)); }
+void HeadlessPlatform::FingerUp(int id, platform::Vec2 world) { services_.touch.TouchEnded(id, WorldToScreen(world)); }
+
+void HeadlessPlatform::TapKey(platform::Key key) {
+    services_.keyboard.Press(key);
+    services_.keyboard.Release(key);
+}
+
+bool HeadlessPlatform::TapButton(const std::string& objectName) {
+    for (auto* b : engine_.FindObjectsOfType<platform::Button>()) {
+        if (b->gameObject()->Name() != objectName) continue;
+        auto* rect = b->gameObject()->GetComponent<platform::UIRect>();
+        if (!rect) continue;
+        auto r = rect->ScreenRect();
+        platform::Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        services_.touch.TouchBegan(99, c);
+        services_.touch.TouchEnded(99, c);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace headless

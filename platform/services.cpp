@@ -1,0 +1,38 @@
+#include "platform/services.h"
+
+#include <filesystem>
+
+#include "model/data_loader.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+void Services::OpenFolders(const std::string& dataDir, const std::string& prefDir) {
+    if (!data) data = std::make_unique<DataFolder>(dataDir);
+    std::error_code ec;
+    if (!prefDir.empty()) std::filesystem::create_directories(prefDir, ec);
+    settings = std::make_unique<SettingsStore>(std::filesystem::path(prefDir) / kSettingsFileName);
+    secure = std::make_unique<EncryptedSettings>(*settings);
+}
+
+void Services::Install(Engine& engine) {
+    engine.SetService<Screen>(&screen);
+    engine.SetService<Keyboard>(&keyboard);
+    engine.SetService<TouchInput>(&touch);
+    if (audio) engine.SetService<AudioBackend>(audio.get());
+    if (data) {
+        engine.SetService<DataFolder>(data.get());
+        // The level reader reads through the platform's data folder; it does not own it.
+        model::DataLoader::SetDataSource(std::shared_ptr<model::DataSource>(data.get(), [](model::DataSource*) {}));
+    }
+    if (settings) engine.SetService<SettingsStore>(settings.get());
+    if (secure) engine.SetService<EncryptedSettings>(secure.get());
+    if (system) engine.SetService<System>(system.get());
+    engine.AddHook(Engine::Hook::BeforeUpdate, [this] { touch.Dispatch(); });
+}
+
+void Services::Shutdown() {
+    if (settings && !settings->Save()) log::Error("Settings could not be saved on exit");
+}
+
+}  // namespace platform

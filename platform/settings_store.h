@@ -1,0 +1,83 @@
+#pragma once
+// The plain settings store: typed key-value pairs (integer, float, text) kept in one file.
+//
+// File format, line based so that any byte string is a valid key or text value:
+//     dotpath-settings 1
+//     <tag>\t<key>\t<value>
+// one entry per line, tag i (integer), f (float) or s (text), every line ended by '\n' (a missing
+// final newline means a truncated file). In keys and text values, backslash, tab, newline and
+// carriage return are written as \\ \t \n \r; every other byte is written as it is. Numbers are
+// written in their shortest round-trip decimal form. Entries are written sorted by key.
+//
+// Save is atomic: the whole text goes to "<file>.tmp", which is flushed to the disk and renamed over
+// the file, then the folder is flushed. A file that exists but cannot be read or parsed is moved
+// aside to "<file>.corrupt-<UTC time>" with a warning, and the store starts empty.
+//
+// Main thread only; no locking.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class SettingsStore {
+public:
+    // Memory only: nothing is loaded, Save keeps nothing and succeeds.
+    SettingsStore() = default;
+    // Over a file: loads it at once (see Load).
+    explicit SettingsStore(std::filesystem::path file);
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Replaces the content with the file's. A missing file gives an empty store without a line;
+    // an unreadable or unparsable one is moved aside with a warning and gives an empty store.
+    // Returns false only in that last case.
+    bool Load();
+
+    // Replaces the content with the parsed text; on a parse error the store is left empty, the
+    // reason goes to *error and the result is false. Writes no line and touches no file.
+    bool LoadFromText(std::string_view text, std::string* error = nullptr);
+    // The content in the file format above.
+    std::string ToText() const;
+
+    bool HasKey(std::string_view key) const;
+    // The getters give the fallback when the key is absent or holds another type.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    // The setters replace any entry of the key, whatever its type.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    std::vector<std::string> Keys() const;  // sorted
+    std::size_t Size() const { return entries_.size(); }
+    const std::filesystem::path& Path() const { return file_; }
+
+    // Writes the content to the file atomically. On failure writes an error line, leaves the
+    // old file as it was and returns false.
+    bool Save();
+
+    // Test seam: Save writes and flushes the temporary file, then stops before the rename as if
+    // the process had died there, and returns false.
+    void SetStopBeforeRenameForTesting(bool stop) { stopBeforeRename_ = stop; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    static bool Parse(std::string_view text, Entries& out, std::string& error);
+    void SetAside(const std::string& reason);
+
+    std::filesystem::path file_;
+    Entries entries_;
+    bool stopBeforeRename_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildGame(platform::Scene&) {}
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildHome(platform::Scene&) {}
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildLevelBuilder(platform::Scene&) {}
+
+}  // namespace scenes

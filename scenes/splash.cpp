@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildSplash(platform::Scene&) {}
+
+}  // namespace scenes
