@@ -1,0 +1,176 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/log.h"
+#include "temp_folder.h"
+
+namespace {
+
+using platform::SettingsStore;
+using platform::log::CaptureSink;
+using platform::log::Level;
+using settings_test::ReadFile;
+using settings_test::TempFolder;
+using settings_test::WriteFile;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::log::SetQuiet(true); }
+    std::filesystem::path File() const { return folder_.Path() / "settings.txt"; }
+    TempFolder folder_;
+};
+
+// Keys and texts that the escaping must carry through unchanged.
+const std::string kAwkward[] = {"",          "plain",      "tab\there",       "new\nline", "cr\rhere",
+                                "back\\slash", "\\t literal", "Größe ✓ 日本", std::string("nul\0in", 6)};
+
+TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveSaveAndReload) {
+    {
+        SettingsStore store(File());
+        store.SetInt("BuilderIndex", 42);
+        store.SetInt("min", INT_MIN);
+        store.SetFloat("pi", 3.14159274f);
+        store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.SetFloat("inf", std::numeric_limits<float>::infinity());
+        int i = 0;
+        for (const std::string& text : kAwkward) store.SetString(text, text + std::to_string(i++));
+        ASSERT_TRUE(store.Save());
+    }
+    SettingsStore again(File());
+    EXPECT_EQ(again.GetInt("BuilderIndex"), 42);
+    EXPECT_EQ(again.GetInt("min"), INT_MIN);
+    EXPECT_EQ(again.GetFloat("pi"), 3.14159274f);
+    EXPECT_EQ(again.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_TRUE(std::isinf(again.GetFloat("inf")));
+    int i = 0;
+    for (const std::string& text : kAwkward) EXPECT_EQ(again.GetString(text), text + std::to_string(i++)) << text;
+    EXPECT_EQ(again.Size(), 5u + std::size(kAwkward));
+}
+
+TEST_F(SettingsStoreTest, GettersGiveTheFallbackForAbsentKeysAndOtherTypes) {
+    SettingsStore store;
+    store.SetInt("int", 7);
+    store.SetString("text", "7");
+    EXPECT_EQ(store.GetInt("absent"), 0);
+    EXPECT_EQ(store.GetInt("absent", 5), 5);
+    EXPECT_EQ(store.GetFloat("int", 1.5f), 1.5f);
+    EXPECT_EQ(store.GetInt("text", -1), -1);
+    EXPECT_EQ(store.GetString("int", "none"), "none");
+    store.SetString("int", "now text");  // a setter replaces the entry whatever its type
+    EXPECT_EQ(store.GetString("int"), "now text");
+    store.DeleteKey("int");
+    EXPECT_FALSE(store.HasKey("int"));
+    EXPECT_TRUE(store.HasKey("text"));
+}
+
+TEST_F(SettingsStoreTest, WritesTheDocumentedLineFormat) {
+    SettingsStore store;
+    store.SetString("b\tkey", "x\\y\nz");
+    store.SetInt("a", -3);
+    store.SetFloat("c", 0.1f);
+    EXPECT_EQ(store.ToText(), "dotpath-settings 1\ni\ta\t-3\ns\tb\\tkey\tx\\\\y\\nz\nf\tc\t0.1\n");
+}
+
+TEST_F(SettingsStoreTest, MalformedTextIsRejectedAndLeavesTheStoreEmpty) {
+    const std::string header = "dotpath-settings 1\n";
+    const std::string cases[] = {
+        "",                                      // empty
+        "settings 1\n",                          // wrong header
+        header + "i\tk\t1",                      // truncated: no final line end
+        header + "i\tk\n",                       // no value field
+        header + "x\tk\t1\n",                    // unknown type
+        header + "i\tk\t1.5\n",                  // not an integer
+        header + "i\tk\t99999999999\n",          // out of range
+        header + "f\tk\t1.5x\n",                 // trailing garbage
+        header + "s\tk\\q\tv\n",                 // bad escape
+        header + "s\tk\tv\\\n",                  // escape cut short
+        header + "i\tk\t1\ni\tk\t2\n",           // repeated key
+        header + "\n",                           // empty line
+    };
+    for (const std::string& text : cases) {
+        SettingsStore store;
+        store.SetInt("old", 1);
+        std::string error;
+        EXPECT_FALSE(store.LoadFromText(text, &error)) << text;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(store.Size(), 0u) << text;
+    }
+    SettingsStore store;
+    EXPECT_TRUE(store.LoadFromText(header));
+    EXPECT_TRUE(store.LoadFromText(header + "s\t\t\n"));
+    EXPECT_TRUE(store.HasKey(""));
+}
+
+TEST_F(SettingsStoreTest, MissingFileGivesAnEmptyStoreWithoutALine) {
+    CaptureSink log;
+    SettingsStore store(File());
+    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SettingsStoreTest, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+    WriteFile(File(), "dotpath-settings 1\ni\tBuilderIndex\t4");  // cut off mid-line
+    CaptureSink log;
+    SettingsStore store(File());
+    EXPECT_EQ(store.Size(), 0u);
+    ASSERT_EQ(log.Lines(Level::Warning).size(), 1u);
+    EXPECT_TRUE(log.Lines(Level::Warning)[0].starts_with("Settings file " + File().string() + " cannot be parsed"))
+        << log.Lines(Level::Warning)[0];
+
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        ASSERT_TRUE(entry.path().filename().string().starts_with("settings.txt.corrupt-"));
+        EXPECT_EQ(ReadFile(entry.path()), "dotpath-settings 1\ni\tBuilderIndex\t4");
+        ++aside;
+    }
+    EXPECT_EQ(aside, 1);
+
+    store.SetInt("BuilderIndex", 5);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(SettingsStore(File()).GetInt("BuilderIndex"), 5);
+}
+
+TEST_F(SettingsStoreTest, CrashBeforeRenameLeavesTheCompleteOldFile) {
+    SettingsStore store(File());
+    store.SetInt("BuilderIndex", 1);
+    store.SetString("name", "old");
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadFile(File());
+
+    store.SetInt("BuilderIndex", 2);
+    store.SetString("name", std::string(100000, 'n'));
+    store.SetStopBeforeRenameForTesting(true);
+    EXPECT_FALSE(store.Save());
+
+    EXPECT_EQ(ReadFile(File()), before);
+    SettingsStore reader(File());
+    EXPECT_EQ(reader.GetInt("BuilderIndex"), 1);
+    EXPECT_EQ(reader.GetString("name"), "old");
+
+    // The temporary file the crash left behind does not stand in the way of the next save.
+    reader.SetInt("BuilderIndex", 3);
+    ASSERT_TRUE(reader.Save());
+    EXPECT_EQ(SettingsStore(File()).GetInt("BuilderIndex"), 3);
+}
+
+TEST_F(SettingsStoreTest, FailedSaveReportsAnErrorAndKeepsTheOldFile) {
+    SettingsStore store(File());
+    store.SetInt("k", 1);
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadFile(File());
+    std::filesystem::create_directory(File().string() + ".tmp");  // the temporary file cannot be created
+
+    CaptureSink log;
+    store.SetInt("k", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Lines(Level::Error).size(), 1u);
+    EXPECT_EQ(ReadFile(File()), before);
+}
+
+}  // namespace
