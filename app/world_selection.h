@@ -1,0 +1,46 @@
+#pragma once
+// The home screen's world buttons and play button, and the tutorial's texts.
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace app {
+
+class WorldController : public platform::Behaviour<WorldController> {
+public:
+    void Start() override;
+    void SetupGUI();
+    std::string GetFileName() const;
+    void OnClick();
+
+    int width = 0;
+    int height = 0;
+    int totalLevels = 0;
+    platform::TextLabel* levelText = nullptr;
+    int levelIndex = 0;
+    std::string key;
+};
+
+class PlayButton : public platform::Behaviour<PlayButton> {
+public:
+    void OnClick();
+    platform::Task OnPostClick();
+
+    platform::UIImage* image = nullptr;
+    std::string iddle;   // sprite names
+    std::string tapped;
+};
+
+class TutorialManager : public platform::Behaviour<TutorialManager> {
+public:
+    void Start() override;
+    void LateUpdate() override;
+    void UpdateGUI();
+
+    platform::TextLabel* text = nullptr;
+    std::vector<std::string> keys;  // translation key of tutorial level i
+    int level = 0;
+};
+
+}  // namespace app
