@@ -1,0 +1,274 @@
+// The enumerating depth-first search over bit masks: one bit per cell, neighbour tables built once,
+// the path held in a fixed array and copied out only when it becomes the kept path.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <stdexcept>
+
+#include "tools/core/solver.h"
+
+namespace solver {
+namespace {
+
+using u128 = unsigned __int128;
+
+// Search order of the steps from a cell: above, below, left, right (as board sides).
+constexpr std::array<int, 4> kOrder = {0, 2, 3, 1};
+constexpr int Orient(int side) { return side & 1; }  // 0 vertical, 1 horizontal
+
+template <class Mask>
+int LowestBit(Mask m) {
+  if constexpr (sizeof(Mask) == 8) {
+    return std::countr_zero(m);
+  } else {
+    uint64_t lo = static_cast<uint64_t>(m);
+    return lo ? std::countr_zero(lo) : 64 + std::countr_zero(static_cast<uint64_t>(m >> 64));
+  }
+}
+
+template <class Mask>
+class Enumerator {
+ public:
+  Enumerator(const Board& board, bool linkCheck) : board_(board), link_(linkCheck) {
+    n_ = board.Cells();
+    w_ = board.width;
+    for (int c = 0; c < n_; ++c) {
+      all_ |= Bit(c);
+      for (int k = 0; k < 4; ++k) next_[c][k] = board.Neighbor(c, kOrder[k]);
+      for (int k = 0; k < 4; ++k) side_[c][k] = board.Neighbor(c, k);
+      if (((c / w_) + (c % w_)) % 2 == 0) black_ |= Bit(c);
+      if (board.Neighbor(c, 0) >= 0) up_ |= Bit(c);
+      if (board.Neighbor(c, 1) >= 0) right_ |= Bit(c);
+      if (board.Neighbor(c, 2) >= 0) down_ |= Bit(c);
+      if (board.Neighbor(c, 3) >= 0) left_ |= Bit(c);
+    }
+    if (link_) BuildLocalTables();
+  }
+
+  void Run(int start, Result& acc) {
+    count_ = 0;
+    minTurns_ = acc.minTurns;
+    kept_ = &acc.keptPath;
+    Mask visited = Bit(start);
+    path_[0] = start;
+    if (n_ == 1) {
+      Record(0);
+    } else if (!link_ || (Balanced(start) && Linked(all_ & ~visited))) {
+      Expand(start, 0, -1, 0, visited);
+    }
+    acc.minTurns = minTurns_;
+    uint64_t sum = acc.directedCount + count_;
+    if (sum < acc.directedCount) {
+      acc.saturated = true;
+      sum = UINT64_MAX;
+    }
+    acc.directedCount = sum;
+  }
+
+ private:
+  static Mask Bit(int c) { return Mask{1} << c; }
+
+  void Record(int turns) {
+    ++count_;
+    if (turns < minTurns_) {
+      minTurns_ = turns;
+      kept_->assign(path_.begin(), path_.begin() + n_);
+    }
+  }
+
+  // path_[0..depth] is the path, `cell` its last cell, entered along `orient` (-1 at the start).
+  void Expand(int cell, int depth, int orient, int turns, Mask visited) {
+    for (int k = 0; k < 4; ++k) {
+      int nb = next_[cell][k];
+      if (nb < 0 || (visited >> nb) & 1) continue;
+      int o = Orient(kOrder[k]);
+      int t = turns + (orient >= 0 && o != orient);
+      Mask v = visited | Bit(nb);
+      path_[depth + 1] = nb;
+      if (depth + 2 == n_) {
+        Record(t);
+        continue;
+      }
+      if (link_ && (DeadEnds(nb, all_ & ~v) || !LinkedAfter(nb, all_ & ~v))) continue;
+      Expand(nb, depth + 1, o, t, v);
+    }
+  }
+
+  // A path alternates colours, so from `start` on it covers one cell more of the other colour
+  // than of the start's, or as many.
+  bool Balanced(int start) const {
+    int black = 0, total = 0;
+    for (int c = 0; c < n_; ++c) {
+      black += (black_ >> c) & 1;
+      ++total;
+    }
+    int white = total - black;
+    bool startBlack = (black_ >> start) & 1;
+    int same = startBlack ? black - 1 : white - 1, other = startBlack ? white : black;
+    return other == same || other == same + 1;
+  }
+  static int Parity(Mask m) {
+    if constexpr (sizeof(Mask) == 8) {
+      return std::popcount(m) & 1;
+    } else {
+      return (std::popcount(static_cast<uint64_t>(m)) ^
+              std::popcount(static_cast<uint64_t>(m >> 64))) & 1;
+    }
+  }
+
+  bool DeadEnds(int head, Mask free) const {
+    Mask hb = Bit(head);
+    Mask a = free | hb;
+    Mask u = (a << w_) & up_, d = (a >> w_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
+    Mask low = free & ~((u & d) | (l & r) | ((u ^ d) & (l ^ r)));
+    if (!low) return false;
+    if (low & (low - 1)) return true;
+    bool endBlack = ((black_ & hb) != 0) ^ Parity(free);
+    return ((black_ & low) != 0) != endBlack;
+  }
+  Mask Grow(Mask region, Mask free) const {
+    return (region | ((region & down_) << w_) | ((region & up_) >> w_) |
+            ((region & right_) << 1) | ((region & left_) >> 1)) &
+           free;
+  }
+
+  // Whether every cell of `free` is linked to the first of them without leaving `free`.
+  bool Linked(Mask free) const {
+    Mask region = Bit(LowestBit(free));
+    for (;;) {
+      Mask grown = Grow(region, free);
+      if (grown == region) return region == free;
+      region = grown;
+    }
+  }
+
+  // The same question for the cells left free after `cell` joined the path, knowing that they
+  // were linked together with `cell`. Then every piece of `free` touches `cell`, so it is enough
+  // that the free cells next to `cell` are linked: first through the ring of eight cells around
+  // it (a table), and failing that by growing one region from each of them in step until they
+  // meet or one stops growing (a closed-off pocket is found after as many steps as it is wide).
+  bool LinkedAfter(int cell, Mask free) const {
+    int base = cell - w_ - 1;  // the ring's top-left cell, read through one shift
+    Mask t = base >= 0 ? free >> base : free << -base;
+    unsigned bits = (static_cast<unsigned>(t) & 7u) |
+                    ((static_cast<unsigned>(t >> w_) & 7u) << 3) |
+                    ((static_cast<unsigned>(t >> (2 * w_)) & 7u) << 6);
+    unsigned reps = local_[cell * 512 + (bits & window_[cell])];
+    if (std::popcount(reps) <= 1) return true;
+    static constexpr int kSide[4] = {0, 3, 1, 2};  // 3x3 positions 1, 3, 5, 7
+    std::array<Mask, 4> region{};
+    int k = 0;
+    for (int i = 0; i < 4; ++i)
+      if (reps >> i & 1) region[k++] = Bit(side_[cell][kSide[i]]);
+    for (;;) {
+      for (int a = 0; a < k; ++a) {
+        Mask grown = Grow(region[a], free);
+        if (grown == region[a]) return false;
+        for (int b = 0; b < k; ++b) {
+          if (b == a || !(grown & region[b])) continue;
+          grown |= region[b];
+          region[b] = region[--k];
+          if (a == k) a = b;
+          if (k == 1) return true;
+          b = -1;
+        }
+        region[a] = grown;
+      }
+    }
+  }
+
+  // For each cell c and each pattern p of free cells in the 3x3 window around it (row-major bits,
+  // the centre ignored): one bit per piece of the window, linked through window cells, that
+  // holds free cells linked to c (bit i for the piece's first such cell, window position 2i+1).
+  void BuildLocalTables() {
+    local_.assign(static_cast<size_t>(n_) * 512, 0);
+    window_.assign(static_cast<size_t>(n_), 0);
+    for (int c = 0; c < n_; ++c) {
+      int r0 = c / w_, c0 = c % w_;
+      std::array<int, 9> cellAt{};
+      for (int i = 0; i < 9; ++i) {
+        int r = r0 + i / 3 - 1, cc = c0 + i % 3 - 1;
+        bool on = i != 4 && r >= 0 && r < board_.height && cc >= 0 && cc < w_;
+        cellAt[i] = on ? r * w_ + cc : -1;
+        if (on) window_[c] |= static_cast<uint16_t>(1u << i);
+      }
+      auto linked = [&](int a, int b) {
+        for (int s = 0; s < 4; ++s)
+          if (a >= 0 && b >= 0 && board_.Neighbor(a, s) == b) return true;
+        return false;
+      };
+      for (unsigned p = 0; p < 512; ++p) {
+        if (p & ~static_cast<unsigned>(window_[c])) continue;
+        std::array<int, 9> comp{};
+        for (int i = 0; i < 9; ++i) comp[i] = i;
+        auto find = [&](int x) {
+          while (comp[x] != x) x = comp[x];
+          return x;
+        };
+        for (int i = 0; i < 9; ++i)
+          for (int j = i + 1; j < 9; ++j)
+            if ((p >> i & 1) && (p >> j & 1) && linked(cellAt[i], cellAt[j]))
+              comp[find(i)] = find(j);
+        unsigned reps = 0, seen = 0;
+        for (int i = 1; i < 9; i += 2) {
+          if (!(p >> i & 1) || !linked(c, cellAt[i])) continue;
+          int root = find(i);
+          if (!(seen >> root & 1)) reps |= 1u << (i / 2);
+          seen |= 1u << root;
+        }
+        local_[c * 512 + p] = static_cast<uint8_t>(reps);
+      }
+    }
+  }
+
+  const Board& board_;
+  bool link_;
+  int n_ = 0, w_ = 0;
+  Mask black_{}, all_{}, up_{}, down_{}, left_{}, right_{};
+  std::array<std::array<int, 4>, 128> next_{}, side_{};
+  std::vector<uint16_t> window_;
+  std::vector<uint8_t> local_;
+  std::array<int, 128> path_{};
+  uint64_t count_ = 0;
+  int minTurns_ = kNoTurns;
+  std::vector<int>* kept_ = nullptr;
+};
+
+void CheckBoard(const Board& board) {
+  if (board.width < 1 || board.height < 1)
+    throw std::invalid_argument("board needs at least one cell");
+  if (!board.walls.empty() && board.walls.size() != static_cast<size_t>(board.Cells()))
+    throw std::invalid_argument("walls must hold one entry per cell");
+}
+
+template <class Mask>
+void Search(const Board& board, const std::vector<int>& starts, bool linkCheck, Result& acc) {
+  Enumerator<Mask> e(board, linkCheck);
+  for (int s : starts) e.Run(s, acc);
+}
+
+void SearchCells(const Board& board, const std::vector<int>& starts, bool linkCheck,
+                 Result& acc) {
+  CheckBoard(board);
+  if (board.Cells() > 128) throw std::invalid_argument("enumeration takes at most 128 cells");
+  for (int s : starts)
+    if (s < 0 || s >= board.Cells()) throw std::out_of_range("start cell outside the board");
+  if (board.Cells() <= 64) Search<uint64_t>(board, starts, linkCheck, acc);
+  else Search<u128>(board, starts, linkCheck, acc);
+}
+
+}  // namespace
+
+void SearchFrom(const Board& board, int startCell, bool linkCheck, Result& acc) {
+  SearchCells(board, {startCell}, linkCheck, acc);
+}
+
+Result SolveAllEnumerate(const Board& board, bool linkCheck) {
+  std::vector<int> starts(static_cast<size_t>(std::max(0, board.Cells())));
+  for (size_t i = 0; i < starts.size(); ++i) starts[i] = static_cast<int>(i);
+  Result r;
+  SearchCells(board, starts, linkCheck, r);
+  return r;
+}
+
+}  // namespace solver
