@@ -1,0 +1,167 @@
+#include "scenes/ui_kit.h"
+
+#include <utility>
+
+namespace scenes::ui {
+
+using platform::Button;
+using platform::Color;
+using platform::GameObject;
+using platform::Scene;
+using platform::TextLabel;
+using platform::UIImage;
+using platform::UIRect;
+using platform::Vec2;
+
+void Apply(UIRect* rect, const Place& place) {
+    rect->anchor = place.anchor;
+    rect->size = place.size;
+    rect->offset = place.offset;
+    rect->pivot = place.pivot;
+    rect->layer = 0;
+    if (place.layer != kInheritLayer) {
+        rect->layer = place.layer;
+    } else {
+        for (GameObject* g = rect->gameObject()->Parent(); g; g = g->Parent())
+            if (auto* r = g->GetComponent<UIRect>()) {
+                rect->layer = r->layer;
+                break;
+            }
+    }
+}
+
+platform::Camera* MakeCamera(Scene& scene, Color background, float halfHeight) {
+    GameObject* g = scene.CreateObject("Main Camera");
+    g->SetLocalPosition({0, 0, -10});
+    auto* cam = g->AddComponent<platform::Camera>();
+    cam->background = background;
+    cam->halfHeight = halfHeight;
+    return cam;
+}
+
+GameObject* MakeCanvasRoot(Scene& scene, const std::string& name, int layer) {
+    GameObject* g = scene.CreateObject(name);
+    Apply(g->AddComponent<UIRect>(), {.size = {kFill, kFill}, .layer = layer});
+    return g;
+}
+
+UIRect* MakeRect(Scene& scene, GameObject* parent, const std::string& name, const Place& place) {
+    GameObject* g = scene.CreateObject(name, parent);
+    auto* rect = g->AddComponent<UIRect>();
+    Apply(rect, place);
+    return rect;
+}
+
+UIImage* MakePanel(Scene& scene, GameObject* parent, const std::string& name, const Place& place, Color color,
+                   float cornerRadius, bool blocksTouches) {
+    UIRect* rect = MakeRect(scene, parent, name, place);
+    auto* img = rect->gameObject()->AddComponent<UIImage>();
+    img->color = color;
+    img->cornerRadius = cornerRadius;
+    img->blocksTouches = blocksTouches;
+    return img;
+}
+
+UIImage* MakeFullScreenImage(Scene& scene, GameObject* parent, const std::string& name, Color color, int layer,
+                             bool blocksTouches, const std::string& sprite) {
+    UIImage* img = MakePanel(scene, parent, name, {.size = {kFill, kFill}, .layer = layer}, color, 0, blocksTouches);
+    img->sprite = sprite;
+    return img;
+}
+
+TextLabel* MakeLabel(Scene& scene, GameObject* parent, const std::string& name, const std::string& text,
+                     const Place& place, float fontSize, Color color, platform::TextAlign align, bool bold) {
+    UIRect* rect = MakeRect(scene, parent, name, place);
+    auto* label = rect->gameObject()->AddComponent<TextLabel>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->align = align;
+    label->bold = bold;
+    return label;
+}
+
+Button* MakeTextButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& text,
+                       const Place& place, std::function<void()> onClick, Color fill, Color textColor,
+                       float fontSize) {
+    UIImage* img = MakePanel(scene, parent, name, place, fill, place.size.y * 0.5f > 36 ? 36 : place.size.y * 0.5f);
+    GameObject* g = img->gameObject();
+    auto* button = g->AddComponent<Button>();
+    button->onClick = std::move(onClick);
+    MakeLabel(scene, g, "Label", text, {.size = {kFill, kFill}}, fontSize, textColor,
+              platform::TextAlign::Center, true);
+    return button;
+}
+
+TextLabel* ButtonLabel(const Button* button) {
+    GameObject* g = FindChild(button->gameObject(), "Label");
+    return g ? g->GetComponent<TextLabel>() : nullptr;
+}
+
+Button* MakeIconButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& sprite,
+                       const Place& place, std::function<void()> onClick, Color fill, Color tint,
+                       const std::string& glyph) {
+    float radius = (place.size.x < place.size.y ? place.size.x : place.size.y) * 0.5f;
+    UIImage* img = MakePanel(scene, parent, name, place, fill, radius);
+    GameObject* g = img->gameObject();
+    auto* button = g->AddComponent<Button>();
+    button->onClick = std::move(onClick);
+    // The icon takes the middle 60% of the disc.
+    UIImage* icon = MakePanel(scene, g, "Icon", {.size = {place.size.x * 0.6f, place.size.y * 0.6f}},
+                              tint, 0, false);
+    icon->sprite = sprite;
+    if (sprite.empty()) icon->color = tint.WithAlpha(0);
+    if (!glyph.empty())
+        MakeLabel(scene, g, "Label", glyph, {.size = {kFill, kFill}}, place.size.y * 0.45f, tint,
+                  platform::TextAlign::Center, true);
+    return button;
+}
+
+UIImage* ButtonIcon(const Button* button) {
+    GameObject* g = FindChild(button->gameObject(), "Icon");
+    return g ? g->GetComponent<UIImage>() : nullptr;
+}
+
+GameObject* MakeBar(Scene& scene, GameObject* parent, const std::string& name, Edge edge, float height, Color color,
+                    int layer) {
+    bool top = edge == Edge::Top;
+    UIImage* img = MakePanel(scene, parent, name,
+                             {.anchor = {0.5f, top ? 0.0f : 1.0f}, .size = {kFill, height}, .pivot = {0.5f, top ? 0.0f : 1.0f},
+                              .layer = layer},
+                             color, 0, true);
+    return img->gameObject();
+}
+
+platform::Animator* AddShowHide(GameObject* element, Vec2 hideShift, bool startHidden, float duration) {
+    auto* rect = element->GetComponent<UIRect>();
+    Vec2 shown = rect ? rect->offset : Vec2{};
+    auto* anim = element->AddComponent<platform::Animator>();
+    anim->states["Show"] = {shown, 1.0f, duration};
+    anim->states["Hide"] = {shown + hideShift, 0.0f, duration};
+    if (startHidden && rect) {
+        rect->offset = shown + hideShift;
+        rect->alpha = 0;
+    }
+    return anim;
+}
+
+GameObject* MakeModal(Scene& scene, GameObject* parent, const std::string& name, Vec2 cardSize, int layer) {
+    UIImage* dim = MakeFullScreenImage(scene, parent, name, colors::kDim, layer, true);
+    MakePanel(scene, dim->gameObject(), "Card", {.size = cardSize}, colors::kPanel, 40, true);
+    dim->gameObject()->SetActive(false);
+    return dim->gameObject();
+}
+
+GameObject* ModalCard(GameObject* modal) { return FindChild(modal, "Card"); }
+
+GameObject* FindChild(GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        GameObject* c = root->Child(i);
+        if (c->Name() == name) return c;
+        if (GameObject* f = FindChild(c, name)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace scenes::ui
