@@ -1,0 +1,83 @@
+#include "tools/console.h"
+
+#include <unistd.h>
+
+namespace tools {
+
+Console::Console(std::FILE* out) : out_(out), tty_(::isatty(::fileno(out)) != 0) { platform::log::SetQuiet(true); }
+
+Console::~Console() {
+    Pump();
+    EndStatus();
+    platform::log::SetQuiet(false);
+}
+
+void Console::ClearStatus() {
+    if (tty_ && statusShown_) {
+        std::fputs("\r\033[K", out_);
+        statusShown_ = false;
+    }
+}
+
+void Console::Pump() {
+    auto entries = sink_.Entries();
+    if (entries.empty()) return;
+    sink_.Clear();
+    for (const auto& e : entries) {
+        Show show = classify ? classify(e) : Show::Line;
+        if (show == Show::Hide) continue;
+        if (show == Show::Status) {
+            Status(e.text);
+            continue;
+        }
+        ClearStatus();
+        if (e.level == platform::log::Level::Info)
+            std::fprintf(out_, "%s\n", e.text.c_str());
+        else
+            std::fprintf(out_, "%s: %s\n", e.level == platform::log::Level::Error ? "error" : "warning",
+                         e.text.c_str());
+    }
+    if (tty_ && !status_.empty() && !statusShown_) {
+        std::fprintf(out_, "%s", status_.c_str());
+        statusShown_ = true;
+    }
+    std::fflush(out_);
+}
+
+void Console::Status(const std::string& text, bool force) {
+    status_ = text;
+    if (tty_) {
+        std::fprintf(out_, "\r%s\033[K", text.c_str());
+        statusShown_ = true;
+        std::fflush(out_);
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (force || lastPlain_ == std::chrono::steady_clock::time_point{} ||
+        std::chrono::duration<double>(now - lastPlain_).count() >= plainInterval) {
+        lastPlain_ = now;
+        std::fprintf(out_, "%s\n", text.c_str());
+        std::fflush(out_);
+    }
+}
+
+void Console::EndStatus() {
+    if (tty_ && statusShown_) {
+        std::fputs("\n", out_);
+        statusShown_ = false;
+    }
+    status_.clear();
+    std::fflush(out_);
+}
+
+void Console::Say(const std::string& text) {
+    ClearStatus();
+    std::fprintf(out_, "%s\n", text.c_str());
+    if (tty_ && !status_.empty()) {
+        std::fprintf(out_, "%s", status_.c_str());
+        statusShown_ = true;
+    }
+    std::fflush(out_);
+}
+
+}  // namespace tools

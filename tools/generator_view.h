@@ -1,0 +1,31 @@
+#pragma once
+// Shows the generator's current board and its best path: the dots with their wall pieces as
+// children of this object (centred on its parent's origin) and the path as a polyline in this
+// object's coordinates. It follows the generator after each frame and only redraws what changed.
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/graphics.h"
+#include "tools/maze_generator.h"
+
+namespace tools {
+
+class GeneratorView : public platform::Behaviour<GeneratorView> {
+public:
+    MazeGenerator* generator = nullptr;
+    platform::GameObject* dotTemplate = nullptr;  // carries a BoardDot
+    platform::Polyline* line = nullptr;
+    platform::Camera* camera = nullptr;  // fitted to the board when its size changes
+    float margin = 0.8f;                 // board units around the board
+
+    void LateUpdate() override;
+    void RemapReferences(const platform::CloneMap& m) override;
+
+private:
+    std::shared_ptr<const Grid> shownGrid_;  // held, so a new board never reuses its address
+    std::vector<model::Cell*> shownPath_;
+    int shownWidth_ = 0, shownHeight_ = 0;
+};
+
+}  // namespace tools

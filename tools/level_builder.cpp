@@ -1,0 +1,286 @@
+#include "tools/level_builder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "model/data_loader.h"
+#include "platform/core/log.h"
+#include "platform/data_folder.h"
+#include "platform/input.h"
+#include "platform/settings_store.h"
+#include "tools/board_dot.h"
+
+namespace tools {
+namespace log = platform::log;
+using model::Level;
+
+std::string LevelTextFor(int index, int count) {
+    return std::to_string(index + 1) + "<br><size=40>______________________________</size><br>" +
+           std::to_string(count);
+}
+
+std::string ProgressLine(int i, int n) {
+    float percent = float(i + 1) / float(n) * 100.0f;
+    return "Progress: " + std::to_string(std::lround(percent)) + "%";
+}
+
+void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
+    levelText = m.Remap(levelText);
+    curveText = m.Remap(curveText);
+    line = m.Remap(line);
+    camera = m.Remap(camera);
+}
+
+std::string LevelBuilder::FolderPath() const {
+    if (!dataFolder.empty()) return dataFolder;
+    if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) return folder->Path();
+    return ".";
+}
+
+std::string LevelBuilder::FilePath() const { return (std::filesystem::path(FolderPath()) / fileName).string(); }
+
+const Level* LevelBuilder::Current() const {
+    const auto& levels = world.Levels();
+    if (index < 0 || index >= int(levels.size())) return nullptr;
+    return &levels[size_t(index)];
+}
+
+// ---- start-up ----
+
+void LevelBuilder::Start() { Open(fileName); }
+
+void LevelBuilder::Open(const std::string& name) {
+    StopAllTasks();
+    fileName = name;
+    loadError.clear();
+    world = model::World();
+    // The tool runs where the data folder is a plain writable folder: an ordinary file read.
+    model::FileText file = platform::DataFolder::ReadDiskFile(FilePath());
+    if (!file.found) {
+        loadError = file.error.empty() ? "cannot read " + FilePath() : file.error;
+    } else {
+        model::LoadResult read = model::ParseWorld(file.text, fileName);
+        if (read.ok())
+            world = std::move(*read.world);
+        else
+            loadError = read.error;
+    }
+    if (!loadError.empty()) log::Error("Level file not read, saving is refused: " + loadError);
+
+    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo);
+    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>(); store && store->HasKey(kIndexKey))
+        index = store->GetInt(kIndexKey);
+    if (index >= LevelCount() || index < 0) index = 0;
+    Display();
+}
+
+// ---- display ----
+
+void LevelBuilder::StoreIndex() {
+    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>()) {
+        store->SetInt(kIndexKey, index);
+        store->Save();
+    }
+}
+
+void LevelBuilder::Display() {
+    const int n = LevelCount();
+    // Deleting the last level leaves the index one past the end: show the new last level.
+    if (index >= n) index = n - 1;
+    if (index < 0) index = 0;
+    StoreIndex();
+
+    platform::Engine& engine = platform::Engine::Current();
+    platform::GameObject* self = gameObject();
+    for (int i = 0, count = self->ChildCount(); i < count; ++i) engine.Destroy(self->Child(i));
+
+    const Level* level = Current();
+    if (!level) {
+        if (line) line->SetPositionCount(0);
+        if (levelText) levelText->text = "No levels";
+        if (curveText) curveText->text = "";
+        log::Info("No levels");
+        return;
+    }
+    const int w = level->Width(), h = level->Height();
+    self->SetLocalPosition({(1 - w) * 0.5f, (h - 1) * 0.5f, 0});
+    if (camera) camera->Fit(float(w), float(h), 0.8f, 260, 200);
+
+    if (backgroundTemplate) {
+        platform::GameObject* background = engine.Instantiate(*backgroundTemplate, self);
+        if (auto* picture = background->GetComponent<platform::Picture>()) picture->size = {float(w), float(h)};
+        background->SetLocalPosition({(w - 1) * 0.5f, (1 - h) * 0.5f, 0});
+    }
+    if (dotTemplate) {
+        for (const model::CellPtr& cell : level->Cells()) {
+            platform::GameObject* dot = engine.Instantiate(*dotTemplate, self);
+            dot->SetLocalPosition({float(cell->Column()), float(-cell->Row()), 0});
+            if (auto* d = dot->GetComponent<BoardDot>()) d->Setup(cell);
+        }
+    }
+    if (line) {
+        const auto& points = level->Solution();
+        int count = points ? int(points->size()) : 0;
+        line->SetPositionCount(count);
+        for (int i = 0; i < count; ++i) {
+            const auto& p = (*points)[size_t(i)];
+            line->SetPosition(i, {float(p.Column()), float(-p.Row()), 0});
+        }
+    }
+    log::Info("Solution counts: " + std::to_string(level->PossibleSolutions()));
+    if (levelText) levelText->text = LevelTextFor(index, n);
+    if (curveText) curveText->text = "Min curves: " + std::to_string(level->MinCurvesCount());
+}
+
+// ---- keys ----
+
+void LevelBuilder::Update() {
+    auto* keys = platform::Engine::Current().Service<platform::Keyboard>();
+    if (!keys) return;
+    using platform::Key;
+    if (keys->GetKeyDown(Key::Right))
+        NextLevel();
+    else if (keys->GetKeyDown(Key::Left))
+        PrevLevel();
+    else if (keys->GetKeyDown(Key::Delete))
+        DeleteLevel();
+    else if (keys->GetKeyDown(Key::Return))
+        SaveToFile();
+    else if (keys->GetKeyDown(Key::Space))
+        ToggleLine();
+}
+
+void LevelBuilder::ToggleLine() {
+    if (line) line->gameObject()->SetActive(!line->gameObject()->ActiveSelf());
+}
+
+bool LevelBuilder::LineVisible() const { return line && line->gameObject()->ActiveSelf(); }
+
+// ---- operations ----
+
+bool LevelBuilder::NeedsLevel(const char* operation) const {
+    if (LevelCount() > 0) return true;
+    log::Warning(std::string(operation) + ": No levels");
+    return false;
+}
+
+void LevelBuilder::NextLevel() {
+    if (index >= LevelCount() - 1) {
+        log::Error("Index Out of Bounds!");
+        return;
+    }
+    ++index;
+    Display();
+}
+
+void LevelBuilder::PrevLevel() {
+    if (index <= 0) {
+        log::Error("Index Out of Bounds!");
+        return;
+    }
+    --index;
+    Display();
+}
+
+void LevelBuilder::DeleteLevel() {
+    if (!NeedsLevel("DeleteLevel")) return;
+    auto& levels = world.Levels();
+    if (index >= 0 && index < int(levels.size())) levels.erase(levels.begin() + index);
+    Display();
+}
+
+bool LevelBuilder::SaveToFile() { return SaveAs(FilePath()); }
+
+bool LevelBuilder::SaveAs(const std::string& path) {
+    if (!loadError.empty()) {
+        log::Error("Saving refused, the level file was not read: " + loadError);
+        return false;
+    }
+    if (std::string error = platform::DataFolder::WriteFileAtomic(path, model::WriteWorld(world)); !error.empty()) {
+        log::Error("Levels not saved: " + error);
+        return false;
+    }
+    log::Info("Saved to file!");
+    return true;
+}
+
+void LevelBuilder::RemoveMinCurvesCount() {
+    auto& levels = world.Levels();
+    std::erase_if(levels, [this](const Level& l) { return l.MinCurvesCount() < minCurvesCount; });
+    index = 0;
+    Display();
+}
+
+void LevelBuilder::RemoveMaxSolutionCount() {
+    auto& levels = world.Levels();
+    std::erase_if(levels, [this](const Level& l) { return l.PossibleSolutions() > maxSolutionCount; });
+    index = 0;
+    Display();
+}
+
+void LevelBuilder::SortByMinCurveAsc() {
+    index = 0;
+    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesAsc);
+    Display();
+}
+
+void LevelBuilder::SortByMinCurveDesc() {
+    index = 0;
+    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesDesc);
+    Display();
+}
+
+void LevelBuilder::Sort() {
+    index = 0;
+    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo);
+    Display();
+}
+
+// ---- cleaning ----
+
+void LevelBuilder::ClearSameSolutions() {
+    if (IsCleaning()) {
+        log::Warning("Cleaning started again from the beginning");
+        StopAllTasks();
+    }
+    StartTask(CleanTask(cleaning_.p));
+}
+
+platform::Task LevelBuilder::CleanTask(std::shared_ptr<int> /*token*/) {
+    using Clock = std::chrono::steady_clock;
+    index = 0;
+    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesDesc);
+    size_t i = 0;
+    for (;;) {
+        // The list may change between frames (keys, buttons): read it afresh after every wait.
+        if (world.Levels().empty() || i >= world.Levels().size() - 1) {
+            log::Info("Clean Complete");
+            Display();
+            co_return;
+        }
+        size_t j = i + 1;
+        auto began = Clock::now();
+        int sinceCheck = 0;
+        while (i < world.Levels().size() && j < world.Levels().size()) {
+            auto& levels = world.Levels();
+            if (levels[i].HasSameSolution(levels[j]))
+                levels.erase(levels.begin() + std::ptrdiff_t(j));
+            else
+                ++j;
+            if (cleanBudgetMs > 0 && ++sinceCheck >= 32) {
+                sinceCheck = 0;
+                if (std::chrono::duration<double, std::milli>(Clock::now() - began).count() > cleanBudgetMs) {
+                    co_await platform::NextFrame();
+                    began = Clock::now();
+                }
+            }
+        }
+        if (!world.Levels().empty()) log::Info(ProgressLine(int(i), int(world.Levels().size())));
+        co_await platform::NextFrame();
+        ++i;
+    }
+}
+
+}  // namespace tools

@@ -1,0 +1,96 @@
+#pragma once
+// The level curation tool's scene component: opens one level file, shows one level at a time with
+// its solution and numbers, and lets the designer step through, delete, filter, sort and clean the
+// levels (removing every level whose solution repeats an earlier one's up to mirror images, turns
+// and direction), and write the list back.
+//
+// Keys, read every frame, only the first of them that went down acts: Right NextLevel, Left
+// PrevLevel, Delete DeleteLevel, Return SaveToFile, Space shows or hides the solution line.
+#include <memory>
+#include <string>
+
+#include "model/world.h"
+#include "platform/core/engine.h"
+#include "platform/graphics.h"
+
+namespace tools {
+
+class LevelBuilder : public platform::Behaviour<LevelBuilder> {
+public:
+    static constexpr const char kIndexKey[] = "BuilderIndex";
+
+    // ---- scene settings ----
+    int index = 0;  // start value when nothing is stored
+    std::string fileName = "5x5.json";
+    platform::GameObject* dotTemplate = nullptr;         // carries a BoardDot
+    platform::GameObject* backgroundTemplate = nullptr;  // carries a Picture sized in board units
+    platform::TextLabel* levelText = nullptr;
+    platform::TextLabel* curveText = nullptr;
+    model::World world;
+    platform::Polyline* line = nullptr;  // draws in this object's coordinates
+    int minCurvesCount = 4;              // threshold of RemoveMinCurvesCount
+    int maxSolutionCount = 10;           // threshold of RemoveMaxSolutionCount
+
+    // ---- additions of this tool ----
+    platform::Camera* camera = nullptr;  // fitted to the board on display, between the labels
+    std::string dataFolder;  // folder of fileName; empty: the platform's data folder
+    // Work of one cleaning frame, in milliseconds: an outer step that takes longer goes on in the
+    // next frame where it stopped. 0: every outer step in one frame.
+    double cleanBudgetMs = 8;
+    // Why the file could not be read; while set, saving is refused so the file is never replaced
+    // by the empty list.
+    std::string loadError;
+
+    // The start-up steps: read, sort, restore the index, display.
+    void Start() override;
+    void Update() override;
+    void RemapReferences(const platform::CloneMap& m) override;
+
+    void NextLevel();
+    void PrevLevel();
+    void DeleteLevel();
+    bool SaveToFile();
+    void RemoveMinCurvesCount();
+    void RemoveMaxSolutionCount();
+    void SortByMinCurveAsc();
+    void SortByMinCurveDesc();
+    void Sort();
+    void ClearSameSolutions();
+    // Space: draw the solution line or not; the choice holds for later displays.
+    void ToggleLine();
+    bool LineVisible() const;
+
+    // Reads another file of the data folder (the start-up steps again).
+    void Open(const std::string& name);
+    // Writes the list to any path (atomically), under the same refusal as SaveToFile.
+    bool SaveAs(const std::string& path);
+    std::string FilePath() const;
+    std::string FolderPath() const;
+
+    bool IsCleaning() const { return cleaning_.use_count() > 1; }
+    int LevelCount() const { return int(world.Levels().size()); }
+    // The level on show, or null for an empty list.
+    const model::Level* Current() const;
+    void Display();
+
+private:
+    platform::Task CleanTask(std::shared_ptr<int> token);
+    bool NeedsLevel(const char* operation) const;
+    void StoreIndex();
+
+    struct Token {
+        std::shared_ptr<int> p = std::make_shared<int>(0);
+        Token() = default;
+        Token(const Token&) : Token() {}
+        Token& operator=(const Token&) { return *this; }
+        long use_count() const { return p.use_count(); }
+    };
+    Token cleaning_;
+};
+
+// "{0}<br><size=40>______________________________</size><br>{1}".
+std::string LevelTextFor(int index, int count);
+// "Progress: {0:0}%" for outer step i of a list of n levels.
+std::string ProgressLine(int i, int n);
+
+}  // namespace tools

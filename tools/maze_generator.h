@@ -1,0 +1,121 @@
+#pragma once
+// The level generator's scene component: builds random boards, solves each one for every covering
+// path from every start cell, drops boards already met in some mirror image or turn, keeps the
+// boards whose best path has enough turns, and writes them as a level file.
+//
+// The search itself runs on the solver core; ResolveMaze and its helpers are the same search
+// written plainly over the grid's cells (same counts, same kept path), kept for reading and
+// cross-checking.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/level.h"
+#include "model/world.h"
+#include "platform/core/engine.h"
+#include "tools/core/solver.h"
+#include "tools/grid.h"
+
+namespace tools {
+
+class MazeGenerator : public platform::Behaviour<MazeGenerator> {
+public:
+    static constexpr int kNoCurves = 999;  // minCurvesCount when no path is recorded
+
+    // ---- scene settings and counters, in the order the designer sees them ----
+    int width = 5;
+    int height = 5;
+    int wallCount = 4;
+    int row = 0;     // start cell of Solve
+    int column = 0;
+    int minCurvesAccepted = 0;
+    int levelMaxCount = 10;
+    int maxTestWithoutResult = 100;
+    int tests = 0;             // boards generated since the last solved board
+    int levelsCount = 0;       // accepted, as counted at the start of the cycle
+    int discardedCount = 0;    // discarded, as counted at the start of the cycle
+    int totalLevelsCount = 0;  // levelsCount + discardedCount
+    bool stopIfMaxCountReached = false;
+    bool withLinkCheck = true;
+    bool printJson = false;
+    std::vector<model::Level> levels;     // accepted levels of the run, in order of acceptance
+    std::vector<model::Level> discarded;  // boards with no covering path or too few turns
+    std::vector<model::CellPtr> solution; // best covering path of the current board
+    // ---- not scene settings ----
+    std::shared_ptr<Grid> grid;
+    uint64_t solutions = 0;  // directed covering paths counted on the current board
+    int minCurvesCount = kNoCurves;
+
+    // ---- additions of this tool ----
+    solver::Method method = solver::Method::Auto;  // how the core searches
+    std::string saveFolder;  // where SaveToFile writes; empty: the platform's data folder
+    int alreadyMetCount = 0;  // boards of the current run that were already met
+    int boardsCount = 0;      // boards generated in the current run
+    std::string lastSaveError;  // "" after a good save
+    std::string lastSavedPath;
+
+    // Builds a new random board. Refused (error line, grid unchanged, false) when the settings
+    // cannot make a board: a size below 1 x 1 or more walls than interior edges.
+    bool Generate();
+    // Searches from (row, column) to the end before returning.
+    void Solve();
+    // Starts the solve-all frame task: one start cell per frame, row by row.
+    void SolveAll();
+    // Starts the generation frame task. levelCount plays no part: the limit is levelMaxCount.
+    void GenerateLevels(int levelCount);
+    // Writes the world to "{W}x{H}-{walls}.json" in saveFolder or the data folder, then
+    // "Saved to file!". On failure: an error line, false, and the levels stay where they were.
+    bool SaveToFile(const model::World& world);
+    // SaveToFile of the accepted levels: after a failed save, set saveFolder and call this.
+    bool SaveLevels() { return SaveToFile(model::World(levels)); }
+
+    // The plain search over the grid's cells.
+    void ResolveMaze(model::Cell* cell, std::vector<model::Cell*> moves);
+    bool CheckNeighbors(const std::vector<model::Cell*>& moves);
+    model::Cell* GetFirtsUntouchedCell(const std::vector<model::Cell*>& moves);
+    std::vector<model::Cell*>& GetLinkedNeighbors(model::Cell* cell, const std::vector<model::Cell*>& moves,
+                                                  std::vector<model::Cell*>& neighbors);
+    int GetCurvesCount(const std::vector<model::Cell*>& moves) const;
+    static std::vector<model::Cell*> Clone(const std::vector<model::Cell*>& cells) { return cells; }
+    void PrintMoves(const std::vector<model::Cell*>& moves) const;
+
+    model::Level BuildLevelObject(const Grid& grid) const;
+    std::vector<model::CellPtr> GetCells(const Grid& grid) const;
+    void GenerateAndAddLevel();
+    bool CheckIfAlreadyBuilded(const model::Level& level) const;
+    static void AddAllInList(const std::vector<model::Level>& source, std::vector<model::Level>& target);
+
+    // "{W}x{H}-{walls}.json" of the current settings.
+    std::string FileName() const;
+    // "" when a run with these settings can start, else the reason.
+    std::string CheckSettings() const;
+    bool IsGenerating() const { return generating_.use_count() > 1; }
+    bool IsSolving() const { return solving_.use_count() > 1; }
+    // The world the last finished run wrote (or tried to write).
+    const model::World& LastWorld() const { return world_; }
+
+private:
+    // Runs the core from one start cell, adding into the solver fields. False on a solver error.
+    bool SearchCell(const Grid& grid, const solver::Board& board, int cell);
+    void Record(const std::vector<model::Cell*>& moves);
+    platform::Task SolveAllTask(std::shared_ptr<Grid> grid, std::shared_ptr<int> token);
+    platform::Task GenerationTask(std::shared_ptr<int> token);
+
+    // A task holds a copy of its token while it runs, so the count tells whether one is running,
+    // also after the task was stopped from outside. A copied component starts with fresh tokens.
+    struct Token {
+        std::shared_ptr<int> p = std::make_shared<int>(0);
+        Token() = default;
+        Token(const Token&) : Token() {}
+        Token& operator=(const Token&) { return *this; }
+        long use_count() const { return p.use_count(); }
+    };
+
+    model::World world_;
+    Token generating_;
+    Token solving_;
+    bool solverFailed_ = false;
+};
+
+}  // namespace tools

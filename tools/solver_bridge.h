@@ -1,0 +1,31 @@
+#pragma once
+// Between the records (Grid, Level) and the solver core's plain boards.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/level.h"
+#include "tools/core/solver.h"
+#include "tools/grid.h"
+
+namespace tools {
+
+solver::Board BoardOf(const Grid& grid);
+// The level's walls; cells outside the board are ignored, a flag on either cell closes an edge.
+solver::Board BoardOf(const model::Level& level);
+
+// "" when the method can solve a board of that size, else why not.
+std::string SolverLimit(int width, int height, solver::Method method);
+
+// "enumerate", "frontier", "auto".
+const char* MethodName(solver::Method method);
+std::optional<solver::Method> ParseMethod(const std::string& name);
+
+// The level file's possibleSolutions for a directed count: each path counted from both ends,
+// halved; a count past the file's 32-bit field is capped at its largest value.
+inline constexpr int kMaxStoredSolutions = 2147483647;
+int64_t UndirectedCount(uint64_t directedCount);
+bool FitsLevelFile(uint64_t directedCount);
+int StoredSolutions(uint64_t directedCount);
+
+}  // namespace tools
