@@ -1,0 +1,31 @@
+#pragma once
+// The game scene's top and bottom bars, shown and hidden together: by a control of the scene, by
+// a steep swipe, at each level start and when drawing starts.
+#include "app/singleton_behaviour.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+
+namespace app {
+
+class MenuActionButton : public platform::Behaviour<MenuActionButton, SingletonBehaviour<MenuActionButton>> {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Show();
+    void Hide();
+    void OnClick();
+    void OnSwipe(const platform::Finger& finger);
+    bool IsShowing() const { return isShowing; }
+
+    platform::Animator* topBar = nullptr;
+    platform::Animator* bottomBar = nullptr;
+    bool isShowing = false;
+
+    void RemapReferences(const platform::CloneMap& m) override;
+
+private:
+    int swipeToken_ = 0;
+};
+
+}  // namespace app

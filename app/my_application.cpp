@@ -1,0 +1,76 @@
+#include "app/my_application.h"
+
+#include "app/costanti.h"
+#include "app/my_analytics_event_manager.h"
+#include "app/scene_loader.h"
+#include "model/data_loader.h"
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
+
+namespace app {
+
+platform::EncryptedSettings* MyApplication::Store() {
+    return platform::Engine::Current().Service<platform::EncryptedSettings>();
+}
+
+bool MyApplication::LoadData(const std::string& fileName) {
+    model::LoadResult result = model::DataLoader::LoadData(fileName);
+    if (!result.world) {
+        // The error names the file and the reason. An empty world makes the board send the player
+        // home instead of showing levels of the world read before.
+        platform::log::Error("Level file not read: " + result.error);
+        world = model::World();
+        return false;
+    }
+    world = std::move(*result.world);
+    return true;
+}
+
+bool MyApplication::IsTutorial() const {
+    platform::EncryptedSettings* store = Store();
+    return !store || !store->HasKey(Costanti::FIRST_TIME_PLAY);
+}
+
+void MyApplication::NextLevel() {
+    ++levelIndex;
+    if (levelIndex < int(world.Levels().size())) {
+        if (platform::EncryptedSettings* store = Store()) {
+            // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
+            if (!saveKey.empty()) store->SetInt(saveKey, levelIndex);
+            store->Save();
+        }
+        return;
+    }
+    if (SceneLoader* loader = SceneLoader::Find()) {
+        loader->LoadSceneAsync(Costanti::MAIN_MENU_SCENE);
+    } else {
+        platform::log::Warning(std::string("No scene loader in this scene, changing at once to: ") +
+                               Costanti::MAIN_MENU_SCENE);
+        platform::Engine::Current().LoadScene(Costanti::MAIN_MENU_SCENE);
+    }
+    --levelIndex;
+}
+
+void MyApplication::Start() {
+    platform::Engine& engine = platform::Engine::Current();
+    platform::EncryptedSettings* store = Store();
+    if (store)
+        store->Open(password, salt);
+    else
+        platform::log::Error("No encrypted settings store: progress will not be kept");
+
+    if (MyAnalyticsEventManager::HasLiveInstance()) MyAnalyticsEventManager::Instance()->GameStart();
+
+    if (store && store->HasKey(Costanti::FIRST_TIME_PLAY)) {
+        engine.LoadScene(Costanti::MAIN_MENU_SCENE);
+        return;
+    }
+    // First run: the tutorial world, from its first level. Without it the player still gets the
+    // home screen.
+    if (LoadData(Costanti::TUTORIAL_FILE_NAME))
+        engine.LoadScene(Costanti::TUTORIAL_SCENE);
+    else
+        engine.LoadScene(Costanti::MAIN_MENU_SCENE);
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#pragma once
+// The board: lays out the application's current level as one dot per cell, holds the player's
+// path and the solution polylines, tests for the win, runs the win sequence and the help.
+//
+// Geometry: one cell is one unit; the dot of (row, column) sits at (column, -row) in the board
+// container (this component's object, which holds nothing but dots), and the container is placed
+// so that the board's centre falls on its parent's origin.
+#include <vector>
+
+#include "app/singleton_behaviour.h"
+#include "model/coordinates.h"
+#include "model/level.h"
+#include "platform/audio.h"
+#include "platform/graphics.h"
+
+namespace play {
+
+class Dot;
+
+class MazeManager : public platform::Behaviour<MazeManager, app::SingletonBehaviour<MazeManager>> {
+public:
+    void OnEnable() override;
+
+    void CleanLevel();
+    void CleanContainer();
+    void ResetDots();
+    void ResetMoves();
+    void CleanMoves();
+    void CleanPlayerLine();
+    void GenerateLevel();
+
+    // Appends a point to the player's path and runs the win test.
+    void SetPosition(platform::Vec3 position);
+    void CheckDots();
+    platform::Task WinSequence();
+    void LoadNextLevel();
+    void ShowHelp();
+    platform::Task WaitLevelTextAnimation();
+
+    bool IsPlaying() const { return isPlaying; }
+    void SetIsPlaying(bool playing) { isPlaying = playing; }
+    const std::vector<Dot*>& Dots() const { return dots; }
+    // The level on show, or null when the application holds no world.
+    const model::Level* CurrentLevel() const;
+
+    platform::GameObject* dotTemplate = nullptr;
+    platform::Polyline* line = nullptr;      // the player's path, in the container's coordinates
+    platform::Polyline* solution = nullptr;  // the stored solution, in its own coordinates
+    std::vector<model::Coordinates> moves;
+    std::vector<Dot*> dots;
+    platform::AudioSource* winSound = nullptr;
+    platform::TextLabel* levelText = nullptr;
+    platform::TextLabel* totalLevelText = nullptr;
+    bool isPlaying = false;
+    // Sized to the board at each layout (a panel behind the dots); may be null.
+    platform::Picture* backdrop = nullptr;
+
+    void RemapReferences(const platform::CloneMap& m) override;
+
+private:
+    void ShowLabel(platform::TextLabel* label, const std::string& text);
+    void SendHome(const std::string& reason);
+};
+
+}  // namespace play

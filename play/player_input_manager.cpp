@@ -1,0 +1,128 @@
+#include "play/player_input_manager.h"
+
+#include <string>
+
+#include "app/menu_action_button.h"
+#include "platform/core/log.h"
+#include "platform/physics.h"
+#include "play/dot.h"
+#include "play/maze_manager.h"
+
+namespace play {
+
+using platform::TouchInput;
+using platform::Vec3;
+
+namespace {
+MazeManager* Board() { return MazeManager::HasLiveInstance() ? MazeManager::Instance() : nullptr; }
+std::string RowColumn(const Dot* dot) { return std::to_string(dot->Row()) + "-" + std::to_string(dot->Column()); }
+}  // namespace
+
+void PlayerInputManager::OnEnable() {
+    if (auto* touch = platform::Engine::Current().Service<TouchInput>()) {
+        tokens_[0] = touch->Subscribe(TouchInput::Event::Down, [this](const platform::Finger& f) { OnFingerDown(f); });
+        tokens_[1] = touch->Subscribe(TouchInput::Event::Update, [this](const platform::Finger& f) { OnFingerSet(f); });
+        tokens_[2] = touch->Subscribe(TouchInput::Event::Up, [this](const platform::Finger& f) { OnFingerUp(f); });
+    }
+    positions = {};
+}
+
+void PlayerInputManager::OnDisable() {
+    auto* engine = platform::Engine::CurrentOrNull();
+    auto* touch = engine ? engine->Service<TouchInput>() : nullptr;
+    for (int& token : tokens_) {
+        if (touch && token) touch->Unsubscribe(token);
+        token = 0;
+    }
+}
+
+void PlayerInputManager::ForgetPath() {
+    positions.clear();
+    dots.clear();
+}
+
+bool PlayerInputManager::CheckIfCointains(Vec3 position) const {
+    for (const Vec3& p : positions)
+        if (p == position) return true;
+    return false;
+}
+
+Dot* PlayerInputManager::DotUnder(const platform::Finger& f) {
+    const uint64_t frame = platform::CurrentTime().frameCount;
+    if (!mainCamera_ || mainCameraFrame_ != frame) {
+        mainCamera_ = platform::Camera::Main();
+        mainCameraFrame_ = frame;
+    }
+    if (!mainCamera_) return nullptr;
+    Vec3 world = f.GetWorldPosition(mainCamera_);
+    platform::CircleCollider2D* hit = platform::physics2d::OverlapPoint({world.x, world.y});
+    if (!hit || hit->gameObject()->Tag() != "Dot") return nullptr;
+    return hit->gameObject()->GetComponent<Dot>();
+}
+
+void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
+    if (f.startedOverGui) return;
+    if (finger) return;
+    MazeManager* board = Board();
+    if (!board || !board->IsPlaying()) return;
+    finger = f.id;
+    Dot* dot = DotUnder(f);
+    if (!dot) {
+        platform::log::Info("Click outside dot");
+        return;
+    }
+    if (app::MenuActionButton::HasLiveInstance()) app::MenuActionButton::Instance()->Hide();
+    platform::log::Info("Started on: " + RowColumn(dot));
+    Vec3 position = dot->gameObject()->LocalPosition();
+    if (CheckIfCointains(position)) return;
+    dot->PrepareTone(int(positions.size()));
+    dot->Set();
+    positions.push_back(position);
+    dots.push_back(dot);
+    board->SetPosition(position);
+}
+
+void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
+    if (f.startedOverGui) return;
+    if (!finger || *finger != f.id) {
+        platform::log::Error("Not same finger");
+        return;
+    }
+    MazeManager* board = Board();
+    if (!board || !board->IsPlaying() || positions.empty()) return;
+    Dot* dot = DotUnder(f);
+    if (!dot) return;
+    platform::log::Info(RowColumn(dot));
+    Vec3 position = dot->gameObject()->LocalPosition();
+    if (CheckIfCointains(position)) return;
+    if (Vec3::Distance(position, positions.back()) > 1) return;
+
+    const model::Cell& last = dots.back()->Cell();
+    const Dot* from = dots.back();
+    if (dot->Column() > from->Column()) {
+        if (last.HasWall(model::kRight)) return;
+    } else if (dot->Column() < from->Column()) {
+        if (last.HasWall(model::kLeft)) return;
+    } else if (dot->Row() < from->Row()) {
+        if (last.HasWall(model::kTop)) return;
+    } else if (dot->Row() > from->Row()) {
+        if (last.HasWall(model::kBottom)) return;
+    }
+
+    dot->PrepareTone(int(positions.size()));
+    dot->Set();
+    positions.push_back(position);
+    dots.push_back(dot);
+    board->SetPosition(position);
+}
+
+void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
+    if (f.startedOverGui) return;
+    finger.reset();
+    positions.clear();
+    dots.clear();
+    MazeManager* board = Board();
+    if (board && board->IsPlaying()) board->ResetMoves();
+}
+
+}  // namespace play

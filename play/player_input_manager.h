@@ -1,0 +1,50 @@
+#pragma once
+// One finger on the touch screen draws the player's path over the board's dots: a touch on a dot
+// starts it, sliding onto an orthogonal neighbour of the last dot with no wall on the last dot's
+// side extends it, lifting the finger erases it unless the last move covered the board.
+#include <optional>
+#include <vector>
+
+#include "app/singleton_behaviour.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+
+namespace play {
+
+class Dot;
+
+class PlayerInputManager : public platform::Behaviour<PlayerInputManager, app::SingletonBehaviour<PlayerInputManager>> {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnFingerDown(const platform::Finger& finger);
+    void OnFingerSet(const platform::Finger& finger);
+    void OnFingerUp(const platform::Finger& finger);
+    bool CheckIfCointains(platform::Vec3 position) const;
+
+    // Drops the drawn path (without touching the board) when a new board replaces the dots it
+    // names; a finger still down stays tracked and draws again once lifted and put down.
+    void ForgetPath();
+
+    const std::vector<platform::Vec3>& Positions() const { return positions; }
+    const std::vector<Dot*>& PathDots() const { return dots; }
+    std::optional<int> TrackedFinger() const { return finger; }
+
+    platform::Camera* camera = nullptr;  // not used for the conversion: that is the main camera's
+    std::vector<platform::Vec3> positions;
+    std::vector<Dot*> dots;
+    std::optional<int> finger;  // the id of the finger that owns the path
+
+    void RemapReferences(const platform::CloneMap& m) override { camera = m.Remap(camera); }
+
+private:
+    // The dot under the finger through the main camera, or null.
+    Dot* DotUnder(const platform::Finger& finger);
+    int tokens_[3] = {0, 0, 0};
+    // The main camera of this frame: looked up once per frame, not once per finger event.
+    const platform::Camera* mainCamera_ = nullptr;
+    uint64_t mainCameraFrame_ = 0;
+};
+
+}  // namespace play
