@@ -13,6 +13,9 @@ void Services::OpenFolders(const std::string& dataDir, const std::string& prefDi
     if (!prefDir.empty()) std::filesystem::create_directories(prefDir, ec);
     settings = std::make_unique<SettingsStore>(std::filesystem::path(prefDir) / kSettingsFileName);
     secure = std::make_unique<EncryptedSettings>(*settings);
+    analytics = std::make_unique<Analytics>(std::filesystem::path(prefDir) / kAnalyticsFileName);
+    localisation = std::make_unique<Localisation>();
+    localisation->Load(*data, Localisation::LocalesFromEnvironment());
 }
 
 void Services::Install(Engine& engine) {
@@ -28,6 +31,8 @@ void Services::Install(Engine& engine) {
     if (settings) engine.SetService<SettingsStore>(settings.get());
     if (secure) engine.SetService<EncryptedSettings>(secure.get());
     if (system) engine.SetService<System>(system.get());
+    if (analytics) engine.SetService<Analytics>(analytics.get());
+    if (localisation) engine.SetService<Localisation>(localisation.get());
     engine.AddHook(Engine::Hook::BeforeUpdate, [this] { touch.Dispatch(); });
 }
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/data_folder.h"
 #include "platform/encrypted_settings.h"
 #include "platform/input.h"
+#include "platform/localisation.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 
@@ -45,8 +47,12 @@ struct Services {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<EncryptedSettings> secure;
     std::unique_ptr<System> system;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<Localisation> localisation;
 
-    // Creates the settings stores over "<prefDir>/settings.txt" and the data folder.
+    // Creates the settings stores over "<prefDir>/settings.txt", the data folder, the analytics
+    // service over "<prefDir>/events.jsonl" and the localisation service (language from the
+    // environment's locales; a platform that knows the system's list loads it again).
     void OpenFolders(const std::string& dataDir, const std::string& prefDir);
     // Registers every service on the engine and installs the touch dispatch.
     void Install(Engine& engine);

@@ -1,0 +1,234 @@
+// The analytics and localisation services on their own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/analytics.h"
+#include "platform/core/log.h"
+#include "platform/graphics.h"
+#include "platform/localisation.h"
+#include "shell_fixture.h"
+
+using namespace platform;
+using shell_test::ReadEvents;
+using shell_test::ReadText;
+using shell_test::TempDir;
+using shell_test::WriteText;
+
+// Analytics ------------------------------------------------------------------------------------
+
+TEST(Analytics, AppendsOneJsonLinePerEventWithNameParametersTimeAndSession) {
+    TempDir dir;
+    auto file = dir.Path() / "sub" / kAnalyticsFileName;  // the folder is made on first use
+    Analytics analytics(file);
+    EXPECT_EQ(analytics.GameStart(), AnalyticsResult::Ok);
+    EXPECT_EQ(analytics.CustomEvent("level_start", {{"world", "5x5"}}), AnalyticsResult::Ok);
+
+    auto events = ReadEvents(file);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "game_start");
+    EXPECT_TRUE(events[0]["params"].is_object() && events[0]["params"].empty());
+    EXPECT_EQ(events[1]["event"], "level_start");
+    EXPECT_EQ(events[1]["params"], nlohmann::json({{"world", "5x5"}}));
+    EXPECT_EQ(events[0]["session"], events[1]["session"]);
+    EXPECT_EQ(events[0]["session"].get<std::string>().size(), 16u);
+    // 2025-01-31T18:04:05.123Z
+    std::string time = events[1]["time"];
+    ASSERT_EQ(time.size(), 24u) << time;
+    EXPECT_EQ(time[10], 'T');
+    EXPECT_EQ(time.back(), 'Z');
+
+    // A second run appends and has its own session.
+    Analytics next(file);
+    EXPECT_EQ(next.CustomEvent("asked", {{"world", "3x4"}}), AnalyticsResult::Ok);
+    events = ReadEvents(file);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[2]["session"], events[0]["session"]);
+}
+
+TEST(Analytics, RefusesBadEventsWithoutWritingThem) {
+    TempDir dir;
+    auto file = dir.Path() / kAnalyticsFileName;
+    Analytics analytics(file);
+    AnalyticsParameters tooMany;
+    for (int i = 0; i <= int(Analytics::kMaxParameters); ++i) tooMany["p" + std::to_string(i)] = "v";
+    struct Case {
+        std::string name;
+        AnalyticsParameters params;
+        AnalyticsResult expected;
+    } cases[] = {
+        {"", {}, AnalyticsResult::InvalidEventName},
+        {"1st", {}, AnalyticsResult::InvalidEventName},
+        {"level start", {}, AnalyticsResult::InvalidEventName},
+        {std::string(41, 'a'), {}, AnalyticsResult::InvalidEventName},
+        {"asked", {{"wor-ld", "5x5"}}, AnalyticsResult::InvalidParameter},
+        {"asked", {{"world", std::string(101, 'x')}}, AnalyticsResult::InvalidParameter},
+        {"asked", tooMany, AnalyticsResult::TooManyParameters},
+        {std::string(40, 'a'), {{"world", std::string(100, 'x')}}, AnalyticsResult::Ok},
+    };
+    for (auto& c : cases) EXPECT_EQ(analytics.CustomEvent(c.name, c.params), c.expected) << c.name;
+    EXPECT_EQ(ReadEvents(file).size(), 1u);
+}
+
+TEST(Analytics, FailuresAnswerWithACodeAndNeverThrow) {
+    EXPECT_EQ(Analytics().CustomEvent("asked", {}), AnalyticsResult::NotInitialized);
+    EXPECT_STREQ(ResultName(AnalyticsResult::NotInitialized), "NotInitialized");
+
+    TempDir dir;
+    // The event file's place is taken by a folder: it cannot be opened.
+    std::filesystem::create_directories(dir.Path() / kAnalyticsFileName);
+    log::CaptureSink sink;
+    Analytics analytics(dir.Path() / kAnalyticsFileName);
+    EXPECT_EQ(analytics.GameStart(), AnalyticsResult::WriteFailed);
+    EXPECT_EQ(analytics.GameStart(), AnalyticsResult::WriteFailed);
+    EXPECT_STREQ(ResultName(AnalyticsResult::WriteFailed), "WriteFailed");
+    EXPECT_EQ(sink.Lines(log::Level::Warning).size(), 1u);  // one warning, not one per event
+
+    // Bytes that are not UTF-8 are replaced, not refused.
+    Analytics ok(dir.Path() / "other.jsonl");
+    EXPECT_EQ(ok.CustomEvent("asked", {{"world", "\xff\xfe"}}), AnalyticsResult::Ok);
+    EXPECT_EQ(ReadEvents(dir.Path() / "other.jsonl").size(), 1u);
+}
+
+TEST(Analytics, ClosesATornLastLineBeforeTheNextEvent) {
+    TempDir dir;
+    auto file = dir.Path() / kAnalyticsFileName;
+    WriteText(file, "{\"event\":\"asked\"}\n{\"event\":\"lev");
+    Analytics analytics(file);
+    EXPECT_EQ(analytics.CustomEvent("asked", {}), AnalyticsResult::Ok);
+    std::string text = ReadText(file);
+    EXPECT_NE(text.find("{\"event\":\"lev\n{\"event\":\"asked\""), std::string::npos) << text;
+}
+
+// Localisation ---------------------------------------------------------------------------------
+
+TEST(Localisation, LanguageOfALocaleName) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    } cases[] = {{"it_IT.UTF-8", "it"}, {"it-IT", "it"}, {"EN", "en"}, {"de", "de"}, {"fil_PH", "fil"},
+                 {"sr@latin", "sr"}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}, {"../x", ""}, {"e1", ""}};
+    for (auto& c : cases) EXPECT_EQ(Localisation::LanguageOf(c.locale), c.language) << c.locale;
+}
+
+namespace {
+// Sets the locale variables for one test and puts the old values back.
+class LocaleEnv {
+public:
+    LocaleEnv() {
+        for (const char* n : kNames)
+            if (const char* v = std::getenv(n)) saved_.push_back({n, v});
+            else saved_.push_back({n, std::nullopt});
+        for (const char* n : kNames) unsetenv(n);
+    }
+    ~LocaleEnv() {
+        for (auto& [n, v] : saved_)
+            if (v) setenv(n, v->c_str(), 1);
+            else unsetenv(n);
+    }
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+}  // namespace
+
+TEST(Localisation, PreferredLocalesFromTheEnvironment) {
+    struct Case {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, {}},
+        {nullptr, nullptr, nullptr, "it_IT.UTF-8", {"it_IT.UTF-8"}},
+        {"fr:it::de", nullptr, nullptr, "en_GB.UTF-8", {"fr", "it", "de", "en_GB.UTF-8"}},
+        {nullptr, "de_DE", "fr_FR", "it_IT", {"de_DE"}},
+        {nullptr, "", "fr_FR", "it_IT", {"fr_FR"}},
+        {"it", "C", nullptr, nullptr, {"C"}},  // the plain locale ignores LANGUAGE
+    };
+    for (auto& c : cases) {
+        LocaleEnv env;
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i)
+            if (values[i]) setenv(LocaleEnv::kNames[i], values[i], 1);
+        EXPECT_EQ(Localisation::LocalesFromEnvironment(), c.expected);
+    }
+}
+
+TEST(Localisation, ChoosesTheFirstPreferredLanguageWithATableAndFallsBackToEnglish) {
+    TempDir dir;
+    WriteText(dir.Path() / "strings/en.json", R"({"hello":"Hello","only.en":"English only","n":3})");
+    WriteText(dir.Path() / "strings/it.json", R"({"hello":"Ciao"})");
+    WriteText(dir.Path() / "strings/de.json", "{broken");
+    model::DirectoryDataSource data(dir.Str());
+    log::CaptureSink sink;
+
+    struct Case {
+        std::vector<std::string> locales;
+        const char* language;
+        const char* hello;
+    } cases[] = {
+        {{"it_IT.UTF-8"}, "it", "Ciao"},
+        {{"fr_FR", "it"}, "it", "Ciao"},     // no French table: the next preference
+        {{"de_DE", "it"}, "it", "Ciao"},     // a malformed table counts as absent
+        {{"en_US", "it"}, "en", "Hello"},    // English preferred over Italian
+        {{"fr", "C"}, "en", "Hello"},
+        {{}, "en", "Hello"},
+    };
+    for (auto& c : cases) {
+        Localisation l;
+        EXPECT_EQ(l.Load(data, c.locales), c.language);
+        EXPECT_EQ(l.Get("hello"), c.hello);
+        EXPECT_EQ(l.Get("only.en"), "English only");  // key by key fallback
+        EXPECT_EQ(l.Find("n"), nullptr);               // not text: skipped
+        EXPECT_EQ(l.Get("missing", "fb"), "fb");
+    }
+    EXPECT_TRUE(sink.Contains("Language: it"));
+    EXPECT_GE(sink.Count("String table could not be read: strings/de.json: not JSON"), 1);
+}
+
+TEST(Localisation, GivingALabelAKeyChangesItsTextOnlyForANewKey) {
+    TempDir dir;
+    WriteText(dir.Path() / "strings/en.json", R"({"a":"Text A","b":"Text B"})");
+    model::DirectoryDataSource data(dir.Str());
+    Localisation l;
+    l.Load(data, {});
+
+    TextLabel label;
+    label.text = "initial";
+    label.fallbackText = "fallback";
+    EXPECT_FALSE(l.SetTranslationKey(label, ""));  // same as the label's current key
+    EXPECT_EQ(label.text, "initial");
+    EXPECT_TRUE(l.SetTranslationKey(label, "a"));
+    EXPECT_EQ(label.text, "Text A");
+    EXPECT_EQ(label.translationKey, "a");
+    label.text = "changed elsewhere";
+    EXPECT_FALSE(l.SetTranslationKey(label, "a"));
+    EXPECT_EQ(label.text, "changed elsewhere");
+    EXPECT_TRUE(l.SetTranslationKey(label, "nope"));
+    EXPECT_EQ(label.text, "fallback");
+    EXPECT_TRUE(l.SetTranslationKey(label, "b"));
+    EXPECT_TRUE(l.SetTranslationKey(label, ""));
+    EXPECT_EQ(label.text, "fallback");
+}
+
+TEST(Localisation, ShippedTablesHoldTheSameKeysAndEveryTutorialText) {
+    Localisation::Table en, it;
+    auto dir = std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/strings";
+    ASSERT_TRUE(Localisation::ParseTable(ReadText(dir / "en.json"), en));
+    ASSERT_TRUE(Localisation::ParseTable(ReadText(dir / "it.json"), it));
+    std::vector<std::string> enKeys, itKeys;
+    for (auto& [k, v] : en) enKeys.push_back(k);
+    for (auto& [k, v] : it) itKeys.push_back(k);
+    EXPECT_EQ(enKeys, itKeys);
+    for (int i = 1; i <= 8; ++i) {
+        std::string key = "tutorial.level" + std::to_string(i);
+        ASSERT_TRUE(en.count(key) && it.count(key)) << key;
+        EXPECT_FALSE(en[key].empty());
+        EXPECT_NE(en[key], it[key]) << key;
+    }
+}
