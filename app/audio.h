@@ -2,6 +2,7 @@
 // Sound and backdrop components: volume controllers, the sound toggle, the music playlist and
 // the background picture.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,19 @@ public:
 class BackgroundMusic : public platform::Behaviour<BackgroundMusic, SingletonBehaviour<BackgroundMusic>> {
 public:
     void Start() override;
+    void OnDisable() override;  // the playlist stops advancing; nothing restarts it
     void PlaySong();
     platform::Task CheckNextSong();
 
     platform::AudioSource* source = nullptr;
     std::vector<platform::ClipPtr> clips;
     int soundIndex = 0;
+
+    void RemapReferences(const platform::CloneMap& m) override { source = m.Remap(source); }
+
+    // A uniform integer in [lo, hi); tests replace it to pick the first clip. Empty: the default.
+    using RandomRange = std::function<int(int lo, int hi)>;
+    static void SetRandomForTesting(RandomRange random);
 };
 
 // Shows the background picture of the current level.
@@ -64,6 +72,8 @@ public:
 
     platform::UIImage* image = nullptr;
     std::vector<std::string> pictures;  // sprite names
+
+    void RemapReferences(const platform::CloneMap& m) override { image = m.Remap(image); }
 };
 
 }  // namespace app

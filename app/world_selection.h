@@ -20,6 +20,8 @@ public:
     platform::TextLabel* levelText = nullptr;
     int levelIndex = 0;
     std::string key;
+
+    void RemapReferences(const platform::CloneMap& m) override { levelText = m.Remap(levelText); }
 };
 
 class PlayButton : public platform::Behaviour<PlayButton> {
@@ -30,6 +32,8 @@ public:
     platform::UIImage* image = nullptr;
     std::string iddle;   // sprite names
     std::string tapped;
+
+    void RemapReferences(const platform::CloneMap& m) override { image = m.Remap(image); }
 };
 
 class TutorialManager : public platform::Behaviour<TutorialManager> {
@@ -41,6 +45,8 @@ public:
     platform::TextLabel* text = nullptr;
     std::vector<std::string> keys;  // translation key of tutorial level i
     int level = 0;
+
+    void RemapReferences(const platform::CloneMap& m) override { text = m.Remap(text); }
 };
 
 }  // namespace app
