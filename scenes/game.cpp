@@ -1,7 +1,261 @@
+#include <memory>
+
+#include "app/audio.h"
+#include "app/back_key_controller.h"
+#include "app/costanti.h"
+#include "app/menu_action_button.h"
+#include "app/popup_panel.h"
+#include "app/scene_loader.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/sprites.h"
+#include "platform/synth.h"
+#include "play/board_camera.h"
+#include "play/dot.h"
+#include "play/maze_manager.h"
+#include "play/player_input_manager.h"
+#include "scenes/board_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
-void BuildGame(platform::Scene&) {}
+using platform::Color;
+using platform::GameObject;
+using platform::Scene;
+using platform::Vec2;
+namespace colors = ui::colors;
+
+namespace {
+
+// Board look, in board units (one cell is one unit).
+constexpr float kDotRadius = 0.19f;
+constexpr float kSelectedRadius = 0.25f;
+constexpr float kTouchRadius = 0.45f;
+constexpr float kWallThickness = 0.11f;
+constexpr float kWallLength = 1.11f;
+constexpr float kTileSize = 0.9f;
+constexpr float kPathWidth = 0.24f;
+constexpr float kSolutionWidth = 0.12f;
+// World draw layers.
+enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2, kWallLayer = 3, kSolutionLayer = 4 };
+
+const Color kTile = Color::Rgb(0x2e3858);
+const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
+
+const std::vector<platform::ClipPtr>& MusicLoops() {
+    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
+    return loops;
+}
+
+std::shared_ptr<const std::vector<platform::ClipPtr>> DotTones() {
+    static const auto tones = [] {
+        auto v = std::make_shared<std::vector<platform::ClipPtr>>();
+        for (int step = 0; step < 12; ++step) v->push_back(platform::MakeDotTone(step));
+        return std::shared_ptr<const std::vector<platform::ClipPtr>>(v);
+    }();
+    return tones;
+}
+
+// An audio player with its volume controller beside it.
+platform::AudioSource* AddSound(GameObject* g, platform::ClipPtr clip, float volume, app::AudioController::TYPE type) {
+    auto* source = g->AddComponent<platform::AudioSource>();
+    source->clip = std::move(clip);
+    source->volume = volume;
+    g->AddComponent<app::AudioController>()->SetType(type);
+    return source;
+}
+
+platform::Picture* AddPicture(GameObject* g, platform::Shape shape, Vec2 size, Color color, int layer,
+                              const std::string& sprite = "") {
+    auto* p = g->AddComponent<platform::Picture>();
+    p->shape = shape;
+    p->size = size;
+    p->color = color;
+    p->layer = layer;
+    p->sprite = sprite;
+    return p;
+}
+
+GameObject* MakeDotTemplate(Scene& scene) {
+    GameObject* t = scene.CreateTemplate("Dot");
+    t->SetTag("Dot");
+    // The tile first: it draws under everything else of the dot.
+    GameObject* tile = scene.CreateObject("Tile", t);
+    AddPicture(tile, platform::Shape::RoundedRect, {kTileSize, kTileSize}, kTile, kTileLayer);
+
+    GameObject* glow = scene.CreateObject("Glow", t);
+    AddPicture(glow, platform::Shape::Sprite, {0.95f, 0.95f}, colors::kDotSelected.WithAlpha(0.55f), kPathLayer,
+               platform::sprites::kDotGlow);
+    glow->SetActive(false);
+
+    auto* dot = t->AddComponent<play::Dot>();
+    dot->unselected = {platform::Shape::Circle, "", {2 * kDotRadius, 2 * kDotRadius}, colors::kDot};
+    dot->selected = {platform::Shape::Circle, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
+    dot->picture = AddPicture(t, platform::Shape::Circle, dot->unselected.size, dot->unselected.color, kDotLayer);
+    dot->highlight = glow;
+    dot->tones = DotTones();
+    dot->audio = AddSound(t, (*dot->tones)[0], 0.7f, app::AudioController::TYPE::SOUNDS);
+    t->AddComponent<platform::CircleCollider2D>()->radius = kTouchRadius;
+
+    // Wall pieces on the cell's edges, half a unit from the centre.
+    struct Side {
+        const char* name;
+        Vec2 at;
+        Vec2 size;
+    };
+    const Side sides[4] = {{"TopBorder", {0, 0.5f}, {kWallLength, kWallThickness}},
+                           {"RightBorder", {0.5f, 0}, {kWallThickness, kWallLength}},
+                           {"BottomBorder", {0, -0.5f}, {kWallLength, kWallThickness}},
+                           {"LeftBorder", {-0.5f, 0}, {kWallThickness, kWallLength}}};
+    GameObject* pieces[4];
+    for (int i = 0; i < 4; ++i) {
+        pieces[i] = scene.CreateObject(sides[i].name, t);
+        pieces[i]->SetLocalPosition({sides[i].at.x, sides[i].at.y, 0});
+        AddPicture(pieces[i], platform::Shape::Rect, sides[i].size, colors::kWall, kWallLayer);
+        pieces[i]->SetActive(false);
+    }
+    dot->topBorder = pieces[0];
+    dot->rightBorder = pieces[1];
+    dot->bottomBorder = pieces[2];
+    dot->leftBorder = pieces[3];
+    return t;
+}
+
+// "LEVEL 3 / 30" in the middle of the top bar, for the first seconds of a level.
+void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) {
+    auto* number = ui::MakeLabel(scene, topBar, "LevelText", "1",
+                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-6, 14}, .pivot = {1, 0.5f}},
+                                 64, colors::kText, platform::TextAlign::Right, true);
+    ui::MakeLabel(scene, number->gameObject(), "Caption", "LEVEL",
+                  {.anchor = {1, 0}, .size = {240, 34}, .offset = {6, -2}, .pivot = {0.5f, 1}}, ui::kSmallFont * 0.8f,
+                  colors::kTextDim, platform::TextAlign::Center, true);
+    auto* total = ui::MakeLabel(scene, topBar, "TotalLevelText", "1",
+                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {34, 22}, .pivot = {0, 0.5f}},
+                                ui::kBodyFont, colors::kTextDim, platform::TextAlign::Left, true);
+    ui::MakeLabel(scene, total->gameObject(), "Slash", "/",
+                  {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-6, 0}, .pivot = {1, 0.5f}}, ui::kBodyFont,
+                  colors::kTextDim, platform::TextAlign::Center, true);
+    for (platform::TextLabel* label : {number, total}) {
+        ui::AddShowHide(label->gameObject(), {0, 18}, true, 0.3f);
+        label->gameObject()->SetActive(false);
+    }
+    maze->levelText = number;
+    maze->totalLevelText = total;
+}
+
+void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
+    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {580, 420}, 50);
+    GameObject* card = ui::ModalCard(modal);
+    auto* panel = modal->AddComponent<app::PopupPanel>();
+    panel->SetSelf(modal);
+    ui::MakeLabel(scene, card, "Title", "Quit?", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
+                  ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true);
+    ui::MakeLabel(scene, card, "Body", "Your progress is saved.",
+                  {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}}, ui::kBodyFont * 0.8f,
+                  colors::kTextDim);
+    ui::MakeTextButton(scene, card, "QuitButton", "Quit",
+                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
+                       [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
+    ui::MakeTextButton(scene, card, "CancelButton", "Cancel",
+                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
+                       [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    loader->exitPanel = panel;
+}
+
+void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::MazeManager* maze) {
+    GameObject* top = ui::MakeBar(scene, canvas, "TopBar", ui::Edge::Top, ui::kTopBarHeight);
+    GameObject* bottom = ui::MakeBar(scene, canvas, "BottomBar", ui::Edge::Bottom, ui::kBottomBarHeight);
+    constexpr float kButton = 112;
+    ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
+                       {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
+                       [loader] { loader->LoadPreviousScene(); });
+    GameObject* sound = ui::MakeIconButton(scene, top, "SoundButton", platform::sprites::kIconSoundOn,
+                                           {.anchor = {1, 0.5f}, .size = {kButton, kButton}, .offset = {-24, 0}, .pivot = {1, 0.5f}},
+                                           nullptr)
+                            ->gameObject();
+    auto* toggle = sound->AddComponent<app::AudioManager>();
+    toggle->image = ui::ButtonIcon(sound->GetComponent<platform::Button>());
+    toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
+    sound->GetComponent<platform::Button>()->onClick = [toggle] { toggle->OnClick(); };
+
+    ui::MakeTextButton(scene, bottom, "HelpButton", "Show solution", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
+                       [maze] { maze->ShowHelp(); });
+    MakeLevelLabels(scene, top, maze);
+
+    GameObject* bars = scene.CreateObject("Bars", canvas);
+    auto* menu = bars->AddComponent<app::MenuActionButton>();
+    menu->topBar = ui::AddShowHide(top, {0, -ui::kTopBarHeight}, true);
+    menu->bottomBar = ui::AddShowHide(bottom, {0, ui::kBottomBarHeight}, true);
+}
+
+}  // namespace
+
+BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
+    BoardScene out;
+    // Camera, framed to leave the bars (or the tutorial's text) free.
+    platform::Camera* camera = ui::MakeCamera(scene);
+    auto* framing = camera->gameObject()->AddComponent<play::BoardCamera>();
+    framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
+    framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
+
+    // Backdrop, behind the board.
+    GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
+    platform::UIImage* bgImage = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false,
+                                                         platform::sprites::kBg0);
+    auto* background = bgImage->gameObject()->AddComponent<app::BackgroundImage>();
+    background->image = bgImage;
+    for (const char* name : platform::sprites::kBackgrounds) background->pictures.push_back(name);
+
+    GameObject* music = scene.CreateObject("Music");
+    auto* playlist = music->AddComponent<app::BackgroundMusic>();
+    playlist->source = AddSound(music, nullptr, 0.6f, app::AudioController::TYPE::MUSIC);
+    playlist->clips = MusicLoops();
+
+    // The user interface.
+    out.canvas = ui::MakeCanvasRoot(scene, "Canvas", 0);
+    GameObject* control = scene.CreateObject("SceneControl", out.canvas);
+    auto* loader = control->AddComponent<app::SceneLoader>();
+    loader->previousScene = app::Costanti::MAIN_MENU_SCENE;
+    control->AddComponent<app::BackKeyController>()->sceneLoader = loader;
+
+    // The board comes after the UI: its layout asks the bars and the background, which must
+    // have registered by then.
+    out.board = scene.CreateObject("Board");
+    GameObject* container = scene.CreateObject("Container", out.board);
+    auto* maze = container->AddComponent<play::MazeManager>();
+
+    if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
+    MakeExitPanel(scene, out.canvas, loader);
+    // The white fade, over everything.
+    loader->lightImage = ui::MakeFullScreenImage(scene, out.canvas, "Light", colors::kWhite.WithAlpha(0), 100, false);
+
+    // Board parts: the backdrop before the container so it draws under the tiles of its layer.
+    GameObject* backdrop = scene.CreateObject("Backdrop", out.board);
+    maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, kBackdrop, kBackdropLayer);
+    maze->dotTemplate = MakeDotTemplate(scene);
+
+    GameObject* lineObject = scene.CreateObject("PlayerLine", out.board);
+    maze->line = lineObject->AddComponent<platform::Polyline>();
+    maze->line->space = container;
+    maze->line->width = kPathWidth;
+    maze->line->color = colors::kPath;
+    maze->line->layer = kPathLayer;
+
+    GameObject* solutionObject = scene.CreateObject("Solution", out.board);
+    maze->solution = solutionObject->AddComponent<platform::Polyline>();
+    maze->solution->width = kSolutionWidth;
+    maze->solution->color = colors::kSolution;
+    maze->solution->layer = kSolutionLayer;
+
+    GameObject* win = scene.CreateObject("WinSound", out.board);
+    maze->winSound = AddSound(win, platform::MakeWinChime(), 0.9f, app::AudioController::TYPE::SOUNDS);
+
+    GameObject* input = scene.CreateObject("Input", out.board);
+    input->AddComponent<play::PlayerInputManager>()->camera = camera;
+    return out;
+}
+
+void BuildGame(Scene& scene) { BuildBoardScene(scene, false); }
 
 }  // namespace scenes

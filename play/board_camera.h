@@ -1,0 +1,22 @@
+#pragma once
+// Frames the board: fits the main camera to the largest board of the application's world in the
+// screen area that the bars leave free, again whenever the screen changes size.
+#include "platform/graphics.h"
+
+namespace play {
+
+class BoardCamera : public platform::Behaviour<BoardCamera> {
+public:
+    void OnEnable() override;
+    void LateUpdate() override;
+    void Refit();
+
+    float margin = 0.3f;     // board units around the board
+    float topPx = 0;         // reference pixels kept free at the top
+    float bottomPx = 0;      // and at the bottom
+
+private:
+    int width_ = -1, height_ = -1;
+};
+
+}  // namespace play

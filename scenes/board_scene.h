@@ -1,0 +1,21 @@
+#pragma once
+// The scene data shared by the game scene and the tutorial scene: camera, background, music, the
+// board with its dot template and polylines, the fade, the exit panel and, in the game, the bars.
+#include "platform/core/scene.h"
+#include "platform/graphics.h"
+
+namespace scenes {
+
+struct BoardScene {
+    platform::GameObject* canvas = nullptr;  // the UI root (layer 0)
+    platform::GameObject* board = nullptr;   // the world root holding the board
+};
+
+// With tutorial set: no bars (no back, sound or help button), and room at the top for the
+// tutorial's text, which the caller adds.
+BoardScene BuildBoardScene(platform::Scene& scene, bool tutorial);
+
+// Reference pixels the tutorial keeps free above the board for its text.
+inline constexpr float kTutorialTextHeight = 300;
+
+}  // namespace scenes
