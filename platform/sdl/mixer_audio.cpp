@@ -1,0 +1,115 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kMaxChannels = 256;  // voice ids keep the channel in their low 8 bits
+
+bool OpenDevice() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    return Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::AudioBackend> MixerAudio::Open() {
+    if (!OpenDevice()) {
+        // A machine without a sound device: the default driver starts but cannot open one.
+        platform::log::Warning(std::string("No sound device, using the dummy audio driver: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!OpenDevice()) {
+            platform::log::Warning(std::string("Sound is off, the audio driver failed: ") + SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return std::make_unique<platform::SilentAudio>();
+        }
+    }
+    std::unique_ptr<MixerAudio> audio(new MixerAudio);
+    audio->open_ = true;
+    Mix_QuerySpec(&audio->freq_, &audio->format_, &audio->channels_);
+    audio->voiceOn_.assign(size_t(Mix_AllocateChannels(16)), -1);
+    return audio;
+}
+
+MixerAudio::~MixerAudio() { Close(); }
+
+void MixerAudio::Close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+Mix_Chunk* MixerAudio::ChunkFor(const platform::ClipPtr& clip) {
+    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    Converted c;
+    c.clip = clip;
+    SDL_AudioCVT cvt;
+    const int bytes = int(clip->samples.size() * sizeof(int16_t));
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0) return nullptr;
+    c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(c.pcm.data(), clip->samples.data(), size_t(bytes));
+    if (cvt.needed) {
+        cvt.buf = c.pcm.data();
+        cvt.len = bytes;
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        c.pcm.resize(size_t(cvt.len_cvt));
+    } else {
+        c.pcm.resize(size_t(bytes));
+    }
+    c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), Uint32(c.pcm.size()));  // borrows pcm
+    if (!c.chunk) return nullptr;
+    return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
+}
+
+int MixerAudio::Play(const platform::ClipPtr& clip, float volume) {
+    if (!open_ || !clip) return -1;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return -1;
+    int ch = Mix_GroupAvailable(-1);
+    if (ch < 0 && voiceOn_.size() < size_t(kMaxChannels)) {
+        voiceOn_.assign(size_t(Mix_AllocateChannels(int(std::min(voiceOn_.size() * 2, size_t(kMaxChannels))))), -1);
+        ch = Mix_GroupAvailable(-1);
+    }
+    if (ch < 0 || size_t(ch) >= voiceOn_.size()) return -1;
+    // The volume is set before the channel starts, so that no buffer plays at the old one.
+    Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(ch, chunk, 0) < 0) return -1;
+    serial_ = (serial_ + 1) & 0x7fffff;
+    int voice = serial_ << 8 | ch;
+    voiceOn_[size_t(ch)] = voice;
+    return voice;
+}
+
+int MixerAudio::ChannelOf(int voice) const {
+    if (!open_ || voice < 0) return -1;
+    int ch = voice & 0xff;
+    return size_t(ch) < voiceOn_.size() && voiceOn_[size_t(ch)] == voice ? ch : -1;
+}
+
+bool MixerAudio::IsPlaying(int voice) const {
+    int ch = ChannelOf(voice);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void MixerAudio::Stop(int voice) {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+}
+
+void MixerAudio::SetVolume(int voice, float volume) {
+    if (int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+}  // namespace sdl

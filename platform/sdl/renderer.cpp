@@ -1,0 +1,424 @@
+#include "platform/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace sdl {
+namespace log = platform::log;
+namespace {
+constexpr uint64_t kKeepFrames = 600;  // unused textures go after this many frames
+
+int Px(float v) { return std::max(1, int(std::lround(v))); }
+
+void SetBlend(SDL_Renderer* r, Rgba c) { SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND); }
+
+void Tint(SDL_Texture* t, Rgba c) {
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : r_(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0) log::Error(std::string("Text rendering could not start: ") + TTF_GetError());
+}
+
+Renderer::~Renderer() {
+    DropTextures();
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+}
+
+void Renderer::SetFonts(std::string regular, std::string bold) {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    texts_.clear();
+    layouts_.clear();
+    regular_ = std::move(regular);
+    bold_ = std::move(bold);
+}
+
+void Renderer::DropTextures() {
+    auto drop = [](auto& cache) {
+        for (auto& entry : cache)
+            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    };
+    drop(masks_);
+    drop(sprites_);
+    drop(texts_);
+    masks_.clear();
+    sprites_.clear();
+    texts_.clear();
+    if (lineTarget_) SDL_DestroyTexture(lineTarget_);
+    lineTarget_ = nullptr;
+    lineTargetW_ = lineTargetH_ = 0;
+}
+
+Renderer::Stats Renderer::GetStats() const {
+    Stats s = stats_;
+    s.masks = int(masks_.size());
+    s.sprites = int(sprites_.size());
+    s.texts = int(texts_.size());
+    return s;
+}
+
+SDL_Texture* Renderer::MakeTexture(const Image& img) {
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t) return nullptr;
+    std::vector<uint32_t> argb(size_t(img.width) * size_t(img.height));
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = &img.rgba[i * 4];
+        argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++stats_.madeThisFrame;
+    return t;
+}
+
+Renderer::Tex* Renderer::MaskTexture(Mask mask, int w, int h, float param) {
+    int q = std::clamp(int(std::lround(param * 4)), 0, 0xfffff);
+    uint64_t key = uint64_t(mask) << 60 | uint64_t(std::min(w, 0xfffff)) << 40 | uint64_t(std::min(h, 0xfffff)) << 20 | uint64_t(q);
+    auto it = masks_.find(key);
+    if (it == masks_.end()) {
+        Tex t{MakeTexture(DrawMask(mask, w, h, float(q) / 4)), w, h, 0};
+        if (!t.texture) return nullptr;
+        it = masks_.emplace(key, t).first;
+    }
+    it->second.used = frame_;
+    return &it->second;
+}
+
+Renderer::Tex* Renderer::SpriteTexture(const std::string& name, int w, int h) {
+    keyScratch_ = name;
+    keyScratch_ += '@';
+    keyScratch_ += std::to_string(w);
+    keyScratch_ += 'x';
+    keyScratch_ += std::to_string(h);
+    auto it = sprites_.find(keyScratch_);
+    if (it == sprites_.end()) {
+        Image img;
+        Tex t;
+        if (DrawSprite(name, w, h, img)) {
+            t = {MakeTexture(img), w, h, 0};
+            if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        }
+        // An unknown name is remembered too (as nothing), so that it is not looked up again.
+        it = sprites_.emplace(keyScratch_, t).first;
+    }
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+TTF_Font* Renderer::Font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string& bytes = bold && !bold_.empty() ? bold_ : regular_;
+    if (bytes.empty()) return nullptr;
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, px);
+    if (!f) {
+        log::Error(std::string("Font could not be opened: ") + TTF_GetError());
+        return nullptr;
+    }
+    if (bold && bold_.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_[key] = f;
+    return f;
+}
+
+Renderer::Tex* Renderer::TextTexture(const Piece& piece) {
+    auto it = texts_.find(piece.key);
+    if (it == texts_.end()) {
+        Tex t;
+        if (TTF_Font* f = Font(piece.px, piece.bold)) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                t = {SDL_CreateTextureFromSurface(r_, s), s->w, s->h, 0};
+                SDL_FreeSurface(s);
+                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+                ++stats_.madeThisFrame;
+            }
+        }
+        it = texts_.emplace(piece.key, t).first;
+    }
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+const Renderer::Layout& Renderer::LayoutFor(const DrawCmd& c) {
+    const int maxW = Px(c.w);
+    keyScratch_.clear();
+    keyScratch_ += c.bold ? 'b' : 'r';
+    keyScratch_ += char('0' + int(c.align));
+    keyScratch_ += std::to_string(c.param) + '*' + std::to_string(c.scale) + '/' + std::to_string(maxW) + '|';
+    keyScratch_ += *c.text;
+    auto found = layouts_.find(keyScratch_);
+    if (found != layouts_.end()) {
+        found->second.used = frame_;
+        return found->second;
+    }
+    Layout layout;
+    layout.used = frame_;
+    const int basePx = Px(c.param * c.scale);
+    float top = 0;
+    struct Tok {
+        std::string text;
+        int px;
+        bool bold;
+        bool space;
+    };
+    for (const platform::TextLine& line : platform::ParseRichText(*c.text, c.param, c.bold)) {
+        std::vector<Tok> toks;
+        for (const platform::TextRun& run : line) {
+            int px = Px(run.size * c.scale);
+            for (size_t i = 0; i < run.text.size();) {
+                bool space = run.text[i] == ' ';
+                size_t j = i;
+                while (j < run.text.size() && (run.text[j] == ' ') == space) ++j;
+                toks.push_back({run.text.substr(i, j - i), px, run.bold, space});
+                i = j;
+            }
+        }
+        // Greedy wrapping at spaces; a word wider than the rectangle keeps a line of its own.
+        std::vector<std::vector<Tok>> rows(1);
+        float rowW = 0, pendingW = 0;
+        std::vector<Tok> pending;
+        for (Tok& t : toks) {
+            TTF_Font* f = Font(t.px, t.bold);
+            if (!f) continue;
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, t.text.c_str(), &w, &h);
+            if (t.space) {
+                pending.push_back(t);
+                pendingW += float(w);
+                continue;
+            }
+            if (!rows.back().empty() && rowW + pendingW + float(w) > float(maxW)) {
+                rows.emplace_back();
+                rowW = 0;
+            } else {
+                for (Tok& s : pending) rows.back().push_back(s);
+                rowW += pendingW;
+            }
+            pending.clear();
+            pendingW = 0;
+            rows.back().push_back(t);
+            rowW += float(w);
+        }
+        for (auto& row : rows) {
+            // Consecutive words of one style make one piece.
+            std::vector<Piece> pieces;
+            for (Tok& t : row) {
+                if (!pieces.empty() && pieces.back().px == t.px && pieces.back().bold == t.bold) pieces.back().text += t.text;
+                else pieces.push_back({"", t.text, t.px, t.bold, 0, 0});
+            }
+            int ascent = 0, descent = 0;
+            float width = 0;
+            std::vector<int> asc, widths;
+            for (Piece& p : pieces) {
+                TTF_Font* f = Font(p.px, p.bold);
+                int w = 0, h = 0;
+                TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
+                asc.push_back(TTF_FontAscent(f));
+                widths.push_back(w);
+                ascent = std::max(ascent, TTF_FontAscent(f));
+                descent = std::max(descent, TTF_FontLineSkip(f) - TTF_FontAscent(f));
+                width += float(w);
+            }
+            if (pieces.empty()) {
+                if (TTF_Font* f = Font(basePx, c.bold)) {
+                    ascent = TTF_FontAscent(f);
+                    descent = TTF_FontLineSkip(f) - ascent;
+                }
+            }
+            float x = 0;
+            if (c.align == platform::TextAlign::Center) x = (c.w - width) * 0.5f;
+            else if (c.align == platform::TextAlign::Right) x = c.w - width;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                Piece& p = pieces[i];
+                p.x = x;
+                p.y = top + float(ascent - asc[i]);
+                p.key = std::string(p.bold ? "b" : "r") + std::to_string(p.px) + '|' + p.text;
+                x += float(widths[i]);
+                layout.pieces.push_back(std::move(p));
+            }
+            top += float(ascent + descent);
+        }
+    }
+    layout.height = top;
+    return layouts_.emplace(keyScratch_, std::move(layout)).first->second;
+}
+
+void Renderer::FillRects() {
+    if (rects_.empty()) return;
+    SetBlend(r_, rectColor_);
+    SDL_SetRenderDrawColor(r_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
+    SDL_RenderFillRectsF(r_, rects_.data(), int(rects_.size()));
+    ++stats_.calls;
+    rects_.clear();
+}
+
+void Renderer::DrawMaskAt(Mask mask, float cx, float cy, int w, int h, float param, Rgba color) {
+    Tex* t = MaskTexture(mask, w, h, param);
+    if (!t) return;
+    Tint(t->texture, color);
+    SDL_Rect dst{int(std::lround(cx - float(w) * 0.5f)), int(std::lround(cy - float(h) * 0.5f)), w, h};
+    SDL_RenderCopy(r_, t->texture, nullptr, &dst);
+    ++stats_.calls;
+}
+
+void Renderer::DrawSpriteCmd(const DrawCmd& c) {
+    // Big pictures are made on a 16 px grid of sizes and stretched the last bit, so that a
+    // slightly different size does not make a new full-screen picture.
+    int w = Px(c.w), h = Px(c.h);
+    int mw = w > 256 ? (w + 15) / 16 * 16 : w, mh = h > 256 ? (h + 15) / 16 * 16 : h;
+    Tex* t = SpriteTexture(*c.text, mw, mh);
+    if (!t) return;
+    Tint(t->texture, c.color);
+    SDL_Rect dst{int(std::lround(c.x)), int(std::lround(c.y)), w, h};
+    SDL_RenderCopy(r_, t->texture, nullptr, &dst);
+    ++stats_.calls;
+}
+
+void Renderer::DrawTextCmd(const DrawCmd& c) {
+    if (!HasFonts()) return;
+    const Layout& layout = LayoutFor(c);
+    float top = std::round(c.y + (c.h - layout.height) * 0.5f);
+    for (const Piece& p : layout.pieces) {
+        Tex* t = TextTexture(p);
+        if (!t) continue;
+        Tint(t->texture, c.color);
+        SDL_Rect dst{int(std::lround(c.x + p.x)), int(std::lround(top + p.y)), t->w, t->h};
+        SDL_RenderCopy(r_, t->texture, nullptr, &dst);
+        ++stats_.calls;
+    }
+}
+
+void Renderer::LineGeometry(const platform::Vec2* pts, uint32_t n, float width, Rgba color) {
+    const float hw = width * 0.5f, inner = std::max(0.0f, hw - 0.5f), outer = hw + 0.5f;
+    verts_.clear();
+    indices_.clear();
+    SDL_Color solid{color.r, color.g, color.b, 255}, clear{color.r, color.g, color.b, 0};
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        platform::Vec2 a = pts[i], b = pts[i + 1], d = b - a;
+        float len = d.Length();
+        if (len < 1e-3f) continue;
+        platform::Vec2 nrm{-d.y / len, d.x / len};
+        int base = int(verts_.size());
+        for (platform::Vec2 p : {a, b}) {
+            verts_.push_back({{p.x + nrm.x * outer, p.y + nrm.y * outer}, clear, {0, 0}});
+            verts_.push_back({{p.x + nrm.x * inner, p.y + nrm.y * inner}, solid, {0, 0}});
+            verts_.push_back({{p.x - nrm.x * inner, p.y - nrm.y * inner}, solid, {0, 0}});
+            verts_.push_back({{p.x - nrm.x * outer, p.y - nrm.y * outer}, clear, {0, 0}});
+        }
+        for (int k = 0; k < 3; ++k) {  // three bands across: fringe, core, fringe
+            int a0 = base + k, a1 = base + k + 1, b0 = base + 4 + k, b1 = base + 5 + k;
+            indices_.insert(indices_.end(), {a0, a1, b1, a0, b1, b0});
+        }
+    }
+    if (!indices_.empty()) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+        ++stats_.calls;
+    }
+    // Round joins and caps.
+    int d = Px(width);
+    for (uint32_t i = 0; i < n; ++i) DrawMaskAt(Mask::Ellipse, pts[i].x, pts[i].y, d, d, 0, {color.r, color.g, color.b, 255});
+}
+
+void Renderer::DrawLineCmd(const DrawCmd& c, const platform::Vec2* pts) {
+    if (c.color.a == 255 || !SDL_RenderTargetSupported(r_)) {
+        LineGeometry(pts, c.count, c.param, c.color);
+        return;
+    }
+    // Translucent: draw it opaque offscreen, then blend the result once.
+    int sw = 0, sh = 0;
+    SDL_GetRendererOutputSize(r_, &sw, &sh);
+    if (!lineTarget_ || lineTargetW_ != sw || lineTargetH_ != sh) {
+        if (lineTarget_) SDL_DestroyTexture(lineTarget_);
+        lineTarget_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
+        lineTargetW_ = sw;
+        lineTargetH_ = sh;
+        if (!lineTarget_) {
+            LineGeometry(pts, c.count, c.param, c.color);
+            return;
+        }
+        SDL_SetTextureBlendMode(lineTarget_, SDL_BLENDMODE_BLEND);
+    }
+    float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    for (uint32_t i = 1; i < c.count; ++i) {
+        x0 = std::min(x0, pts[i].x);
+        y0 = std::min(y0, pts[i].y);
+        x1 = std::max(x1, pts[i].x);
+        y1 = std::max(y1, pts[i].y);
+    }
+    float m = c.param * 0.5f + 2;
+    SDL_Rect box{std::max(0, int(std::floor(x0 - m))), std::max(0, int(std::floor(y0 - m))), 0, 0};
+    box.w = std::min(sw, int(std::ceil(x1 + m))) - box.x;
+    box.h = std::min(sh, int(std::ceil(y1 + m))) - box.y;
+    if (box.w <= 0 || box.h <= 0) return;
+    SDL_SetRenderTarget(r_, lineTarget_);
+    // Cleared to the line's own colour with no alpha: its soft edges then keep their colour.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, 0);
+    SDL_RenderFillRect(r_, &box);
+    LineGeometry(pts, c.count, c.param, c.color);
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetTextureAlphaMod(lineTarget_, c.color.a);
+    SDL_RenderCopy(r_, lineTarget_, &box, &box);
+    stats_.calls += 2;
+}
+
+void Renderer::Draw(const DrawList& list) {
+    ++frame_;
+    stats_.calls = 0;
+    stats_.madeThisFrame = 0;
+    stats_.commands = int(list.Commands().size());
+    Rgba bg = ToRgba(list.Background());
+    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(r_);
+    const platform::Vec2* points = list.Points().data();
+    for (const DrawCmd& c : list.Commands()) {
+        if (c.op == DrawOp::Rect) {
+            if (!rects_.empty() && !(rectColor_ == c.color)) FillRects();
+            rectColor_ = c.color;
+            rects_.push_back({c.x, c.y, c.w, c.h});
+            continue;
+        }
+        FillRects();
+        switch (c.op) {
+            case DrawOp::Mask: DrawMaskAt(c.mask, c.x + c.w * 0.5f, c.y + c.h * 0.5f, Px(c.w), Px(c.h), c.param, c.color); break;
+            case DrawOp::Sprite: DrawSpriteCmd(c); break;
+            case DrawOp::Text: DrawTextCmd(c); break;
+            case DrawOp::Line: DrawLineCmd(c, points + c.first); break;
+            case DrawOp::Rect: break;
+        }
+    }
+    FillRects();
+    if (frame_ % 120 == 0) Trim();
+}
+
+void Renderer::Trim() {
+    auto sweep = [&](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.used > kKeepFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(masks_);
+    sweep(sprites_);
+    sweep(texts_);
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+        it = frame_ - it->second.used > kKeepFrames ? layouts_.erase(it) : std::next(it);
+    // Fonts of sizes no longer shown are closed; the common few stay open.
+    if (fonts_.size() > 16) {
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        fonts_.clear();
+    }
+}
+
+}  // namespace sdl

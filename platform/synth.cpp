@@ -1,0 +1,246 @@
+#include "platform/synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kLowRate = kRate / 4;  // pads and bass: little above 3 kHz in them
+constexpr double kPi = 3.14159265358979323846;
+
+double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// One period of a waveform made of harmonics, read with a 32-bit phase: the top bits index the
+// table, the rest interpolate. Table lookups instead of std::sin keep start-up cheap.
+class Wavetable {
+public:
+    static constexpr int kBits = 11;
+    static constexpr int kSize = 1 << kBits;
+    explicit Wavetable(std::initializer_list<float> harmonics) {
+        for (int i = 0; i <= kSize; ++i) {
+            double p = 2 * kPi * i / kSize, v = 0;
+            int h = 1;
+            for (float a : harmonics) v += a * std::sin(p * h++);
+            table_[size_t(i)] = float(v);
+        }
+    }
+    float At(uint32_t phase) const {
+        uint32_t i = phase >> (32 - kBits);
+        float f = float(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / float(1u << (32 - kBits)));
+        float a = table_[i], b = table_[i + 1];
+        return a + (b - a) * f;
+    }
+
+private:
+    std::array<float, kSize + 1> table_;
+};
+
+uint32_t PhaseStep(double hz, int rate) { return uint32_t(std::llround(hz / rate * 4294967296.0) & 0xffffffffu); }
+
+const Wavetable& Sine() {
+    static const Wavetable t{1.0f};
+    return t;
+}
+const Wavetable& PadWave() {  // round and warm: mostly the fundamental, a little of the next three
+    static const Wavetable t{1.0f, 0.22f, 0.10f, 0.04f};
+    return t;
+}
+const Wavetable& PluckWave() {  // the bright part of a pluck, which fades first
+    static const Wavetable t{0.0f, 0.5f, 0.28f, 0.16f, 0.08f, 0.04f};
+    return t;
+}
+
+ClipPtr ToClip(std::string name, const std::vector<float>& buf, float peak) {
+    float m = 0;
+    for (float v : buf) m = std::max(m, std::fabs(v));
+    float gain = m > 0 ? peak / m : 0;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = kRate;
+    clip->samples.resize(buf.size());
+    for (size_t i = 0; i < buf.size(); ++i)
+        clip->samples[i] = int16_t(std::lrint(std::clamp(buf[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    return clip;
+}
+
+// Adds a plucked note into `out` (44.1 kHz) at `start`, wrapping around the end when `wrap`.
+void AddPluck(std::vector<float>& out, size_t start, double hz, float gain, float seconds, float decay, bool wrap) {
+    size_t n = size_t(seconds * kRate);
+    uint32_t phase = 0, step = PhaseStep(hz, kRate);
+    const float kAttack = 0.004f * kRate;
+    float body = 1, bright = 1;
+    const float bodyK = std::exp(-1.0f / (decay * kRate)), brightK = std::exp(-1.0f / (decay * 0.3f * kRate));
+    for (size_t i = 0; i < n; ++i, phase += step) {
+        size_t at = start + i;
+        if (at >= out.size()) {
+            if (!wrap) break;
+            at %= out.size();
+        }
+        float a = i < kAttack ? float(i) / kAttack : 1.0f;
+        float tail = float(n - i) / (0.02f * kRate);  // the last 20 ms fade to silence
+        if (tail < 1) a *= tail;
+        out[at] += gain * a * (body * Sine().At(phase) + bright * PluckWave().At(phase));
+        body *= bodyK;
+        bright *= brightK;
+    }
+}
+
+const std::array<int, 12>& DotScale() {
+    // G major pentatonic from G4 up two octaves and two notes.
+    static const std::array<int, 12> notes{67, 69, 71, 74, 76, 79, 81, 83, 86, 88, 91, 93};
+    return notes;
+}
+
+ClipPtr RenderDotTone(int index) {
+    const double hz = MidiHz(DotScale()[size_t(index)]);
+    const size_t n = size_t(0.12 * kRate);
+    std::vector<float> buf(n);
+    uint32_t p1 = 0, p2 = 0, s1 = PhaseStep(hz, kRate), s2 = PhaseStep(hz * 2, kRate);
+    for (size_t i = 0; i < n; ++i, p1 += s1, p2 += s2) {
+        float t = float(i) / kRate;
+        float env = std::min(1.0f, t / 0.006f) * std::exp(-t / 0.05f);
+        float tail = float(n - i) / (0.015f * kRate);
+        if (tail < 1) env *= tail;
+        buf[i] = env * (Sine().At(p1) + 0.25f * std::exp(-t / 0.02f) * Sine().At(p2));
+    }
+    return ToClip("dot_tone_" + std::to_string(index), buf, 0.4f);
+}
+
+struct Loop {
+    double bpm;
+    std::array<std::array<int, 4>, 4> chords;  // one pad chord per bar
+    std::array<int, 4> bass;                   // one bass note per bar
+    std::array<int, 8> arp;                    // chord tone per eighth note, -1 for a rest
+    unsigned seed;
+};
+
+ClipPtr RenderLoop(int number, const Loop& loop) {
+    const double beat = 60.0 / loop.bpm, bar = beat * 4;
+    const size_t n = size_t(std::llround(bar * 4 * kRate)) / 4 * 4;  // four bars, a multiple of 4
+    const size_t nLow = n / 4;
+    std::vector<float> low(nLow, 0.0f), out(n, 0.0f);
+
+    // Pads and bass at a quarter of the rate, wrapping around so that the loop is seamless.
+    const double attack = 1.2, release = 1.6;
+    for (int b = 0; b < 4; ++b) {
+        const double t0 = b * bar;
+        const size_t len = size_t((bar + release) * kLowRate);
+        for (int v = 0; v < 4; ++v) {
+            double hz = MidiHz(loop.chords[size_t(b)][size_t(v)]);
+            for (int d = -1; d <= 1; d += 2) {  // two voices a few cents apart
+                // Voices start at scattered phases so that they do not all swell at once.
+                uint32_t ph = uint32_t(v + 1) * 2654435761u ^ uint32_t(b) * 40503u ^ (d > 0 ? 0x9e3779b9u : 0u);
+                const uint32_t st = PhaseStep(hz * (1 + d * 0.0029), kLowRate);
+                for (size_t i = 0; i < len; ++i, ph += st) {
+                    double t = double(i) / kLowRate;
+                    float env;
+                    if (t < attack) env = float(0.5 - 0.5 * std::cos(kPi * t / attack));
+                    else if (t < bar) env = 1.0f;
+                    else env = float(0.5 + 0.5 * std::cos(kPi * (t - bar) / release));
+                    low[(size_t(t0 * kLowRate) + i) % nLow] += 0.07f * env * PadWave().At(ph);
+                }
+            }
+        }
+        // Bass: a soft low note on the bar's first beat, held most of the bar.
+        double hz = MidiHz(loop.bass[size_t(b)]);
+        uint32_t ph = 0, st = PhaseStep(hz, kLowRate);
+        const size_t blen = size_t(bar * kLowRate);
+        for (size_t i = 0; i < blen; ++i, ph += st) {
+            float t = float(i) / kLowRate;
+            float env = std::min(1.0f, t / 0.08f) * std::exp(-t / float(bar * 0.7));
+            float tail = float(blen - i) / (0.1f * kLowRate);
+            if (tail < 1) env *= tail;
+            low[(size_t(t0 * kLowRate) + i) % nLow] += 0.16f * env * Sine().At(ph);
+        }
+    }
+    // A slow swell over the pads, one period per two bars (so it too loops).
+    for (size_t i = 0; i < nLow; ++i) low[i] *= float(0.9 + 0.1 * std::sin(2 * kPi * 2.0 * double(i) / double(nLow)));
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = i / 4;
+        float f = float(i % 4) * 0.25f;
+        out[i] = low[j] + (low[(j + 1) % nLow] - low[j]) * f;
+    }
+
+    // The arpeggio: chord tones an octave above the pad, with a little variation in loudness,
+    // and an echo three eighths later.
+    std::vector<float> plucks(n, 0.0f);
+    unsigned rnd = loop.seed;
+    const double eighth = beat / 2;
+    for (int b = 0; b < 4; ++b)
+        for (int e = 0; e < 8; ++e) {
+            int tone = loop.arp[size_t(e)];
+            rnd = rnd * 1103515245u + 12345u;
+            if (tone < 0) continue;
+            float vel = 0.75f + 0.25f * float((rnd >> 16) & 0xff) / 255.0f;
+            size_t start = size_t((b * bar + e * eighth) * kRate);
+            AddPluck(plucks, start, MidiHz(loop.chords[size_t(b)][size_t(tone)] + 12), 0.11f * vel, 0.7f, 0.16f, true);
+        }
+    const size_t echo = size_t(3 * eighth * kRate);
+    for (size_t i = 0; i < n; ++i)
+        out[i] += plucks[i] + 0.32f * plucks[(i + n - echo) % n] + 0.1f * plucks[(i + 2 * n - 2 * echo) % n];
+    // Playlists leave a frame or so between clips: start and end softly so that no clip clicks.
+    const size_t fade = size_t(0.015 * kRate);
+    for (size_t i = 0; i < fade; ++i) {
+        out[i] *= float(i) / float(fade);
+        out[n - 1 - i] *= float(i) / float(fade);
+    }
+    return ToClip("music_" + std::to_string(number), out, 0.25f);
+}
+
+}  // namespace
+
+ClipPtr MakeDotTone(int step) {
+    static std::mutex mutex;
+    static std::array<ClipPtr, 12> cache;
+    int index = std::max(0, step) % int(DotScale().size());
+    std::lock_guard lock(mutex);
+    ClipPtr& clip = cache[size_t(index)];
+    if (!clip) clip = RenderDotTone(index);
+    return clip;
+}
+
+ClipPtr MakeWinChime() {
+    const size_t n = size_t(1.1 * kRate);
+    std::vector<float> buf(n, 0.0f);
+    const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
+    const float ratios[] = {1.0f, 2.0f, 3.0f, 4.16f}, gains[] = {1.0f, 0.42f, 0.2f, 0.1f}, decays[] = {0.5f, 0.28f, 0.16f, 0.09f};
+    for (int k = 0; k < 4; ++k) {
+        size_t start = size_t(k * 0.1 * kRate);
+        for (int p = 0; p < 4; ++p) {
+            uint32_t ph = 0, st = PhaseStep(MidiHz(notes[k]) * ratios[p], kRate);
+            float env = 1, decay = std::exp(-1.0f / (decays[p] * kRate));
+            for (size_t i = 0; start + i < n; ++i, ph += st) {
+                float a = std::min(1.0f, float(i) / (0.003f * kRate));
+                buf[start + i] += gains[p] * a * env * Sine().At(ph) * (k == 3 ? 1.0f : 0.8f);
+                env *= decay;
+            }
+        }
+    }
+    for (size_t i = n - size_t(0.1 * kRate); i < n; ++i) buf[i] *= float(n - i) / float(0.1 * kRate);
+    return ToClip("win_chime", buf, 0.45f);
+}
+
+std::vector<ClipPtr> MakeMusicLoops() {
+    const Loop loops[] = {
+        // C major, unhurried: Cmaj7, Am7, Fmaj7, G6.
+        {72, {{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}}, {48, 45, 41, 43},
+         {0, 1, 2, 3, 2, 1, 0, -1}, 7u},
+        // D dorian, slower and sparser: Dm9, Em7, Bbmaj7, C6.
+        {64, {{{50, 57, 60, 64}, {52, 55, 59, 62}, {46, 53, 57, 62}, {48, 55, 57, 64}}}, {38, 40, 46, 48},
+         {0, -1, 2, -1, 1, -1, 3, 2}, 11u},
+        // A minor, a little livelier: Am(add9), Fmaj7, C, G.
+        {80, {{{57, 60, 64, 71}, {53, 57, 60, 64}, {55, 60, 64, 67}, {55, 59, 62, 67}}}, {45, 41, 48, 43},
+         {0, 2, 1, 3, -1, 2, 1, -1}, 23u},
+    };
+    std::vector<ClipPtr> out;
+    for (int i = 0; i < 3; ++i) out.push_back(RenderLoop(i, loops[i]));
+    return out;
+}
+
+}  // namespace platform
