@@ -248,7 +248,9 @@ void LevelBuilder::ClearSameSolutions() {
     StartTask(CleanTask(cleaning_.p));
 }
 
-platform::Task LevelBuilder::CleanTask(std::shared_ptr<int> /*token*/) {
+platform::Task LevelBuilder::CleanTask(std::shared_ptr<int> token) {
+    // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
+    const auto held = std::move(token);
     using Clock = std::chrono::steady_clock;
     index = 0;
     std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesDesc);

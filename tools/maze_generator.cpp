@@ -87,6 +87,7 @@ bool MazeGenerator::SearchCell(const Grid& g, const solver::Board& board, int ce
         solution.clear();
         solution.reserve(acc.keptPath.size());
         for (int i : acc.keptPath) solution.push_back(g.Cells()[size_t(i / g.Width())][size_t(i % g.Width())]);
+        if (onRecord) onRecord();
     }
     return true;
 }
@@ -128,7 +129,9 @@ void MazeGenerator::SolveAll() {
     StartTask(SolveAllTask(grid, solving_.p));
 }
 
-platform::Task MazeGenerator::SolveAllTask(std::shared_ptr<Grid> g, std::shared_ptr<int> /*token*/) {
+platform::Task MazeGenerator::SolveAllTask(std::shared_ptr<Grid> g, std::shared_ptr<int> token) {
+    // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
+    const auto held = std::move(token);
     // The board is held by the task: a Generate meanwhile does not change what is being solved.
     const solver::Board board = BoardOf(*g);
     for (int r = 0; r < g->Height(); ++r) {
@@ -154,6 +157,7 @@ void MazeGenerator::ResolveMaze(Cell* cell, std::vector<Cell*> moves) {
         if (curves < minCurvesCount) {
             Record(moves);
             minCurvesCount = curves;
+            if (onRecord) onRecord();
         }
         ++solutions;
         return;
@@ -269,7 +273,9 @@ void MazeGenerator::GenerateLevels(int /*levelCount*/) {
     StartTask(GenerationTask(generating_.p));
 }
 
-platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> /*token*/) {
+platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
+    // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
+    const auto held = std::move(token);
     levels.clear();
     discarded.clear();
     tests = levelsCount = discardedCount = totalLevelsCount = 0;

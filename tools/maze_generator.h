@@ -7,6 +7,7 @@
 // written plainly over the grid's cells (same counts, same kept path), kept for reading and
 // cross-checking.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     int boardsCount = 0;      // boards generated in the current run
     std::string lastSaveError;  // "" after a good save
     std::string lastSavedPath;
+    // Called each time `solution` is replaced by a path with fewer turns (the plain search calls
+    // it for every such path it meets, the core once per start cell at most).
+    std::function<void()> onRecord;
 
     // Builds a new random board. Refused (error line, grid unchanged, false) when the settings
     // cannot make a board: a size below 1 x 1 or more walls than interior edges.
