@@ -1,13 +1,41 @@
 #include "app/world_selection.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
+#include "model/data_loader.h"
 #include "platform/core/log.h"
+#include "platform/data_folder.h"
 #include "platform/encrypted_settings.h"
 #include "platform/localisation.h"
 
 namespace app {
+
+std::vector<WorldFile> ListWorlds(platform::DataFolder& data) {
+    std::vector<WorldFile> out;
+    for (const std::string& name : data.List(".json")) {
+        // Only "<W>x<H>.json": the tutorial and the generator's "<W>x<H>-<walls>.json" are not worlds.
+        unsigned w = 0, h = 0;
+        if (std::sscanf(name.c_str(), "%3ux%3u", &w, &h) != 2 || w == 0 || h == 0) continue;
+        if (name != std::to_string(w) + "x" + std::to_string(h) + ".json") continue;
+        out.push_back({name, int(w), int(h), 0});
+    }
+    std::sort(out.begin(), out.end(), [](const WorldFile& a, const WorldFile& b) {
+        if (a.width * a.height != b.width * b.height) return a.width * a.height < b.width * b.height;
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
+    for (WorldFile& world : out) {
+        model::LoadResult read = model::DataLoader::LoadData(data, world.fileName);
+        if (read.world)
+            world.totalLevels = int(read.world->Levels().size());
+        else
+            platform::log::Warning("World file not read: " + read.error);
+    }
+    return out;
+}
 
 // WorldController -------------------------------------------------------------------------------
 

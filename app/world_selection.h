@@ -5,7 +5,23 @@
 
 #include "platform/graphics.h"
 
+namespace platform {
+class DataFolder;
+}
+
 namespace app {
+
+// A world that ships in the data folder: a level file named "<W>x<H>.json".
+struct WorldFile {
+    std::string fileName;
+    int width = 0;
+    int height = 0;
+    int totalLevels = 0;  // the number of levels in the file; 0 when it does not read
+};
+
+// The worlds of the data folder, smallest board first (by cell count, then width). Each file is
+// read once to count its levels; one that does not read writes a warning and counts 0.
+std::vector<WorldFile> ListWorlds(platform::DataFolder& data);
 
 class WorldController : public platform::Behaviour<WorldController> {
 public:

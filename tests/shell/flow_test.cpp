@@ -1,0 +1,232 @@
+// The shell end to end on the headless platform: first run through the tutorial to the home
+// screen, world choice and progress, the continue button, and the analytics events of a run.
+#include <gtest/gtest.h>
+
+#include "app/costanti.h"
+#include "app/my_application.h"
+#include "app/world_selection.h"
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
+#include "platform/graphics.h"
+#include "platform/localisation.h"
+#include "play/maze_manager.h"
+#include "scenes/scenes.h"
+#include "shell_fixture.h"
+
+using namespace shell_test;
+using app::Costanti;
+using app::MyApplication;
+
+namespace {
+
+// A data folder of small worlds, the shipped tutorial and string tables, a settings folder, and
+// runs of the game over them.
+class Flow : public ::testing::Test {
+protected:
+    TempDir data, prefs;
+    std::unique_ptr<Host> host;
+    platform::log::CaptureSink log;
+
+    void SetUp() override {
+        platform::log::SetQuiet(true);
+        std::filesystem::copy_file(std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/Tutorial.json", data.Path() / "Tutorial.json");
+        CopyStrings(data.Path());
+        WriteWorld(data.Path(), "5x5.json", 5, 5, 4);
+        WriteWorld(data.Path(), "3x4.json", 3, 4, 3);
+        WriteWorld(data.Path(), "4x4.json", 4, 4, 2);
+        WriteWorld(data.Path(), "5x5-3.json", 5, 5, 1);  // the generator's output: not a world
+    }
+    void TearDown() override { platform::log::SetQuiet(false); }
+
+    void Start() {
+        host = std::make_unique<Host>(data.Str(), prefs.Str());
+        auto& s = host->Services();
+        s.localisation->Load(*s.data, {"en"});
+        scenes::RegisterGameScenes(host->Engine());
+        ASSERT_TRUE(host->Engine().LoadSceneNow(Costanti::SPLASH_SCREEN_SCENE));
+        host->Step(2);
+    }
+    // A normal quit: what was written without a save is flushed.
+    void Quit() {
+        host->Services().Shutdown();
+        host.reset();
+    }
+
+    std::string SceneName() { return host->Engine().ActiveScene()->Name(); }
+    bool WaitForScene(const std::string& name, double seconds = 3) {
+        for (int i = 0; i < int(seconds * 60) && SceneName() != name; ++i) host->Step();
+        host->Step(2);
+        return SceneName() == name;
+    }
+    platform::GameObject* Find(const std::string& name) { return host->Engine().ActiveScene()->Find(name); }
+    std::string LabelText(const std::string& name) {
+        platform::GameObject* g = Find(name);
+        auto* label = g ? g->GetComponent<platform::TextLabel>() : nullptr;
+        return label ? label->text : "<no label " + name + ">";
+    }
+    std::string Progress(const std::string& world) {
+        platform::GameObject* g = Find("World_" + world);
+        if (!g) return "<no button " + world + ">";
+        auto* c = g->GetComponent<app::WorldController>();
+        return c && c->levelText ? c->levelText->text : "<no text>";
+    }
+    platform::EncryptedSettings& Store() { return *host->Services().secure; }
+    MyApplication& App() { return *MyApplication::Instance(); }
+    play::MazeManager* Board() { return play::MazeManager::HasLiveInstance() ? play::MazeManager::Instance() : nullptr; }
+
+    bool WaitForBoard() {
+        for (int i = 0; i < 240; ++i) {
+            if (Board() && Board()->IsPlaying() && !host->Engine().SceneChangePending()) {
+                host->Step(30);  // bars and camera settle
+                return true;
+            }
+            host->Step();
+        }
+        return false;
+    }
+    // A finger along the current level's stored solution, one dot per frame.
+    void DrawSolution() {
+        ASSERT_TRUE(WaitForBoard());
+        const model::Level& level = App().World().Levels().at(size_t(App().LevelIndex()));
+        platform::Vec3 origin = Board()->gameObject()->WorldPosition();
+        auto at = [&](const model::Coordinates& c) { return platform::Vec2{origin.x + c.Column(), origin.y - c.Row()}; };
+        const auto& path = *level.Solution();
+        host->Platform().FingerDown(0, at(path.front()));
+        host->Step();
+        for (size_t i = 1; i < path.size(); ++i) {
+            host->Platform().FingerMove(0, at(path[i]));
+            host->Step();
+        }
+        host->Platform().FingerUp(0, at(path.back()));
+        host->Step();
+        ASSERT_FALSE(Board()->IsPlaying()) << "level " << App().LevelIndex() << " not won";
+        host->StepSeconds(2.1);  // the win sequence
+    }
+    void Tap(const std::string& button) {
+        ASSERT_TRUE(host->Platform().TapButton(button)) << button;
+        host->Step();
+    }
+    std::vector<nlohmann::json> Events() { return ReadEvents(prefs.Path() / platform::kAnalyticsFileName); }
+};
+
+TEST_F(Flow, FirstRunPlaysTheTutorialWithItsTextsThenTheHomeScreenMarksItDone) {
+    Start();
+    ASSERT_EQ(SceneName(), Costanti::TUTORIAL_SCENE);
+    const auto& texts = platform::Localisation::Current();
+    size_t levels = App().World().Levels().size();
+    ASSERT_GE(levels, 5u);
+    for (size_t i = 0; i < levels; ++i) {
+        ASSERT_TRUE(WaitForBoard());
+        ASSERT_EQ(App().LevelIndex(), int(i));
+        EXPECT_EQ(LabelText("TutorialText"), texts.Get("tutorial.level" + std::to_string(i + 1))) << "level " << i;
+        EXPECT_FALSE(Store().HasKey(Costanti::FIRST_TIME_PLAY));
+        DrawSolution();
+    }
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+
+    EXPECT_EQ(Store().GetInt(Costanti::FIRST_TIME_PLAY), 1);
+    for (const char* key : {"3x4", "4x4", "5x5"}) {
+        EXPECT_TRUE(Store().HasKey(key)) << key;
+        EXPECT_EQ(Store().GetInt(key, -1), 0) << key;
+    }
+    EXPECT_FALSE(Store().HasKey("5x5-3"));
+    EXPECT_EQ(Progress("3x4"), "1 / 3");
+    EXPECT_EQ(Progress("4x4"), "1 / 2");
+    EXPECT_EQ(Progress("5x5"), "1 / 4");
+    // The tutorial is not a chosen world: nothing to continue.
+    EXPECT_EQ(Find("PlayButton"), nullptr);
+    // Smallest board first.
+    std::vector<std::string> order;
+    for (auto* w : host->Engine().FindObjectsOfType<app::WorldController>()) order.push_back(w->gameObject()->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"World_3x4", "World_4x4", "World_5x5"}));
+
+    auto events = Events();
+    EXPECT_EQ(EventsNamed(events, "game_start").size(), 1u);
+    EXPECT_EQ(EventsNamed(events, "level_start").size(), levels);
+    EXPECT_EQ(EventsNamed(events, "level_complete").size(), levels);
+    EXPECT_EQ(EventsNamed(events, "level_start").front()["params"]["world"], "2x2");
+
+    Quit();
+    Start();
+    EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
+    EXPECT_EQ(Progress("5x5"), "1 / 4");
+    EXPECT_EQ(EventsNamed(Events(), "game_start").size(), 2u);
+    EXPECT_EQ(log.Count("Game Start Sent - Result: Ok"), 2);
+}
+
+TEST_F(Flow, LeavingTheTutorialWithTheBackKeyStillMarksItDone) {
+    Start();
+    ASSERT_EQ(SceneName(), Costanti::TUTORIAL_SCENE);
+    ASSERT_TRUE(WaitForBoard());
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_TRUE(Store().HasKey(Costanti::FIRST_TIME_PLAY));
+    Quit();
+    Start();
+    EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
+}
+
+TEST_F(Flow, AWorldOpensAtItsStoredLevelAndStaysOnItsLastLevelOnceWon) {
+    Start();
+    host->Platform().TapKey(platform::Key::Back);  // skip the tutorial
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+
+    Tap("World_5x5");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().LevelIndex(), 0);
+    EXPECT_EQ(App().SaveKey(), "5x5");
+    // Help twice on the first level, then win three levels.
+    ASSERT_TRUE(WaitForBoard());
+    Tap("HelpButton");
+    Tap("HelpButton");
+    for (int i = 0; i < 3; ++i) DrawSolution();
+    EXPECT_EQ(Store().GetInt("5x5"), 3);
+
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_EQ(Progress("5x5"), "4 / 4");
+    EXPECT_EQ(LabelText("Detail"), "5 \xc3\x97 5  \xc2\xb7  Level 4");  // the continue button
+    Tap("World_5x5");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().LevelIndex(), 3);
+
+    DrawSolution();  // the last level: back home
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_EQ(Store().GetInt("5x5"), 3);
+    EXPECT_EQ(Progress("5x5"), "4 / 4");
+
+    // The continue button reopens it too.
+    Tap("PlayButton");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().LevelIndex(), 3);
+    EXPECT_EQ(App().SaveKey(), "5x5");
+
+    // A board three wide and four high.
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    Tap("World_3x4");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    DrawSolution();
+
+    auto events = Events();
+    auto worldsOf = [&](const char* name) {
+        std::vector<std::string> out;
+        for (auto& e : EventsNamed(events, name)) out.push_back(e["params"]["world"]);
+        return out;
+    };
+    EXPECT_EQ(EventsNamed(events, "game_start").size(), 1u);
+    EXPECT_EQ(EventsNamed(events, "game_start")[0]["params"], nlohmann::json::object());
+    // The tutorial's first level, then 5x5 levels 1, 2, 3, 4; level 4 again (twice); 3x4 levels 1, 2.
+    auto starts = worldsOf("level_start");
+    ASSERT_GE(starts.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(starts.begin() + 1, starts.begin() + 5),
+              (std::vector<std::string>{"5x5", "5x5", "5x5", "5x5"}));
+    EXPECT_EQ(starts.back(), "3x4");
+    EXPECT_EQ(worldsOf("level_complete"), (std::vector<std::string>{"5x5", "5x5", "5x5", "5x5", "3x4"}));
+    EXPECT_EQ(worldsOf("asked"), (std::vector<std::string>{"5x5", "5x5"}));
+    EXPECT_EQ(log.Count("Help Asked Sent - Result: Ok"), 2);
+    EXPECT_EQ(log.Count("Level Complete Sent - Result: Ok"), 5);
+    EXPECT_GE(log.Count("Level Start Sent - Result: Ok"), 8);
+}
+
+}  // namespace
