@@ -7,6 +7,7 @@
 #include "app/popup_panel.h"
 #include "app/scene_loader.h"
 #include "platform/audio.h"
+#include "platform/localisation.h"
 #include "platform/physics.h"
 #include "platform/sprites.h"
 #include "platform/synth.h"
@@ -144,22 +145,32 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
     maze->totalLevelText = total;
 }
 
+// A label's text from the string tables, with the given text where they have none.
+void Translate(platform::TextLabel* label, const std::string& key, const std::string& fallback) {
+    label->fallbackText = fallback;
+    label->text = fallback;
+    platform::Localisation::Current().SetTranslationKey(*label, key);
+}
+
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {580, 420}, 50);
     GameObject* card = ui::ModalCard(modal);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
-    ui::MakeLabel(scene, card, "Title", "Quit?", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
-                  ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true);
-    ui::MakeLabel(scene, card, "Body", "Your progress is saved.",
-                  {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}}, ui::kBodyFont * 0.8f,
-                  colors::kTextDim);
-    ui::MakeTextButton(scene, card, "QuitButton", "Quit",
-                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
-                       [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
-    ui::MakeTextButton(scene, card, "CancelButton", "Cancel",
-                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
-                       [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    Translate(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
+                            ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true),
+              "exit.title", "Quit?");
+    Translate(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}},
+                            ui::kBodyFont * 0.8f, colors::kTextDim),
+              "exit.body", "Your progress is saved.");
+    auto* quit = ui::MakeTextButton(scene, card, "QuitButton", "",
+                                    {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
+                                    [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
+    Translate(ui::ButtonLabel(quit), "exit.quit", "Quit");
+    auto* cancel = ui::MakeTextButton(scene, card, "CancelButton", "",
+                                      {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
+                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    Translate(ui::ButtonLabel(cancel), "exit.stay", "Cancel");
     loader->exitPanel = panel;
 }
 

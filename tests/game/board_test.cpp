@@ -1,0 +1,168 @@
+// Laying out the board: geometry, wall pieces, level labels, bars, help, and boards that cannot be
+// laid out as stored.
+#include "game_fixture.h"
+
+namespace gametest {
+namespace {
+
+using platform::Vec3;
+
+TEST_F(GameTest, BoardGeometryCentresTheBoardAndPutsEachDotOnItsCell) {
+    struct Case {
+        int w, h;
+        Vec3 container, solution;
+    };
+    for (const Case& c : {Case{5, 5, {-2, 2, 0}, {-2, -2, 0}}, Case{3, 4, {-1, 1.5f, 0}, {-1, -1.5f, 0}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Play(WorldOf({OpenLevel(c.w, c.h)}));
+        EXPECT_EQ(Maze().gameObject()->LocalPosition(), c.container);
+        EXPECT_EQ(Maze().solution->gameObject()->LocalPosition(), c.solution);
+        ASSERT_EQ(Maze().Dots().size(), size_t(c.w * c.h));
+        EXPECT_EQ(Maze().gameObject()->ChildCount(), c.w * c.h);
+        EXPECT_EQ(DotAt(0, 0)->gameObject()->LocalPosition(), (Vec3{0, 0, 0}));
+        EXPECT_EQ(DotAt(c.h - 1, c.w - 1)->gameObject()->LocalPosition(), (Vec3{float(c.w - 1), -float(c.h - 1), 0}));
+        // The board's centre is the origin.
+        Vec3 corner = DotAt(c.h - 1, c.w - 1)->gameObject()->WorldPosition();
+        EXPECT_EQ(DotAt(0, 0)->gameObject()->WorldPosition() + corner, (Vec3{0, 0, 0}));
+    }
+}
+
+TEST_F(GameTest, WallPiecesShowOnTheFlaggedSidesOnly) {
+    // A wall between (0,0) and (0,1), flagged on both, and walls on sides 1 and 2 of (1,1).
+    Play(WorldOf({MakeLevel(3, 3, {{0, 0, 1}, {0, 1, 3}, {1, 1, 1}, {1, 2, 3}, {1, 1, 2}, {2, 1, 0}})}));
+    auto shown = [&](int r, int c) {
+        play::Dot* d = DotAt(r, c);
+        return std::array<bool, 4>{d->topBorder->ActiveSelf(), d->rightBorder->ActiveSelf(),
+                                   d->bottomBorder->ActiveSelf(), d->leftBorder->ActiveSelf()};
+    };
+    EXPECT_EQ(shown(1, 1), (std::array<bool, 4>{false, true, true, false}));
+    EXPECT_EQ(shown(0, 0), (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(shown(0, 1), (std::array<bool, 4>{false, false, false, true}));
+    EXPECT_EQ(shown(2, 2), (std::array<bool, 4>{false, false, false, false}));
+    // The pieces sit on the cell's edges.
+    EXPECT_EQ(DotAt(1, 1)->rightBorder->LocalPosition(), (Vec3{0.5f, 0, 0}));
+    EXPECT_EQ(DotAt(1, 1)->bottomBorder->LocalPosition(), (Vec3{0, -0.5f, 0}));
+}
+
+TEST_F(GameTest, LevelLabelsAndBarsComeWithEachLevelOutsideTheTutorial) {
+    std::vector<model::Level> levels(30, OpenLevel(2, 2));
+    Play(WorldOf(levels));
+    EXPECT_EQ(Maze().levelText->text, "1");
+    EXPECT_EQ(Maze().totalLevelText->text, "30");
+    EXPECT_TRUE(Maze().levelText->gameObject()->ActiveSelf());
+    EXPECT_TRUE(Maze().totalLevelText->gameObject()->ActiveSelf());
+    EXPECT_TRUE(app::MenuActionButton::Instance()->IsShowing());
+    host.StepSeconds(2.0);
+    EXPECT_TRUE(Maze().levelText->gameObject()->ActiveSelf());
+    host.StepSeconds(0.12);
+    EXPECT_FALSE(Maze().levelText->gameObject()->ActiveSelf());
+    EXPECT_FALSE(Maze().totalLevelText->gameObject()->ActiveSelf());
+
+    // Drawing hides the bars; the next level shows them again.
+    Drag(Serpentine(2, 2));
+    EXPECT_FALSE(app::MenuActionButton::Instance()->IsShowing());
+    EXPECT_EQ(Find("TopBar")->GetComponent<platform::Animator>()->CurrentState(), "Hide");
+    host.StepSeconds(2.05);
+    EXPECT_TRUE(app::MenuActionButton::Instance()->IsShowing());
+    EXPECT_EQ(Maze().levelText->text, "2");
+    EXPECT_EQ(Find("BottomBar")->GetComponent<platform::Animator>()->CurrentState(), "Show");
+}
+
+TEST_F(GameTest, TheTutorialShowsNoLabelsAndNoBarsAndStillDraws) {
+    Play(WorldOf({OpenLevel(2, 2), OpenLevel(3, 3)}), 0, "", /*firstRun=*/true, app::Costanti::TUTORIAL_SCENE);
+    EXPECT_FALSE(log.Contains("Show request: isShowing = False"));
+    EXPECT_EQ(Find("TopBar"), nullptr);
+    EXPECT_EQ(Maze().levelText, nullptr);
+    EXPECT_TRUE(Maze().IsPlaying());
+    Drag({{0, 0}, {0, 1}});
+    EXPECT_EQ(Path().size(), 2u);
+}
+
+TEST_F(GameTest, SteepSwipesToggleTheBarsAndShallowOnesDoNot) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    auto* bars = app::MenuActionButton::Instance();
+    ASSERT_TRUE(bars->IsShowing());
+    auto swipe = [&](platform::Vec2 from, platform::Vec2 delta) {
+        Platform().FingerDownScreen(7, from);
+        host.Step();
+        Platform().FingerUpScreen(7, from + delta);
+        host.Step();
+    };
+    // Beside the board, so that no touch lands on a dot (which would hide the bars).
+    swipe({30, 900}, {20, -300});  // up, steep: hides
+    EXPECT_FALSE(bars->IsShowing());
+    swipe({30, 300}, {-20, 300});  // down, steep: shows
+    EXPECT_TRUE(bars->IsShowing());
+    swipe({30, 1000}, {300, 60});  // shallow
+    EXPECT_TRUE(bars->IsShowing());
+
+    // Exactly 30 degrees from the horizontal: a vertical component of exactly one half.
+    platform::Finger f;
+    f.swipeDelta = {3, 4};  // 0.8: toggles
+    bars->OnSwipe(f);
+    EXPECT_FALSE(bars->IsShowing());
+    f.swipeDelta = {0.8660254f * 200, 100};
+    ASSERT_EQ(f.swipeDelta.y / f.swipeDelta.Length(), 0.5f);
+    bars->OnSwipe(f);
+    f.swipeDelta = {0.8660254f * 200, -100};
+    bars->OnSwipe(f);
+    EXPECT_FALSE(bars->IsShowing());
+    EXPECT_TRUE(log.Contains("Swipe: (0.87, 0.50)"));
+
+    // Requests that find the bars as asked only log.
+    log.Clear();
+    bars->Hide();
+    EXPECT_TRUE(log.Contains("Hide request: isShowing = False"));
+    EXPECT_FALSE(bars->IsShowing());
+}
+
+TEST_F(GameTest, HelpDrawsTheStoredSolutionOverTheDotsUntilTheBoardIsCleaned) {
+    std::vector<Step> solution = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
+    Play(WorldOf({MakeLevel(3, 3, {}, solution), OpenLevel(2, 2)}));
+    host.StepSeconds(0.3);  // the bars have slid in
+    ASSERT_TRUE(Platform().TapButton("HelpButton"));
+    host.Step();
+    Maze().ShowHelp();
+    Drag({{2, 0}, {2, 1}});
+    platform::Polyline* line = Maze().solution;
+    ASSERT_EQ(line->PositionCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        Vec3 world = line->gameObject()->WorldPosition() + line->GetPosition(i);
+        EXPECT_EQ(world, DotAt(solution[size_t(i)].first, solution[size_t(i)].second)->gameObject()->WorldPosition()) << i;
+    }
+    EXPECT_EQ(log.Count("Help Asked Sent - Result: Ok"), 2);
+    EXPECT_EQ(Path().size(), 2u);  // the player's path is left alone
+
+    // A re-activation of the board cleans it.
+    Maze().gameObject()->SetActive(false);
+    Maze().gameObject()->SetActive(true);
+    EXPECT_EQ(line->PositionCount(), 0);
+    host.Step();
+    Maze().ShowHelp();
+    // And so does the next layout, after a win.
+    Lift();
+    Drag(solution);
+    EXPECT_EQ(line->PositionCount(), 9);
+    host.StepSeconds(2.05);
+    EXPECT_EQ(line->PositionCount(), 0);
+}
+
+TEST_F(GameTest, BoardsThatCannotBeLaidOutAsStored) {
+    // An index beyond the world's levels plays the last level.
+    Play(WorldOf({OpenLevel(2, 2), OpenLevel(3, 3)}), 7);
+    EXPECT_EQ(App().LevelIndex(), 1);
+    EXPECT_EQ(Maze().Dots().size(), 9u);
+    EXPECT_EQ(Maze().levelText->text, "2");
+    EXPECT_TRUE(log.Contains("Level index 7 outside the world, playing level 2"));
+
+    // No world: the player is sent home.
+    log.Clear();
+    App().SetWorld(model::World());
+    ASSERT_TRUE(host.Load(app::Costanti::GAME_SCENE));
+    EXPECT_TRUE(log.Contains("The board cannot be laid out, going home: no world loaded"));
+    host.StepSeconds(0.7);
+    EXPECT_EQ(SceneName(), "01_Home");
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,195 @@
+// Drawing the path with one finger, and what follows the winning move.
+#include <filesystem>
+
+#include "game_fixture.h"
+#include "platform/settings_store.h"
+
+namespace gametest {
+namespace {
+
+using platform::Vec3;
+
+// Reads the settings file as a fresh run would.
+int StoredInt(const std::string& prefDir, const std::string& key) {
+    platform::SettingsStore plain(std::filesystem::path(prefDir) / platform::kSettingsFileName);
+    platform::EncryptedSettings secure(plain);
+    secure.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+    return secure.HasKey(key) ? secure.GetInt(key) : -1;
+}
+
+TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
+    Play(WorldOf({OpenLevel(3, 3), OpenLevel(2, 3), OpenLevel(2, 2)}), 0, "3x3");
+    Drag(Serpentine(3, 3));
+    EXPECT_TRUE(log.Contains("You Win!"));
+    EXPECT_FALSE(Maze().IsPlaying());
+    ASSERT_FALSE(Platform().Audio().played.empty());
+    EXPECT_EQ(Platform().Audio().played.back(), "win_chime");
+    EXPECT_EQ(Path(), Cells(Serpentine(3, 3)));
+
+    // The completed path stays during the pause, even when the finger lifts.
+    Lift();
+    EXPECT_EQ(Path().size(), 9u);
+    EXPECT_EQ(SetCount(), 9);
+    host.StepSeconds(1.9);
+    EXPECT_EQ(App().LevelIndex(), 0);
+    host.StepSeconds(0.15);
+    EXPECT_EQ(App().LevelIndex(), 1);
+    EXPECT_TRUE(Maze().IsPlaying());
+    EXPECT_EQ(Maze().Dots().size(), 6u);
+    EXPECT_TRUE(Path().empty());
+    EXPECT_EQ(StoredInt(Platform().PrefDir(), "3x3"), 1);  // flushed to the file
+
+    Drag(Serpentine(2, 3));
+    Lift();
+    host.StepSeconds(2.05);
+    EXPECT_EQ(App().LevelIndex(), 2);
+    EXPECT_EQ(StoredInt(Platform().PrefDir(), "3x3"), 2);
+
+    // The last level: the board empties and the home screen opens behind the fade.
+    log.Clear();
+    Drag(Serpentine(2, 2));
+    host.StepSeconds(2.05);
+    EXPECT_TRUE(Maze().Dots().empty());
+    EXPECT_FALSE(Maze().IsPlaying());
+    EXPECT_TRUE(log.Contains("Loading scene async: 01_Home"));
+    EXPECT_EQ(App().LevelIndex(), 2);
+    auto* light = app::SceneLoader::Find()->lightImage;
+    EXPECT_TRUE(light->blocksTouches);
+    host.StepSeconds(0.6);
+    EXPECT_EQ(SceneName(), "01_Home");
+    EXPECT_EQ(StoredInt(Platform().PrefDir(), "3x3"), 2);
+}
+
+TEST_F(GameTest, TutorialLevelsAdvanceWithoutStoringProgress) {
+    Play(WorldOf({OpenLevel(2, 2), OpenLevel(2, 2)}), 0, "", /*firstRun=*/true, app::Costanti::TUTORIAL_SCENE);
+    auto keysBefore = Platform().Services().settings->Keys();
+    Drag(Serpentine(2, 2));
+    host.StepSeconds(2.05);
+    EXPECT_EQ(App().LevelIndex(), 1);
+    EXPECT_TRUE(Maze().IsPlaying());
+    EXPECT_EQ(Platform().Services().settings->Keys(), keysBefore);
+}
+
+// One refused or accepted step from (1,1) of a 3 x 3 board, with the given walls.
+struct StepCase {
+    const char* name;
+    std::vector<Wall> walls;
+    std::vector<Step> drag;  // starts at (1,1)
+    size_t pathLength;
+};
+
+TEST_F(GameTest, StepsAreTakenOnlyToFreeOrthogonalNeighbours) {
+    const std::vector<StepCase> cases = {
+        {"diagonal", {}, {{1, 1}, {0, 0}}, 1},
+        {"diagonal past the corner, then on", {}, {{1, 1}, {2, 2}, {1, 2}}, 2},
+        {"jump of two cells", {}, {{1, 1}, {1, 0}, {1, 2}}, 2},
+        {"jump of two, straight", {}, {{0, 0}, {2, 0}}, 1},
+        {"wall on the cell left (right side)", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {1, 2}}, 1},
+        {"wall only on the cell left", {{1, 1, 0}}, {{1, 1}, {0, 1}}, 1},
+        {"wall only on the cell entered", {{2, 1, 0}}, {{1, 1}, {2, 1}}, 2},
+        {"wall only on the cell entered (left)", {{1, 0, 1}}, {{1, 1}, {1, 0}}, 2},
+        {"revisit of the previous dot", {}, {{1, 1}, {1, 2}, {1, 1}}, 2},
+        {"revisit of an earlier dot", {}, {{1, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, 4},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(WorldOf({MakeLevel(3, 3, c.walls)}));
+        Drag(c.drag);
+        EXPECT_EQ(Input().Positions().size(), c.pathLength);
+        EXPECT_EQ(Path().size(), c.pathLength);
+        EXPECT_EQ(size_t(SetCount()), c.pathLength);
+        Lift();
+    }
+}
+
+TEST_F(GameTest, EveryFrameOnADotIsLoggedAndASecondFingerIsRefused) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    Drag({{0, 0}, {0, 1}});
+    EXPECT_TRUE(log.Contains("Started on: 0-0"));
+    host.Step(2);  // resting on (0,1)
+    EXPECT_EQ(log.Count("0-1"), 3);
+
+    log.Clear();
+    Platform().FingerDown(2, At(2, 2));
+    host.Step();
+    Platform().FingerMove(2, At(2, 1));
+    host.Step();
+    EXPECT_EQ(log.Count("Not same finger"), 2);
+    EXPECT_EQ(Input().Positions().size(), 2u);
+
+    // Its lift erases the first finger's path, and the first finger is no longer tracked.
+    Lift(2);
+    EXPECT_TRUE(Path().empty());
+    EXPECT_EQ(SetCount(), 0);
+    log.Clear();
+    Platform().FingerMove(1, At(0, 2));
+    host.Step();
+    EXPECT_EQ(log.Count("Not same finger"), 1);
+    EXPECT_TRUE(Path().empty());
+}
+
+TEST_F(GameTest, LiftingBeforeTheEndErasesThePathAndOutsideTouchesDrawNothing) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    Drag({{0, 0}, {0, 1}, {0, 2}, {1, 2}});
+    EXPECT_EQ(SetCount(), 4);
+    Lift();
+    EXPECT_TRUE(Path().empty());
+    EXPECT_EQ(SetCount(), 0);
+    EXPECT_TRUE(Input().Positions().empty());
+    EXPECT_FALSE(Input().TrackedFinger());
+
+    // A drag that starts beside the board draws nothing once it reaches the dots.
+    Platform().FingerDown(1, {At(0, 0).x - 1.2f, At(0, 0).y});
+    host.Step();
+    EXPECT_TRUE(log.Contains("Click outside dot"));
+    Platform().FingerMove(1, At(0, 0));
+    host.Step();
+    Platform().FingerMove(1, At(0, 1));
+    host.Step();
+    EXPECT_TRUE(Path().empty());
+    Lift();
+    Drag({{2, 2}});
+    EXPECT_EQ(Path().size(), 1u);
+}
+
+TEST_F(GameTest, ATouchBeginningOverAButtonNeverDraws) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    Drag({{2, 0}, {2, 1}});
+    // Second finger: begins on the help button, is dragged over the dots and lifted there.
+    auto* help = Find("HelpButton")->GetComponent<platform::UIRect>();
+    auto r = help->ScreenRect();
+    Platform().FingerDownScreen(3, {r.x + r.w / 2, r.y + r.h / 2});
+    host.Step();
+    Platform().FingerMoveScreen(3, Platform().WorldToScreen(At(1, 1)));
+    host.Step();
+    Platform().FingerUpScreen(3, Platform().WorldToScreen(At(1, 1)));
+    host.Step();
+    EXPECT_EQ(Path().size(), 2u);
+    EXPECT_EQ(Input().TrackedFinger(), 1);
+    EXPECT_EQ(log.Count("Not same finger"), 0);
+}
+
+TEST_F(GameTest, AfterTheWinningMoveTouchesAreIgnoredUntilTheNextLayout) {
+    Play(WorldOf({OpenLevel(2, 2), OpenLevel(2, 2)}));
+    Drag(Serpentine(2, 2));
+    Lift();
+    log.Clear();
+    Drag({{0, 0}, {0, 1}});
+    EXPECT_FALSE(log.Contains("Started on: 0-0"));
+    EXPECT_FALSE(Input().TrackedFinger());
+    Lift();
+    EXPECT_EQ(Path().size(), 4u);
+    host.StepSeconds(2.05);
+    Drag({{0, 0}, {0, 1}});
+    EXPECT_EQ(Path().size(), 2u);
+}
+
+TEST_F(GameTest, AOneDotBoardIsWonByTheTouch) {
+    Play(WorldOf({OpenLevel(1, 1)}));
+    Drag({{0, 0}});
+    EXPECT_TRUE(log.Contains("You Win!"));
+    EXPECT_FALSE(Maze().IsPlaying());
+}
+
+}  // namespace
+}  // namespace gametest

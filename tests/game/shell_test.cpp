@@ -1,0 +1,169 @@
+// Start-up, scene changes and the back key.
+#include <filesystem>
+#include <fstream>
+
+#include "app/back_key_controller.h"
+#include "app/popup_panel.h"
+#include "game_fixture.h"
+#include "model/data_loader.h"
+
+namespace gametest {
+namespace {
+
+// Counts the files read through it.
+class CountingSource : public model::DataSource {
+public:
+    explicit CountingSource(std::shared_ptr<model::DataSource> inner) : inner_(std::move(inner)) {}
+    model::FileText ReadFile(const std::string& name) override {
+        reads.push_back(name);
+        return inner_->ReadFile(name);
+    }
+    std::vector<std::string> reads;
+
+private:
+    std::shared_ptr<model::DataSource> inner_;
+};
+
+struct StartUpTest : GameTest {
+    std::shared_ptr<CountingSource> source;
+    std::filesystem::path dataDir;
+
+    // The data folder: the shipped one, or a temporary one holding Tutorial.json with `text`.
+    void UseData(const std::string* tutorialText) {
+        std::shared_ptr<model::DataSource> inner = model::DataLoader::GetDataSource();
+        if (tutorialText) {
+            dataDir = std::filesystem::path(Platform().PrefDir()) / "data";
+            std::filesystem::create_directories(dataDir);
+            std::ofstream(dataDir / "Tutorial.json") << *tutorialText;
+            inner = std::make_shared<model::DirectoryDataSource>(dataDir.string());
+        }
+        source = std::make_shared<CountingSource>(inner);
+        model::DataLoader::SetDataSource(source);
+    }
+    void Boot() {
+        ASSERT_TRUE(host.Load(app::Costanti::SPLASH_SCREEN_SCENE));
+        host.Step(2);
+    }
+};
+
+TEST_F(StartUpTest, FirstRunOpensTheTutorialWithItsWorld) {
+    UseData(nullptr);
+    Boot();
+    EXPECT_EQ(SceneName(), "02a_Tutorial");
+    EXPECT_EQ(source->reads, std::vector<std::string>{"Tutorial.json"});
+    EXPECT_TRUE(App().IsTutorial());
+    EXPECT_EQ(App().LevelIndex(), 0);
+    EXPECT_EQ(App().World().Levels().size(), 6u);
+    EXPECT_TRUE(App().SaveKey().empty());
+    EXPECT_EQ(log.Count("Game Start Sent - Result: Ok"), 1);
+    EXPECT_TRUE(Maze().IsPlaying());
+    EXPECT_EQ(Maze().Dots().size(), 4u);
+    // The application object outlives the start scene.
+    EXPECT_EQ(App().gameObject()->GetScene(), Engine().PersistentScene());
+}
+
+TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenWithoutReadingAFile) {
+    UseData(nullptr);
+    Store().Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+    Store().SetInt(app::Costanti::FIRST_TIME_PLAY, 1);
+    Boot();
+    EXPECT_EQ(SceneName(), "01_Home");
+    EXPECT_TRUE(source->reads.empty());
+    EXPECT_TRUE(App().World().Levels().empty());
+    EXPECT_FALSE(App().IsTutorial());
+}
+
+TEST_F(StartUpTest, AnUnreadableTutorialFileSendsThePlayerHome) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* reason;
+    };
+    for (const Case& c : {Case{"missing", nullptr, "Tutorial.json: file not found"},
+                          Case{"empty", "", "Tutorial.json"},
+                          Case{"malformed", "{\"levels\":[{\"width\":", "Tutorial.json"}}) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text ? c.text : "";
+        UseData(&text);
+        if (!c.text) std::filesystem::remove(dataDir / "Tutorial.json");
+        log.Clear();
+        Boot();
+        EXPECT_EQ(SceneName(), "01_Home");
+        auto errors = log.Lines(platform::log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(std::string("Level file not read: ") + c.reason, 0), 0u) << errors[0];
+        EXPECT_TRUE(App().World().Levels().empty());
+        // Next round starts from a fresh application object.
+        Engine().DestroyImmediate(App().gameObject());
+    }
+}
+
+TEST_F(GameTest, BackKeyClosesPanelsFirstThenGoesBackBehindTheFade) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    auto* loader = app::SceneLoader::Find();
+    app::PopupPanel* exit = loader->exitPanel;
+    ASSERT_NE(exit, nullptr);
+
+    // A panel shown twice and hidden once keeps one back action.
+    exit->Show();
+    exit->Show();
+    exit->Hide();
+    EXPECT_EQ(app::BackKeyController::Instance()->Actions().size(), 1u);
+    exit->Show();
+    EXPECT_TRUE(exit->Self()->ActiveSelf());
+    Platform().TapKey(platform::Key::Back);
+    host.Step();
+    EXPECT_FALSE(exit->Self()->ActiveSelf());
+    EXPECT_EQ(log.Count("Action contained, removing"), 2);
+    EXPECT_TRUE(log.Contains("Used action: ExitPanel (PopupPanel).Hide"));
+    EXPECT_TRUE(log.Contains("Added action: ExitPanel (PopupPanel)"));
+    Platform().TapKey(platform::Key::Back);
+    host.Step();
+    EXPECT_FALSE(exit->Self()->ActiveSelf());
+    EXPECT_TRUE(app::BackKeyController::Instance()->Actions().empty());
+    EXPECT_FALSE(log.Contains("Loading scene async: 01_Home"));
+
+    // No panel: the previous scene, behind the fade; touches during the fade count as over the UI.
+    Platform().TapKey(platform::Key::Back);
+    host.Step();
+    EXPECT_TRUE(log.Contains("Loading scene async: 01_Home"));
+    EXPECT_TRUE(loader->lightImage->blocksTouches);
+    host.StepSeconds(0.25);
+    float alpha = loader->lightImage->color.a;
+    EXPECT_GT(alpha, 0.3f);
+    EXPECT_LT(alpha, 1.0f);
+    // A second request meanwhile is ignored.
+    loader->LoadSceneAsync(app::Costanti::GAME_SCENE);
+    EXPECT_TRUE(log.Contains("Scene change under way, ignoring: 02_Game"));
+    host.StepSeconds(0.35);
+    EXPECT_EQ(SceneName(), "01_Home");
+}
+
+TEST_F(GameTest, WithoutAPreviousSceneTheBackKeyTogglesTheExitPanel) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    auto* loader = app::SceneLoader::Find();
+    loader->previousScene.clear();
+    std::vector<bool> shown;
+    for (int i = 0; i < 3; ++i) {
+        Platform().TapKey(platform::Key::Back);
+        host.Step();
+        shown.push_back(loader->exitPanel->Self()->ActiveSelf());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(SceneName(), "02_Game");
+}
+
+TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
+    Play(WorldOf({OpenLevel(2, 2), OpenLevel(2, 2), OpenLevel(2, 2)}), 1, "2x2");
+    Store().SetInt("2x2", 1);
+    Drag(Serpentine(2, 2));
+    EXPECT_TRUE(log.Contains("You Win!"));
+    Platform().TapKey(platform::Key::Back);
+    host.StepSeconds(2.5);
+    EXPECT_EQ(SceneName(), "01_Home");
+    EXPECT_EQ(Store().GetInt("2x2"), 1);
+    EXPECT_EQ(App().LevelIndex(), 1);
+}
+
+}  // namespace
+}  // namespace gametest
