@@ -13,10 +13,15 @@ Console::~Console() {
 }
 
 void Console::ClearStatus() {
+    // The line ends the status, which stays on screen above it (off a terminal: printed now if
+    // its last state was not); the next Status starts a new one.
     if (tty_ && statusShown_) {
-        std::fputs("\r\033[K", out_);
+        std::fputs("\n", out_);
         statusShown_ = false;
     }
+    if (!tty_ && !status_.empty() && !plainPrinted_) std::fprintf(out_, "%s\n", status_.c_str());
+    plainPrinted_ = true;
+    status_.clear();
 }
 
 void Console::Pump() {
@@ -37,10 +42,6 @@ void Console::Pump() {
             std::fprintf(out_, "%s: %s\n", e.level == platform::log::Level::Error ? "error" : "warning",
                          e.text.c_str());
     }
-    if (tty_ && !status_.empty() && !statusShown_) {
-        std::fprintf(out_, "%s", status_.c_str());
-        statusShown_ = true;
-    }
     std::fflush(out_);
 }
 
@@ -58,6 +59,9 @@ void Console::Status(const std::string& text, bool force) {
         lastPlain_ = now;
         std::fprintf(out_, "%s\n", text.c_str());
         std::fflush(out_);
+        plainPrinted_ = true;
+    } else {
+        plainPrinted_ = false;
     }
 }
 
@@ -66,6 +70,9 @@ void Console::EndStatus() {
         std::fputs("\n", out_);
         statusShown_ = false;
     }
+    // Off a terminal the last state is printed too, unless it just was.
+    if (!tty_ && !status_.empty() && !plainPrinted_) std::fprintf(out_, "%s\n", status_.c_str());
+    plainPrinted_ = true;
     status_.clear();
     std::fflush(out_);
 }
@@ -73,10 +80,6 @@ void Console::EndStatus() {
 void Console::Say(const std::string& text) {
     ClearStatus();
     std::fprintf(out_, "%s\n", text.c_str());
-    if (tty_ && !status_.empty()) {
-        std::fprintf(out_, "%s", status_.c_str());
-        statusShown_ = true;
-    }
     std::fflush(out_);
 }
 

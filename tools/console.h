@@ -28,6 +28,8 @@ public:
 
     // Prints the log lines written since the last call.
     void Pump();
+    // Drops the log lines written since the last call (the platform's start-up chatter).
+    void Discard() { sink_.Clear(); }
     // Sets the status line; force prints it now even off a terminal.
     void Status(const std::string& text, bool force = false);
     // Ends the status line (a terminal keeps its last state on a line of its own).
@@ -44,6 +46,7 @@ private:
     platform::log::CaptureSink sink_;
     std::string status_;
     bool statusShown_ = false;
+    bool plainPrinted_ = true;  // off a terminal: the current status has been printed
     std::chrono::steady_clock::time_point lastPlain_{};
 };
 

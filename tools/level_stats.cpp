@@ -1,6 +1,9 @@
 #include "tools/level_stats.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 #include <cstdio>
 #include <map>
 
@@ -68,8 +71,26 @@ std::string StatsTable(const model::World& world) {
         out += Cell("%8lld\n", all);
     }
 
-    out += "\nsolutions  levels\n";
-    for (const auto& [solutions, n] : bySolutions) out += Cell("%9lld", solutions) + Cell("  %6lld\n", n);
+    // Solutions in widening bands: the difficulty bounds first, then doubling.
+    out += "\nsolutions      levels\n";
+    std::vector<std::pair<long long, long long>> bands{{LLONG_MIN, 0}, {1, 1}, {2, 3}, {4, 10}, {11, 25}, {26, 50}};
+    for (long long lo = 51, hi = 100; lo <= INT32_MAX; lo = hi + 1, hi = std::min<long long>(hi * 2, INT32_MAX))
+        bands.emplace_back(lo, hi);
+    for (auto [lo, hi] : bands) {
+        int n = 0;
+        for (auto it = bySolutions.lower_bound(int(std::max<long long>(lo, INT32_MIN)));
+             it != bySolutions.end() && it->first <= hi; ++it)
+            n += it->second;
+        if (n == 0) continue;
+        char buf[64];
+        if (lo == LLONG_MIN)
+            std::snprintf(buf, sizeof buf, "%13s", "0 or less");
+        else if (lo == hi)
+            std::snprintf(buf, sizeof buf, "%13lld", lo);
+        else
+            std::snprintf(buf, sizeof buf, "%6lld..%-5lld", lo, hi);
+        out += std::string(buf) + Cell("  %6lld\n", n);
+    }
     return out;
 }
 

@@ -1,0 +1,217 @@
+// dotpath-curate: the level curation tool. Headless by default, for batch work:
+//
+//   dotpath-curate FILE [operations...] [--out FILE]
+//
+// reads FILE (its folder is the tool's data folder), applies the operations in the order given,
+// each through the curation scene's LevelBuilder, and saves the list (to FILE, or to --out).
+// --window FILE opens the tool's window on the file instead.
+//
+// Exit codes: 0 saved, 1 a file could not be read or written, 2 bad arguments.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/headless/headless_platform.h"
+#include "scenes/scenes.h"
+#include "tools/console.h"
+#include "tools/level_builder.h"
+#include "tools/level_stats.h"
+#include "tools/tool_window.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "Usage: dotpath-curate FILE [operations...] [--out FILE]\n"
+    "       dotpath-curate --window FILE\n"
+    "\n"
+    "Reads the level file FILE, applies the operations in the order given, and saves the list\n"
+    "to FILE (or to --out FILE).\n"
+    "\n"
+    "Operations:\n"
+    "  --remove-min-curves N      remove the levels with fewer than N turns\n"
+    "  --remove-max-solutions N   remove the levels with more than N solutions\n"
+    "  --clear-same-solutions     remove every level whose solution repeats an earlier one's\n"
+    "                             (mirror images, turns and direction; the most turns stay)\n"
+    "  --sort ORDER               natural, min-curves-asc or min-curves-desc\n"
+    "  --stats                    print a table of the levels by difficulty, turns and solutions\n"
+    "Options:\n"
+    "  --out FILE                 save here instead of FILE\n"
+    "  --log-file FILE            every log line, one per line, with its level\n"
+    "  --window                   open the tool's window on FILE\n"
+    "  -h, --help                 this text\n";
+
+struct Operation {
+    std::string name;
+    std::string value;
+};
+
+struct Arguments {
+    std::string file, out, logFile;
+    bool window = false;
+    std::vector<Operation> operations;
+};
+
+int Bad(const std::string& message) {
+    std::fprintf(stderr, "error: %s\n\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    value = int(v);
+    return true;
+}
+
+// Options are read in the order given, since the operations apply in that order. Returns -1 when
+// the arguments are good, else the exit code.
+int Parse(int argc, char** argv, Arguments& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto take = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--remove-min-curves" || arg == "--remove-max-solutions") {
+            int n = 0;
+            if (!take()) return Bad(arg + " needs a number");
+            if (!ParseInt(value, n)) return Bad(arg + " needs a whole number, not " + value);
+            a.operations.push_back({arg, value});
+        } else if (arg == "--sort") {
+            if (!take()) return Bad("--sort needs an order");
+            if (value != "natural" && value != "min-curves-asc" && value != "min-curves-desc")
+                return Bad("--sort takes natural, min-curves-asc or min-curves-desc, not " + value);
+            a.operations.push_back({arg, value});
+        } else if (arg == "--clear-same-solutions" || arg == "--stats") {
+            if (hasValue) return Bad(arg + " takes no value");
+            a.operations.push_back({arg, ""});
+        } else if (arg == "--out" || arg == "--log-file") {
+            if (!take() || value.empty()) return Bad(arg + " needs a file");
+            std::string& target = arg == "--out" ? a.out : a.logFile;
+            if (!target.empty()) return Bad(arg + " given twice");
+            target = value;
+        } else if (arg == "--window") {
+            a.window = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Bad("unknown option " + arg);
+        } else {
+            if (!a.file.empty()) return Bad("one level file only: " + a.file + " and " + arg);
+            a.file = arg;
+        }
+    }
+    if (a.file.empty()) return Bad("no level file given");
+    if (a.window && (!a.operations.empty() || !a.out.empty()))
+        return Bad("--window opens the file for work by hand; give no operations with it");
+    return -1;
+}
+
+void Pump(headless::HeadlessPlatform& host, tools::Console& console) {
+    host.Frame(1.0 / 60.0);
+    console.Pump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    if (int code = Parse(argc, argv, a); code >= 0) return code;
+    if (!a.logFile.empty() && !platform::log::OpenFile(a.logFile)) {
+        std::fprintf(stderr, "error: cannot open the log file %s\n", a.logFile.c_str());
+        return 1;
+    }
+    namespace fs = std::filesystem;
+    const fs::path path(a.file);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    const std::string name = path.filename().string();
+
+    if (a.window) {
+        return tools::RunToolWindow("11_LevelBuilder", folder, [&](platform::Engine& engine) {
+            if (auto* b = engine.FindObjectOfType<tools::LevelBuilder>()) {
+                b->fileName = name;
+                b->dataFolder = folder;
+            }
+        });
+    }
+
+    tools::Console console;
+    console.classify = [](const platform::log::Entry& e) {
+        if (e.text.rfind("Progress: ", 0) == 0) return tools::Console::Show::Status;
+        if (e.text.rfind("Solution counts: ", 0) == 0 || e.text == "No levels") return tools::Console::Show::Hide;
+        return tools::Console::Show::Line;
+    };
+    console.plainInterval = 5;
+
+    platform::Engine engine;
+    headless::HeadlessPlatform host(engine, folder);
+    console.Discard();  // the platform's start-up lines say nothing about the run
+    scenes::RegisterToolScenes(engine);
+    engine.LoadSceneNow("11_LevelBuilder");
+    auto* builder = engine.FindObjectOfType<tools::LevelBuilder>();
+    if (!builder) {
+        std::fprintf(stderr, "error: the curation scene holds no LevelBuilder\n");
+        return 1;
+    }
+    builder->fileName = name;
+    builder->dataFolder = folder;
+    builder->index = 0;
+    Pump(host, console);  // start-up: read, sort, display
+    if (!builder->loadError.empty()) return 1;
+    console.Say(a.file + ": " + std::to_string(builder->LevelCount()) + " levels");
+
+    for (const Operation& op : a.operations) {
+        const int before = builder->LevelCount();
+        if (op.name == "--remove-min-curves") {
+            builder->minCurvesCount = std::atoi(op.value.c_str());
+            builder->RemoveMinCurvesCount();
+        } else if (op.name == "--remove-max-solutions") {
+            builder->maxSolutionCount = std::atoi(op.value.c_str());
+            builder->RemoveMaxSolutionCount();
+        } else if (op.name == "--sort") {
+            if (op.value == "natural")
+                builder->Sort();
+            else if (op.value == "min-curves-asc")
+                builder->SortByMinCurveAsc();
+            else
+                builder->SortByMinCurveDesc();
+        } else if (op.name == "--clear-same-solutions") {
+            builder->ClearSameSolutions();
+            while (builder->IsCleaning()) Pump(host, console);
+            console.EndStatus();
+        } else if (op.name == "--stats") {
+            std::cout << tools::StatsTable(builder->world) << std::flush;
+        }
+        Pump(host, console);
+        std::string what = op.name + (op.value.empty() ? "" : " " + op.value);
+        if (op.name != "--stats")
+            console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(builder->LevelCount()) +
+                        " levels");
+    }
+
+    bool saved = a.out.empty() ? builder->SaveToFile() : builder->SaveAs(a.out);
+    Pump(host, console);
+    if (!saved) return 1;
+    console.Say("Saved " + std::to_string(builder->LevelCount()) + " levels to " +
+                (a.out.empty() ? a.file : a.out));
+    return 0;
+}

@@ -1,0 +1,155 @@
+// dotpath-generate: the level generator. Headless by default: runs the generator scene's
+// MazeGenerator on the headless platform as fast as the processor allows, with a progress line,
+// and writes "{W}x{H}-{walls}.json" into the data folder. --window opens the generator's window.
+//
+// Exit codes: 0 the file was written, 1 it could not be written, 2 bad settings.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "model/data_loader.h"
+#include "platform/core/log.h"
+#include "platform/headless/headless_platform.h"
+#include "scenes/scenes.h"
+#include "tools/console.h"
+#include "tools/maze_generator.h"
+#include "tools/solver_bridge.h"
+#include "tools/tool_window.h"
+
+namespace {
+
+struct Settings {
+    int width = 0, height = 0, walls = 0, minTurns = 0, maxLevels = 0, maxTests = 0;
+    bool stopAtMax = false, printJson = false;
+    std::string linkCheck = "on";
+    std::string solver = "auto";
+    std::string dataDir = ".";
+    std::string logFile;
+    bool window = false;
+};
+
+void Apply(const CLI::App& app, const Settings& s, tools::MazeGenerator& g) {
+    auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
+    if (given("--width")) g.width = s.width;
+    if (given("--height")) g.height = s.height;
+    if (given("--walls")) g.wallCount = s.walls;
+    if (given("--min-turns")) g.minCurvesAccepted = s.minTurns;
+    if (given("--max-levels")) g.levelMaxCount = s.maxLevels;
+    if (given("--max-tests")) g.maxTestWithoutResult = s.maxTests;
+    if (given("--stop-at-max")) g.stopIfMaxCountReached = s.stopAtMax;
+    if (given("--print-json")) g.printJson = s.printJson;
+    if (given("--link-check")) g.withLinkCheck = s.linkCheck == "on";
+    g.method = *tools::ParseMethod(s.solver);
+}
+
+std::string Progress(const tools::MazeGenerator& g, double seconds) {
+    char buf[160];
+    double rate = seconds > 0 ? g.boardsCount / seconds : 0;
+    std::snprintf(buf, sizeof buf, "accepted %zu  discarded %zu  already met %d  boards %d  %.1f boards/s",
+                  g.levels.size(), g.discarded.size(), g.alreadyMetCount, g.boardsCount, rate);
+    return buf;
+}
+
+int RunHeadless(const CLI::App& app, const Settings& s) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
+        return 1;
+    }
+    tools::Console console;
+    console.classify = [&](const platform::log::Entry& e) {
+        if (e.text.rfind("JSON: ", 0) == 0) return s.printJson ? tools::Console::Show::Line : tools::Console::Show::Hide;
+        return tools::Console::Show::Line;
+    };
+
+    platform::Engine engine;
+    headless::HeadlessPlatform host(engine, s.dataDir);
+    console.Discard();  // the platform's start-up lines say nothing about the run
+    scenes::RegisterToolScenes(engine);
+    engine.LoadSceneNow("10_Generator");
+    auto* generator = engine.FindObjectOfType<tools::MazeGenerator>();
+    if (!generator) {
+        std::fprintf(stderr, "error: the generator scene holds no MazeGenerator\n");
+        return 1;
+    }
+    Apply(app, s, *generator);
+    if (std::string problem = generator->CheckSettings(); !problem.empty()) {
+        console.Pump();
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    auto lastStatus = began;
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+    generator->GenerateLevels(0);
+    while (generator->IsGenerating()) {
+        host.Frame(1.0 / 60.0);
+        console.Pump();
+        if (Clock::now() - lastStatus >= std::chrono::milliseconds(100)) {
+            lastStatus = Clock::now();
+            console.Status(Progress(*generator, seconds()));
+        }
+    }
+    host.Frame(1.0 / 60.0);
+    console.Pump();
+    console.Status(Progress(*generator, seconds()), true);
+    console.EndStatus();
+
+    if (!generator->lastSaveError.empty()) {
+        // Nothing is lost: the accepted levels go to standard output instead.
+        std::cout << model::WriteWorld(generator->LastWorld()) << "\n";
+        console.Say("The level file could not be written; its levels were printed to standard output");
+        return 1;
+    }
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", generator->lastSavedPath.c_str(),
+                  generator->LastWorld().Levels().size(), seconds());
+    console.Say(buf);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Generates random levels: boards with walls, solved for every covering path, kept when "
+                 "their best path has enough turns and they were not met before in a mirror image or turn."};
+    Settings s;
+    app.add_option("--width", s.width, "columns of every board");
+    app.add_option("--height", s.height, "rows of every board");
+    app.add_option("--walls", s.walls, "walls of every board");
+    app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path");
+    app.add_option("--max-levels", s.maxLevels, "boards to record (with --stop-at-max)");
+    app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded");
+    app.add_option("--max-tests", s.maxTests, "boards in a row already met that end the run");
+    app.add_option("--link-check", s.linkCheck, "prune paths that cut the board apart")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_flag("--print-json", s.printJson, "print the accepted levels after every solved board");
+    app.add_option("--solver", s.solver, "enumerate, frontier or auto")
+        ->check(CLI::IsMember({"enumerate", "frontier", "auto"}));
+    app.add_option("--data-dir", s.dataDir, "folder the level file is written to")->capture_default_str();
+    app.add_option("--log-file", s.logFile, "every log line, one per line, with its level");
+    app.add_flag("--window", s.window, "open the generator's window instead");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!s.logFile.empty() && !platform::log::OpenFile(s.logFile)) {
+        std::fprintf(stderr, "error: cannot open the log file %s\n", s.logFile.c_str());
+        return 1;
+    }
+    if (s.window) {
+        return tools::RunToolWindow("10_Generator", s.dataDir, [&](platform::Engine& engine) {
+            if (auto* g = engine.FindObjectOfType<tools::MazeGenerator>()) Apply(app, s, *g);
+        });
+    }
+    return RunHeadless(app, s);
+}
