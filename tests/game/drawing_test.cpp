@@ -3,6 +3,7 @@
 
 #include "game_fixture.h"
 #include "platform/settings_store.h"
+#include "play/autoplay.h"
 
 namespace gametest {
 namespace {
@@ -189,6 +190,26 @@ TEST_F(GameTest, AOneDotBoardIsWonByTheTouch) {
     Drag({{0, 0}});
     EXPECT_TRUE(log.Contains("You Win!"));
     EXPECT_FALSE(Maze().IsPlaying());
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(GameTest, AutoplayDrawsEachStoredSolutionThroughTheTouchService) {
+    std::vector<Step> zigzag = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
+    Play(WorldOf({MakeLevel(3, 3, {}, zigzag), OpenLevel(2, 3)}), 0, "3x3");
+    play::Autoplay autoplay(Engine());
+    for (int frame = 0; frame < 600 && SceneName() == "02_Game"; ++frame) {
+        autoplay.BeforeFrame();
+        host.Step();
+    }
+    EXPECT_EQ(log.Count("You Win!"), 2);
+    EXPECT_TRUE(log.Contains("Started on: 0-2"));
+    EXPECT_EQ(autoplay.Drawn(), 2);
+    EXPECT_EQ(SceneName(), "01_Home");
 }
 
 }  // namespace
