@@ -1,0 +1,136 @@
+// The authoring tools: the curation tool's same-solution cleaning over a large level file, step by
+// step as the designer's window runs it, and the generator's solve of one board.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "model/data_loader.h"
+#include "platform/core/log.h"
+#include "platform/data_folder.h"
+#include "platform/headless/headless_platform.h"
+#include "scenes/scenes.h"
+#include "tools/core/solver.h"
+#include "tools/grid.h"
+#include "tools/level_builder.h"
+#include "tools/maze_generator.h"
+#include "tools/solver_bridge.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dotpath-bench-XXXXXX").string();
+    return ::mkdtemp(tmpl.data());
+}
+
+// Levels as the generator makes them: random 6 x 6 boards with 8 walls, each with its count and
+// its kept path of fewest turns. Boards without a covering path are skipped.
+const std::string& LevelFile(int count) {
+    static std::string folder;
+    static int made = 0;
+    if (made == count) return folder;
+    if (folder.empty()) folder = TempFolder();
+    std::mt19937 random(2024);
+    model::World world;
+    while (int(world.Levels().size()) < count) {
+        tools::Grid grid(6, 6, 8, random);
+        solver::Result r = solver::SolveAll(tools::BoardOf(grid), solver::Method::Auto);
+        if (r.keptPath.empty()) continue;
+        model::Level level(6, 6);
+        for (const auto& row : grid.Cells())
+            for (const auto& cell : row) level.Cells().push_back(cell);
+        std::vector<model::CellPtr> path;
+        for (int i : r.keptPath) path.push_back(grid.Cells()[size_t(i / 6)][size_t(i % 6)]);
+        level.SetSolution(path);
+        level.SetPossibleSolutions(tools::StoredSolutions(r.directedCount));
+        level.SetMinCurvesCount(r.minTurns);
+        world.Levels().push_back(std::move(level));
+    }
+    platform::DataFolder::WriteFileAtomic(folder + "/levels.json", model::WriteWorld(world));
+    made = count;
+    return folder;
+}
+
+// ClearSameSolutions from the call to "Clean Complete", every frame timed on its own (the call
+// itself runs the first step and counts as a frame). Arguments: levels, frame budget in ms
+// (0: one whole outer step per frame).
+void BM_ClearSameSolutions(benchmark::State& state) {
+    platform::log::SetQuiet(true);
+    const int count = int(state.range(0));
+    const double budget = double(state.range(1));
+    const std::string& folder = LevelFile(count);
+    double worst = 0, total = 0;
+    int frames = 0, kept = 0;
+    for (auto _ : state) {
+        platform::Engine engine;
+        headless::HeadlessPlatform host(engine, folder);
+        scenes::RegisterToolScenes(engine);
+        engine.LoadSceneNow("11_LevelBuilder");
+        auto* builder = engine.FindObjectOfType<tools::LevelBuilder>();
+        builder->fileName = "levels.json";
+        builder->cleanBudgetMs = budget;
+        host.Frame(1.0 / 60);
+
+        frames = 0;
+        worst = 0;
+        auto began = Clock::now();
+        builder->ClearSameSolutions();
+        auto last = Clock::now();
+        worst = std::chrono::duration<double, std::milli>(last - began).count();
+        ++frames;
+        while (builder->IsCleaning()) {
+            auto t0 = Clock::now();
+            host.Frame(1.0 / 60);
+            auto t1 = Clock::now();
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            ++frames;
+        }
+        total = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        kept = builder->LevelCount();
+        state.SetIterationTime(total / 1000);
+    }
+    state.counters["total_ms"] = total;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["frames"] = frames;
+    state.counters["levels_kept"] = kept;
+}
+BENCHMARK(BM_ClearSameSolutions)
+    ->Args({2000, 8})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// One board through the generator's solve-all frame task (one start cell per frame).
+void BM_GeneratorSolveAll(benchmark::State& state) {
+    platform::log::SetQuiet(true);
+    const int side = int(state.range(0));
+    const std::string folder = TempFolder();
+    platform::Engine engine;
+    headless::HeadlessPlatform host(engine, folder);
+    scenes::RegisterToolScenes(engine);
+    engine.LoadSceneNow("10_Generator");
+    auto* generator = engine.FindObjectOfType<tools::MazeGenerator>();
+    generator->width = generator->height = side;
+    generator->wallCount = int(state.range(1));
+    for (auto _ : state) {
+        generator->Generate();
+        generator->solutions = 0;
+        generator->minCurvesCount = tools::MazeGenerator::kNoCurves;
+        generator->solution.clear();
+        generator->SolveAll();
+        while (generator->IsSolving()) host.Frame(1.0 / 60);
+    }
+    state.counters["boards_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_GeneratorSolveAll)->Args({5, 4})->Args({6, 8})->Args({7, 10})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
