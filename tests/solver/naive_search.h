@@ -2,7 +2,6 @@
 // The covering-path search written the plain way, step for step as the generator's solver is
 // described: a list per path, a copy for every tried step, membership by a linear scan, the link
 // check as a recursive flood over lists. Slow on purpose; the fast solvers are checked against it.
-#include <algorithm>
 #include <vector>
 
 #include "tools/core/solver.h"
@@ -42,6 +41,7 @@ class Solver {
   long long solutions = 0;
   int minCurvesCount = solver::kNoTurns;
   std::vector<int> solution;
+  std::vector<std::vector<int>> recorded;  // every path that became `solution`, in order
 
  private:
   static bool Contains(const std::vector<int>& list, int cell) {
@@ -57,6 +57,7 @@ class Solver {
       if (c < minCurvesCount) {
         solution = moves;
         minCurvesCount = c;
+        recorded.push_back(moves);
       }
       ++solutions;
       return;

@@ -153,7 +153,7 @@ class Enumerator {
     unsigned bits = (static_cast<unsigned>(t) & 7u) |
                     ((static_cast<unsigned>(t >> w_) & 7u) << 3) |
                     ((static_cast<unsigned>(t >> (2 * w_)) & 7u) << 6);
-    unsigned reps = local_[cell * 512 + (bits & window_[cell])];
+    unsigned reps = LocalPieces(cell, bits & windows_[cell].cells);
     if (std::popcount(reps) <= 1) return true;
     static constexpr int kSide[4] = {0, 3, 1, 2};  // 3x3 positions 1, 3, 5, 7
     std::array<Mask, 4> region{};
@@ -177,47 +177,67 @@ class Enumerator {
     }
   }
 
-  // For each cell c and each pattern p of free cells in the 3x3 window around it (row-major bits,
-  // the centre ignored): one bit per piece of the window, linked through window cells, that
-  // holds free cells linked to c (bit i for the piece's first such cell, window position 2i+1).
+  // For a cell c and a pattern p of free cells in the 3x3 window around it (row-major bits, the
+  // centre ignored): one bit per piece of the window, linked through window cells, that holds
+  // free cells linked to c (bit i for the piece's first such cell, window position 2i+1).
+  // Filled in on first use: a search meets only a few of the patterns.
+  uint8_t LocalPieces(int c, unsigned p) const {
+    uint8_t& entry = local_[c * 512 + p];
+    if (entry != kUnknown) return entry;
+    const Window& win = windows_[c];
+    std::array<int, 9> comp{};
+    for (int i = 0; i < 9; ++i) comp[i] = i;
+    auto find = [&](int x) {
+      while (comp[x] != x) x = comp[x];
+      return x;
+    };
+    for (int k = 0; k < 12; ++k) {
+      int i = kPairs[k][0], j = kPairs[k][1];
+      if ((win.open >> k & 1) && (p >> i & 1) && (p >> j & 1)) comp[find(i)] = find(j);
+    }
+    unsigned reps = 0, seen = 0;
+    for (int i = 1; i < 9; i += 2) {
+      if (!(p >> i & 1) || !(win.toCell >> i & 1)) continue;
+      int root = find(i);
+      if (!(seen >> root & 1)) reps |= 1u << (i / 2);
+      seen |= 1u << root;
+    }
+    entry = static_cast<uint8_t>(reps);
+    return entry;
+  }
+
+  // The twelve pairs of window positions that are orthogonal neighbours.
+  static constexpr int kPairs[12][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {6, 7}, {7, 8},
+                                        {0, 3}, {3, 6}, {1, 4}, {4, 7}, {2, 5}, {5, 8}};
+  static constexpr uint8_t kUnknown = 0xFF;
+  struct Window {
+    uint16_t cells = 0;   // window positions on the board
+    uint16_t open = 0;    // bit k: the pair kPairs[k] is linked
+    uint16_t toCell = 0;  // bit i: window position i is linked to the centre
+  };
+
   void BuildLocalTables() {
-    local_.assign(static_cast<size_t>(n_) * 512, 0);
-    window_.assign(static_cast<size_t>(n_), 0);
+    local_.assign(static_cast<size_t>(n_) * 512, kUnknown);
+    windows_.assign(static_cast<size_t>(n_), Window{});
+    auto linked = [&](int a, int b) {
+      for (int s = 0; s < 4; ++s)
+        if (a >= 0 && b >= 0 && board_.Neighbor(a, s) == b) return true;
+      return false;
+    };
     for (int c = 0; c < n_; ++c) {
       int r0 = c / w_, c0 = c % w_;
       std::array<int, 9> cellAt{};
+      Window& win = windows_[c];
       for (int i = 0; i < 9; ++i) {
         int r = r0 + i / 3 - 1, cc = c0 + i % 3 - 1;
         bool on = i != 4 && r >= 0 && r < board_.height && cc >= 0 && cc < w_;
         cellAt[i] = on ? r * w_ + cc : -1;
-        if (on) window_[c] |= static_cast<uint16_t>(1u << i);
+        if (on) win.cells |= static_cast<uint16_t>(1u << i);
       }
-      auto linked = [&](int a, int b) {
-        for (int s = 0; s < 4; ++s)
-          if (a >= 0 && b >= 0 && board_.Neighbor(a, s) == b) return true;
-        return false;
-      };
-      for (unsigned p = 0; p < 512; ++p) {
-        if (p & ~static_cast<unsigned>(window_[c])) continue;
-        std::array<int, 9> comp{};
-        for (int i = 0; i < 9; ++i) comp[i] = i;
-        auto find = [&](int x) {
-          while (comp[x] != x) x = comp[x];
-          return x;
-        };
-        for (int i = 0; i < 9; ++i)
-          for (int j = i + 1; j < 9; ++j)
-            if ((p >> i & 1) && (p >> j & 1) && linked(cellAt[i], cellAt[j]))
-              comp[find(i)] = find(j);
-        unsigned reps = 0, seen = 0;
-        for (int i = 1; i < 9; i += 2) {
-          if (!(p >> i & 1) || !linked(c, cellAt[i])) continue;
-          int root = find(i);
-          if (!(seen >> root & 1)) reps |= 1u << (i / 2);
-          seen |= 1u << root;
-        }
-        local_[c * 512 + p] = static_cast<uint8_t>(reps);
-      }
+      for (int k = 0; k < 12; ++k)
+        if (linked(cellAt[kPairs[k][0]], cellAt[kPairs[k][1]])) win.open |= 1u << k;
+      for (int i = 1; i < 9; i += 2)
+        if (linked(c, cellAt[i])) win.toCell |= 1u << i;
     }
   }
 
@@ -226,8 +246,8 @@ class Enumerator {
   int n_ = 0, w_ = 0;
   Mask black_{}, all_{}, up_{}, down_{}, left_{}, right_{};
   std::array<std::array<int, 4>, 128> next_{}, side_{};
-  std::vector<uint16_t> window_;
-  std::vector<uint8_t> local_;
+  std::vector<Window> windows_;
+  mutable std::vector<uint8_t> local_;
   std::array<int, 128> path_{};
   uint64_t count_ = 0;
   int minTurns_ = kNoTurns;

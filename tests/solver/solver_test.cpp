@@ -1,0 +1,274 @@
+#include "tools/core/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/solver/naive_search.h"
+
+namespace {
+
+using solver::Board;
+using solver::Result;
+
+using Cells = std::vector<std::pair<int, int>>;  // (row, column)
+
+std::vector<int> Indices(const Board& b, const Cells& cells) {
+  std::vector<int> out;
+  for (auto [r, c] : cells) out.push_back(r * b.width + c);
+  return out;
+}
+
+std::string Describe(const Board& b) {
+  std::string s = std::to_string(b.width) + "x" + std::to_string(b.height) + " walls:";
+  for (int i = 0; i < b.Cells(); ++i)
+    for (int side = 1; side <= 2; ++side)
+      if (b.walls[i] >> side & 1)
+        s += " (" + std::to_string(i / b.width) + "," + std::to_string(i % b.width) + ")" +
+             (side == 1 ? "R" : "B");
+  return s;
+}
+
+// Walls drawn as the generator draws them: a random cell and side, border draws skipped.
+Board RandomBoard(std::mt19937& rng, int width, int height, int walls) {
+  Board b = Board::Open(width, height);
+  int interior = (width - 1) * height + width * (height - 1);
+  walls = std::min(walls, interior);
+  for (int placed = 0; placed < walls;) {
+    int r = static_cast<int>(rng() % height), c = static_cast<int>(rng() % width);
+    int side = static_cast<int>(rng() % 4);
+    if (b.Neighbor(r * width + c, side) < 0) continue;
+    b.AddWall(r, c, side);
+    ++placed;
+  }
+  return b;
+}
+
+void ExpectSame(const Result& want, const Result& got, const std::string& what) {
+  EXPECT_EQ(want.directedCount, got.directedCount) << what;
+  EXPECT_EQ(want.minTurns, got.minTurns) << what;
+  EXPECT_EQ(want.keptPath, got.keptPath) << what;
+  EXPECT_FALSE(got.saturated) << what;
+}
+
+// Every way of solving the whole board: the plain search, the fast search with and without the
+// link check, the programme, and both solvers start cell by start cell.
+void ExpectAllAgree(const Board& b, const Result& want, const std::string& what) {
+  ExpectSame(want, solver::SolveAllEnumerate(b, true), what + " enumerate+link");
+  // Without the link check the search walks every self-avoiding path: only on small boards.
+  if (b.Cells() <= 30) ExpectSame(want, solver::SolveAllEnumerate(b, false), what + " enumerate");
+  ExpectSame(want, solver::SolveAllFrontier(b), what + " frontier");
+  Result perCellEnum, perCellFrontier;
+  for (int s = 0; s < b.Cells(); ++s) {
+    solver::SearchFrom(b, s, true, perCellEnum);
+    solver::SearchFromFrontier(b, s, perCellFrontier);
+  }
+  ExpectSame(want, perCellEnum, what + " enumerate per cell");
+  ExpectSame(want, perCellFrontier, what + " frontier per cell");
+}
+
+struct Example {
+  int width, height;
+  uint64_t count;
+  int minTurns;
+  Cells kept;
+};
+
+TEST(SolverExamples, OpenBoards) {
+  const std::vector<Example> examples = {
+      {1, 1, 1, 0, {{0, 0}}},
+      {2, 1, 2, 0, {{0, 0}, {0, 1}}},
+      {2, 2, 8, 2, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+      {3, 2, 16, 2, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}},
+      {3, 3, 40, 4, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}},
+  };
+  for (const auto& e : examples) {
+    Board b = Board::Open(e.width, e.height);
+    std::string what = std::to_string(e.width) + "x" + std::to_string(e.height);
+    Result want{e.count, false, e.minTurns, Indices(b, e.kept)};
+    ExpectSame(want, naive::SolveAll(b, true), what + " plain+link");
+    ExpectSame(want, naive::SolveAll(b, false), what + " plain");
+    ExpectAllAgree(b, want, what);
+    EXPECT_EQ(e.minTurns, solver::CountTurns(b, want.keptPath)) << what;
+  }
+}
+
+TEST(SolverExamples, ThreeByTwoRecordsFewerTurnsInOrder) {
+  Board b = Board::Open(3, 2);
+  naive::Solver plain(b, true);
+  plain.Solve(0);
+  std::vector<std::vector<int>> want = {
+      Indices(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}, {1, 2}}),
+      Indices(b, {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}),
+      Indices(b, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}),
+  };
+  EXPECT_EQ(want, plain.recorded);
+  std::vector<int> turns;
+  for (const auto& p : plain.recorded) turns.push_back(solver::CountTurns(b, p));
+  EXPECT_EQ((std::vector<int>{4, 3, 2}), turns);
+  for (bool link : {false, true}) {
+    Result r;
+    solver::SearchFrom(b, 0, link, r);
+    EXPECT_EQ(want.back(), r.keptPath);
+    EXPECT_EQ(2, r.minTurns);
+  }
+}
+
+TEST(SolverExamples, NoPathFromTheMiddleOfAThreeByOne) {
+  Board b = Board::Open(3, 1);
+  for (bool link : {false, true}) {
+    Result r;
+    solver::SearchFrom(b, 1, link, r);
+    EXPECT_EQ(0u, r.directedCount);
+    EXPECT_EQ(solver::kNoTurns, r.minTurns);
+    EXPECT_TRUE(r.keptPath.empty());
+  }
+  Result f;
+  solver::SearchFromFrontier(b, 1, f);
+  EXPECT_EQ(0u, f.directedCount);
+  EXPECT_EQ(solver::kNoTurns, f.minTurns);
+  EXPECT_TRUE(f.keptPath.empty());
+}
+
+TEST(SolverExamples, SearchingTwiceAddsTheCountAndKeepsTheFirstPath) {
+  Board b = Board::Open(3, 3);
+  Result e, f;
+  for (int round = 0; round < 2; ++round) {
+    solver::SearchFrom(b, 0, true, e);
+    solver::SearchFromFrontier(b, 0, f);
+  }
+  Result once;
+  solver::SearchFrom(b, 0, true, once);
+  EXPECT_EQ(2 * once.directedCount, e.directedCount);
+  EXPECT_EQ(once.keptPath, e.keptPath);
+  ExpectSame(e, f, "twice");
+}
+
+TEST(SolverEnumerate, MatchesThePlainSearchOnRandomBoards) {
+  std::mt19937 rng(20240611);
+  int withPath = 0;
+  for (int i = 0; i < 300; ++i) {
+    int w = 1 + static_cast<int>(rng() % 5), h = 1 + static_cast<int>(rng() % 5);
+    int interior = (w - 1) * h + w * (h - 1);
+    Board b = RandomBoard(rng, w, h, static_cast<int>(rng() % (interior / 2 + 1)));
+    Result want = naive::SolveAll(b, i % 2 == 0);
+    withPath += want.directedCount > 0;
+    ExpectSame(want, solver::SolveAllEnumerate(b, true), Describe(b) + " link");
+    ExpectSame(want, solver::SolveAllEnumerate(b, false), Describe(b));
+    ExpectSame(want, solver::SolveAllFrontier(b), Describe(b) + " frontier");
+  }
+  EXPECT_GT(withPath, 100);  // the set must not be mostly boards without a path
+}
+
+TEST(SolverFrontier, MatchesTheEnumerationOnRandomBoards) {
+  std::mt19937 rng(77);
+  int withPath = 0;
+  for (int i = 0; i < 300; ++i) {
+    int w = 2 + static_cast<int>(rng() % 5), h = 2 + static_cast<int>(rng() % 5);
+    // A few walls at least on the largest boards keep the enumeration quick.
+    int minWalls = w * h >= 30 ? 3 : 0;
+    Board b = RandomBoard(rng, w, h, minWalls + static_cast<int>(rng() % (w * h / 4 + 1)));
+    Result want = solver::SolveAllEnumerate(b, true);
+    withPath += want.directedCount > 0;
+    ExpectSame(want, solver::SolveAllFrontier(b), Describe(b));
+    Result perCell;
+    for (int s = 0; s < b.Cells(); ++s) solver::SearchFromFrontier(b, s, perCell);
+    ExpectSame(want, perCell, Describe(b) + " per cell");
+  }
+  EXPECT_GT(withPath, 100);
+}
+
+TEST(SolverFrontier, OpenBoardCounts) {
+  const std::vector<std::pair<int, uint64_t>> counts = {
+      {3, 40}, {4, 552}, {5, 8648}, {6, 458696}, {7, 27070560}};
+  for (auto [n, count] : counts) {
+    Board b = Board::Open(n, n);
+    Result f = solver::SolveAllFrontier(b);
+    EXPECT_EQ(count, f.directedCount) << n;
+    EXPECT_EQ(2 * n - 2, f.minTurns) << n;  // the column-by-column snake
+    EXPECT_EQ(static_cast<size_t>(n * n), f.keptPath.size());
+    if (n <= 6) ExpectSame(solver::SolveAllEnumerate(b, true), f, std::to_string(n));
+  }
+}
+
+TEST(SolverFrontier, NonSquareBoards) {
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{2, 5}, {5, 2}, {4, 6}, {6, 3}, {3, 5}}) {
+    Board b = Board::Open(w, h);
+    ExpectAllAgree(b, naive::SolveAll(b, true), Describe(b));
+  }
+  // Past 64 cells the enumeration switches to wider masks.
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{2, 40}, {40, 2}, {3, 12}}) {
+    Board b = Board::Open(w, h);
+    ExpectAllAgree(b, solver::SolveAllEnumerate(b, true), Describe(b));
+  }
+  for (int n : {2, 3, 4, 7, 100}) {
+    for (bool row : {true, false}) {
+      Board b = row ? Board::Open(n, 1) : Board::Open(1, n);
+      std::vector<int> straight;
+      for (int i = 0; i < n; ++i) straight.push_back(i);
+      ExpectAllAgree(b, Result{2, false, 0, straight}, Describe(b));
+    }
+  }
+}
+
+TEST(SolverFrontier, BoardsWithoutACoveringPath) {
+  Board walledOff = Board::Open(3, 3);  // the centre closed in on all sides
+  for (int side = 0; side < 4; ++side) walledOff.AddWall(1, 1, side);
+  Board split = Board::Open(4, 2);  // two halves with no edge between
+  split.AddWall(0, 1, 1);
+  split.AddWall(1, 1, 1);
+  Board threeEnds = Board::Open(3, 3);  // three cells with a single way in
+  threeEnds.AddWall(0, 0, 1);
+  threeEnds.AddWall(0, 2, 2);
+  threeEnds.AddWall(2, 0, 1);
+  Board checker = Board::Open(2, 2);  // a 2 x 2 with one wall still has paths: the control case
+  checker.AddWall(0, 0, 1);
+  for (const Board& b : {walledOff, split, threeEnds}) {
+    ExpectAllAgree(b, Result{}, Describe(b));
+    EXPECT_EQ(solver::kNoTurns, solver::SolveAllFrontier(b).minTurns);
+  }
+  EXPECT_GT(solver::SolveAllFrontier(checker).directedCount, 0u);
+}
+
+TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturate) {
+  // A 6-wide strip 40 rows long has far more than 2^64 covering paths.
+  Result r = solver::SolveAllFrontier(Board::Open(6, 40));
+  EXPECT_TRUE(r.saturated);
+  EXPECT_EQ(UINT64_MAX, r.directedCount);
+  EXPECT_EQ(240u, r.keptPath.size());
+  Result small = solver::SolveAllFrontier(Board::Open(6, 6));
+  EXPECT_FALSE(small.saturated);
+}
+
+TEST(SolverApi, AutoPicksByBoardSizeAndAgrees) {
+  EXPECT_EQ(solver::Method::Enumerate, solver::AutoMethod(Board::Open(3, 3)));
+  EXPECT_EQ(solver::Method::Frontier, solver::AutoMethod(Board::Open(10, 10)));
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{3, 3}, {5, 4}}) {
+    Board b = Board::Open(w, h);
+    Result want = solver::SolveAllEnumerate(b, true);
+    for (auto m : {solver::Method::Enumerate, solver::Method::Frontier, solver::Method::Auto}) {
+      ExpectSame(want, solver::SolveAll(b, m, true), Describe(b));
+      Result perCell;
+      for (int s = 0; s < b.Cells(); ++s) solver::SearchFrom(b, s, m, true, perCell);
+      ExpectSame(want, perCell, Describe(b) + " per cell");
+    }
+  }
+}
+
+TEST(SolverApi, RefusesBoardsItCannotTake) {
+  EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(0, 3), true), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(3, 0), nullptr), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(12, 11), true), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(16, 16), nullptr), std::invalid_argument);
+  Board b = Board::Open(3, 3);
+  Result r;
+  EXPECT_THROW(solver::SearchFrom(b, 9, true, r), std::out_of_range);
+  EXPECT_THROW(solver::SearchFromFrontier(b, -1, r), std::out_of_range);
+  b.walls.pop_back();
+  EXPECT_THROW(solver::SolveAllFrontier(b, nullptr), std::invalid_argument);
+}
+
+}  // namespace
