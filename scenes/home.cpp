@@ -34,9 +34,12 @@ namespace {
 
 constexpr float kMargin = 32;
 constexpr float kGap = 20;
-constexpr float kHeaderHeight = 300;     // title, subtitle and the grid's caption
-constexpr float kFooterWithPlay = 210;   // the continue button and the space under it
-constexpr float kFooterWithout = 70;
+// The screen's content is one column, centred on the screen: header, grid, footer. On a screen
+// taller than the reference the composition stays together instead of drifting apart.
+constexpr float kEdge = 36;              // kept free above and below the column
+constexpr float kHeaderHeight = 270;     // title, subtitle and the grid's caption
+constexpr float kFooterWithPlay = 184;   // the space above the continue button, and the button
+constexpr float kFooterWithout = 24;
 constexpr float kMaxRow = 150;
 constexpr float kMinRow = ui::kMinTouch;
 constexpr float kPreview = 88;           // the little board on each world button
@@ -138,32 +141,42 @@ void MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2
     MakeBoardPreview(scene, g, world, file.width, file.height);
 }
 
-// The grid of world buttons, two columns, centred in the room between header and footer.
-void MakeWorldGrid(Scene& scene, GameObject* canvas, const std::vector<WorldFile>& worlds, float footer) {
+struct GridLayout {
     int columns = 2;
-    int rows = int(worlds.size() + 1) / columns;
+    int rows = 0;
     float width = platform::Screen::kReferenceWidth - 2 * kMargin;
-    float room = platform::Screen::kReferenceHeight - kHeaderHeight - footer;
-    float row = rows > 0 ? (room - kGap * float(rows - 1)) / float(rows) : kMaxRow;
-    row = std::clamp(row, kMinRow, kMaxRow);
-    float height = rows > 0 ? row * float(rows) + kGap * float(rows - 1) : 0;
-    float cell = (width - kGap * float(columns - 1)) / float(columns);
-    // Centred in the free room on any screen height: the room's middle is the screen's middle
-    // shifted by half the difference of header and footer.
-    auto* grid = ui::MakeRect(scene, canvas, "Worlds",
-                              {.anchor = {0.5f, 0.5f}, .size = {width, height}, .offset = {0, (kHeaderHeight - footer) * 0.5f}});
+    float row = kMaxRow;
+    float cell = 0;
+    float height = 0;
+};
+
+// Two columns; rows as high as the room allows, between a finger's size and kMaxRow.
+GridLayout LayoutGrid(size_t count, float footer) {
+    GridLayout g;
+    g.rows = int(count + 1) / g.columns;
+    float room = platform::Screen::kReferenceHeight - 2 * kEdge - kHeaderHeight - footer;
+    if (g.rows > 0) g.row = std::clamp((room - kGap * float(g.rows - 1)) / float(g.rows), kMinRow, kMaxRow);
+    g.height = g.rows > 0 ? g.row * float(g.rows) + kGap * float(g.rows - 1) : 100;
+    g.cell = (g.width - kGap * float(g.columns - 1)) / float(g.columns);
+    return g;
+}
+
+void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile>& worlds, const GridLayout& g) {
+    auto* grid = ui::MakeRect(scene, column, "Worlds",
+                              {.anchor = {0.5f, 0}, .size = {g.width, g.height}, .offset = {0, kHeaderHeight}, .pivot = {0.5f, 0}});
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
-                           {.anchor = {0, 0}, .size = {width, 44}, .offset = {6, -14}, .pivot = {0, 1}}, ui::kSmallFont,
+                           {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}}, ui::kSmallFont,
                            colors::kTextDim, TextAlign::Left, true),
              "home.worlds", "Choose a board");
     for (size_t i = 0; i < worlds.size(); ++i) {
-        int r = int(i) / columns, c = int(i) % columns;
+        int r = int(i) / g.columns, c = int(i) % g.columns;
         // An odd last button sits in the middle of its row.
-        float x = (i + 1 == worlds.size() && worlds.size() % 2 == 1) ? (width - cell) * 0.5f : float(c) * (cell + kGap);
-        MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (row + kGap)}, {cell, row});
+        bool alone = i + 1 == worlds.size() && worlds.size() % 2 == 1;
+        float x = alone ? (g.width - g.cell) * 0.5f : float(c) * (g.cell + kGap);
+        MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
     }
     if (worlds.empty())
-        ui::MakeLabel(scene, grid->gameObject(), "NoWorlds", "No boards found", {.size = {width, 80}}, ui::kBodyFont,
+        ui::MakeLabel(scene, grid->gameObject(), "NoWorlds", "No boards found", {.size = {g.width, 80}}, ui::kBodyFont,
                       colors::kTextDim);
 }
 
@@ -174,7 +187,7 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
     const model::Level& level = levels[size_t(index)];
 
     UIImage* face = ui::MakePanel(scene, canvas, "PlayButton",
-                                  {.anchor = {0.5f, 1}, .size = {560, 124}, .offset = {0, -64}, .pivot = {0.5f, 1}},
+                                  {.anchor = {0.5f, 1}, .size = {560, 124}, .offset = {0, 0}, .pivot = {0.5f, 1}},
                                   colors::kAccent, 36);
     GameObject* g = face->gameObject();
     auto* play = g->AddComponent<app::PlayButton>();
@@ -253,21 +266,25 @@ void BuildHome(Scene& scene) {
     auto* loader = control->AddComponent<app::SceneLoader>();  // no previous scene: back shows the exit panel
     control->AddComponent<app::BackKeyController>()->sceneLoader = loader;
 
-    // Header.
-    ui::MakeLabel(scene, canvas, "Title", "dotpath", {.anchor = {0.5f, 0}, .size = {520, 130}, .offset = {0, 60}, .pivot = {0.5f, 0}},
-                  ui::kTitleFont, colors::kText, TextAlign::Center, true);
-    Localise(ui::MakeLabel(scene, canvas, "Subtitle", "", {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 186}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "home.subtitle", "One line through every dot");
-    MakeSoundToggle(scene, canvas);
-
     // The worlds, and the continue button when a world has been chosen.
     std::vector<WorldFile> worlds;
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     const app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
-    MakeWorldGrid(scene, canvas, worlds, canContinue ? kFooterWithPlay : kFooterWithout);
-    if (canContinue) MakePlayButton(scene, canvas, *application);
+    float footer = canContinue ? kFooterWithPlay : kFooterWithout;
+    GridLayout grid = LayoutGrid(worlds.size(), footer);
+    GameObject* column = ui::MakeRect(scene, canvas, "Column",
+                                      {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
+                             ->gameObject();
+
+    ui::MakeLabel(scene, column, "Title", "dotpath", {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}},
+                  ui::kTitleFont, colors::kText, TextAlign::Center, true);
+    Localise(ui::MakeLabel(scene, column, "Subtitle", "", {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont, colors::kTextDim),
+             "home.subtitle", "One line through every dot");
+    MakeWorldGrid(scene, column, worlds, grid);
+    if (canContinue) MakePlayButton(scene, column, *application);
+    MakeSoundToggle(scene, canvas);
 
     MakeExitPanel(scene, canvas, loader);
 

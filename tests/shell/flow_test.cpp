@@ -230,3 +230,49 @@ TEST_F(Flow, AWorldOpensAtItsStoredLevelAndStaysOnItsLastLevelOnceWon) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::UIRect;
+
+bool Overlap(const UIRect::Rect& a, const UIRect::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The home screen with ten worlds and the continue button, on a small and on a tall phone:
+// nothing leaves the screen, no two controls or texts overlap, every button is finger-sized.
+TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
+    for (const char* name : {"3x4.json", "4x4.json"}) std::filesystem::remove(data.Path() / name);
+    for (int i = 0; i < 10; ++i) WriteWorld(data.Path(), std::to_string(i + 3) + "x5.json", i + 3, 5, 1);
+    Start();
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    Tap("World_10x5");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    ASSERT_NE(Find("PlayButton"), nullptr);
+
+    for (auto [w, h] : {std::pair{720, 1280}, {1080, 2400}, {1080, 1920}}) {
+        host->Services().screen.SetSize(w, h);
+        float scale = host->Services().screen.UIScale();
+        std::vector<std::pair<std::string, UIRect::Rect>> items;
+        for (auto* b : host->Engine().FindObjectsOfType<platform::Button>()) {
+            auto r = b->gameObject()->GetComponent<UIRect>()->ScreenRect();
+            EXPECT_GE(std::min(r.w, r.h), 100 * scale) << b->gameObject()->Name();
+            items.push_back({b->gameObject()->Name(), r});
+        }
+        for (const char* name : {"Title", "Subtitle", "Caption"})
+            items.push_back({name, Find(name)->GetComponent<UIRect>()->ScreenRect()});
+        EXPECT_EQ(items.size(), 10u + 2 + 3);
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto& [name, r] = items[i];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)
+                << name << " leaves the " << w << "x" << h << " screen";
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(r, items[j].second)) << name << " overlaps " << items[j].first << " on " << w << "x" << h;
+        }
+    }
+}
+
+}  // namespace
