@@ -195,9 +195,14 @@ TEST_F(Flow, AWorldOpensAtItsStoredLevelAndStaysOnItsLastLevelOnceWon) {
     EXPECT_EQ(Store().GetInt("5x5"), 3);
     EXPECT_EQ(Progress("5x5"), "4 / 4");
 
-    // The continue button reopens it too.
+    // The continue button reopens it too, behind the fade, without the scene loader's log line.
+    int loads = log.Count("Loading scene async: 02_Game");
     Tap("PlayButton");
+    auto* play = Find("PlayButton")->GetComponent<app::PlayButton>();
+    EXPECT_FALSE(play->Enabled());
+    EXPECT_EQ(play->image->sprite, play->tapped);
     ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(log.Count("Loading scene async: 02_Game"), loads);
     EXPECT_EQ(App().LevelIndex(), 3);
     EXPECT_EQ(App().SaveKey(), "5x5");
 
