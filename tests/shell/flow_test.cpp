@@ -161,6 +161,17 @@ TEST_F(Flow, LeavingTheTutorialWithTheBackKeyStillMarksItDone) {
     host->Platform().TapKey(platform::Key::Back);
     ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
     EXPECT_TRUE(Store().HasKey(Costanti::FIRST_TIME_PLAY));
+    // On the home screen the back key has nowhere to go: the exit panel, then closing it again.
+    platform::GameObject* panel = Find("ExitPanel");
+    ASSERT_NE(panel, nullptr);
+    for (bool shown : {true, false, true}) {
+        host->Platform().TapKey(platform::Key::Back);
+        host->Step();
+        EXPECT_EQ(panel->ActiveSelf(), shown);
+    }
+    EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
+    Tap("StayButton");
+    EXPECT_FALSE(panel->ActiveSelf());
     Quit();
     Start();
     EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
