@@ -22,7 +22,8 @@
 #include "tools/console.h"
 #include "tools/level_builder.h"
 #include "tools/level_stats.h"
-#include "tools/tool_window.h"
+#include "tools/level_builder_panel.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -126,6 +127,41 @@ int Parse(int argc, char** argv, Arguments& a) {
     return -1;
 }
 
+// The curation scene in a window with its inspector panel, on the file `name` of `folder`.
+int RunWindow(const std::string& folder, const std::string& name) {
+    auto engine = std::make_unique<platform::Engine>();
+    {
+        sdl::SdlPlatform window(*engine);
+        tools::LevelBuilder* builder = nullptr;
+        window.imguiFrame = [&] {
+            if (!builder) return;
+            tools::DrawLevelBuilderPanel(*builder);
+            window.allowIdle = !builder->IsCleaning();
+        };
+        // The platform's own data folder (fonts and the like) stays the installed one; the
+        // level file's folder is the tool's.
+        platform::Options options;
+        sdl::WindowConfig config;
+        config.title = "dotpath level curation";
+        config.width = 1280;
+        config.height = 800;
+        if (!window.Init(options, config)) return 1;
+        scenes::RegisterToolScenes(*engine);
+        engine->LoadSceneNow("11_LevelBuilder");
+        builder = engine->FindObjectOfType<tools::LevelBuilder>();
+        if (builder) {
+            // Set before the first frame, when the tool reads its file.
+            builder->fileName = name;
+            builder->dataFolder = folder;
+        }
+        while (window.RunFrame()) {
+        }
+        window.Shutdown();
+        engine.reset();  // before the platform's services go
+    }
+    return 0;
+}
+
 void Pump(headless::HeadlessPlatform& host, tools::Console& console) {
     host.Frame(1.0 / 60.0);
     console.Pump();
@@ -145,14 +181,7 @@ int main(int argc, char** argv) {
     const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
     const std::string name = path.filename().string();
 
-    if (a.window) {
-        return tools::RunToolWindow("11_LevelBuilder", folder, [&](platform::Engine& engine) {
-            if (auto* b = engine.FindObjectOfType<tools::LevelBuilder>()) {
-                b->fileName = name;
-                b->dataFolder = folder;
-            }
-        });
-    }
+    if (a.window) return RunWindow(folder, name);
 
     tools::Console console;
     console.classify = [](const platform::log::Entry& e) {

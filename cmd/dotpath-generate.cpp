@@ -18,7 +18,8 @@
 #include "tools/console.h"
 #include "tools/maze_generator.h"
 #include "tools/solver_bridge.h"
-#include "tools/tool_window.h"
+#include "tools/generator_panel.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -115,6 +116,43 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     return 0;
 }
 
+// The generator's scene in a window with its inspector panel.
+int RunWindow(const CLI::App& app, const Settings& s) {
+    auto engine = std::make_unique<platform::Engine>();
+    int code = 0;
+    {
+        sdl::SdlPlatform window(*engine);
+        tools::MazeGenerator* generator = nullptr;
+        window.imguiFrame = [&] {
+            if (!generator) return;
+            tools::DrawGeneratorPanel(*generator);
+            // A run goes on frame by frame: keep the frames coming.
+            window.allowIdle = !generator->IsGenerating() && !generator->IsSolving();
+        };
+        // The platform's own data folder (fonts and the like) stays the installed one; the
+        // level files go to --data-dir.
+        platform::Options options;
+        sdl::WindowConfig config;
+        config.title = "dotpath level generator";
+        config.width = 1280;
+        config.height = 800;
+        if (!window.Init(options, config)) return 1;
+        scenes::RegisterToolScenes(*engine);
+        engine->LoadSceneNow("10_Generator");
+        generator = engine->FindObjectOfType<tools::MazeGenerator>();
+        if (generator) {
+            Apply(app, s, *generator);
+            generator->saveFolder = s.dataDir;
+        }
+        while (window.RunFrame()) {
+        }
+        if (generator && !generator->lastSaveError.empty()) code = 1;
+        window.Shutdown();
+        engine.reset();  // before the platform's services go
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,10 +184,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: cannot open the log file %s\n", s.logFile.c_str());
         return 1;
     }
-    if (s.window) {
-        return tools::RunToolWindow("10_Generator", s.dataDir, [&](platform::Engine& engine) {
-            if (auto* g = engine.FindObjectOfType<tools::MazeGenerator>()) Apply(app, s, *g);
-        });
-    }
+    if (s.window) return RunWindow(app, s);
     return RunHeadless(app, s);
 }

@@ -1,7 +1,8 @@
 #include "platform/graphics.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
-#include "tools/board_dot.h"
+#include "tools/board_framing.h"
+#include "tools/dot_template.h"
 #include "tools/generator_view.h"
 #include "tools/maze_generator.h"
 
@@ -11,6 +12,8 @@ namespace scenes {
 // with its best path. The inspector panel is drawn by the window (tools/generator_panel.h).
 void BuildGenerator(platform::Scene& scene) {
     platform::Camera* camera = ui::MakeCamera(scene, ui::colors::kBackground, 4);
+    auto* framing = camera->gameObject()->AddComponent<tools::BoardFraming>();
+    framing->leftFraction = tools::kPanelFraction;
 
     platform::GameObject* generatorObject = scene.CreateObject("MazeGenerator");
     auto* generator = generatorObject->AddComponent<tools::MazeGenerator>();
@@ -36,7 +39,7 @@ void BuildGenerator(platform::Scene& scene) {
     view->generator = generator;
     view->dotTemplate = dot;
     view->line = path;
-    view->camera = camera;
+    view->framing = framing;
 }
 
 }  // namespace scenes

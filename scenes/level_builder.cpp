@@ -1,7 +1,8 @@
 #include "platform/graphics.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
-#include "tools/board_dot.h"
+#include "tools/board_framing.h"
+#include "tools/dot_template.h"
 #include "tools/level_builder.h"
 
 namespace scenes {
@@ -10,6 +11,12 @@ namespace scenes {
 // its turns below. The inspector panel is drawn by the window (tools/level_builder_panel.h).
 void BuildLevelBuilder(platform::Scene& scene) {
     platform::Camera* camera = ui::MakeCamera(scene, ui::colors::kBackground, 5);
+    auto* framing = camera->gameObject()->AddComponent<tools::BoardFraming>();
+    framing->leftFraction = tools::kPanelFraction;
+    framing->topPx = 260;
+    framing->bottomPx = 160;
+    // The labels sit over the middle of the part of the window the inspector leaves free.
+    const float middle = tools::kPanelFraction + (1 - tools::kPanelFraction) / 2;
 
     platform::GameObject* background = scene.CreateTemplate("Background");
     auto* picture = background->AddComponent<platform::Picture>();
@@ -18,10 +25,10 @@ void BuildLevelBuilder(platform::Scene& scene) {
     picture->layer = 0;
 
     platform::GameObject* canvas = ui::MakeCanvasRoot(scene);
-    auto* levelText = ui::MakeLabel(scene, canvas, "LevelText", "", {.anchor = {0.5f, 0.1f}, .size = {600, 220}},
+    auto* levelText = ui::MakeLabel(scene, canvas, "LevelText", "", {.anchor = {middle, 0.1f}, .size = {600, 220}},
                                     ui::kHeadingFont);
     auto* curveText =
-        ui::MakeLabel(scene, canvas, "CurveText", "", {.anchor = {0.5f, 0.93f}, .size = {600, 100}}, ui::kBodyFont);
+        ui::MakeLabel(scene, canvas, "CurveText", "", {.anchor = {middle, 0.94f}, .size = {600, 100}}, ui::kBodyFont);
 
     platform::GameObject* builderObject = scene.CreateObject("LevelBuilder");
     platform::GameObject* lineObject = scene.CreateObject("SolutionLine");
@@ -39,7 +46,7 @@ void BuildLevelBuilder(platform::Scene& scene) {
     builder->levelText = levelText;
     builder->curveText = curveText;
     builder->line = line;
-    builder->camera = camera;
+    builder->framing = framing;
     builder->minCurvesCount = 4;
     builder->maxSolutionCount = 10;
 }

@@ -1,13 +1,13 @@
 #include "tools/generator_view.h"
 
-#include "tools/board_dot.h"
+#include "play/dot.h"
 
 namespace tools {
 
 void GeneratorView::RemapReferences(const platform::CloneMap& m) {
     generator = m.Remap(generator);
     line = m.Remap(line);
-    camera = m.Remap(camera);
+    framing = m.Remap(framing);
 }
 
 void GeneratorView::LateUpdate() {
@@ -26,11 +26,9 @@ void GeneratorView::LateUpdate() {
                     for (const auto& cell : row) {
                         platform::GameObject* dot = engine.Instantiate(*dotTemplate, self);
                         dot->SetLocalPosition({float(cell->Column()), float(-cell->Row()), 0});
-                        if (auto* d = dot->GetComponent<BoardDot>()) d->Setup(cell);
+                        if (auto* d = dot->GetComponent<play::Dot>()) d->Setup(cell);
                     }
-            if (camera && (w != shownWidth_ || h != shownHeight_)) camera->Fit(float(w), float(h), margin);
-            shownWidth_ = w;
-            shownHeight_ = h;
+            if (framing) framing->Frame(float(w), float(h));
         }
     }
     if (!line) return;

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
+#include "tools/board_framing.h"
 #include "tools/maze_generator.h"
 
 namespace tools {
@@ -14,10 +15,9 @@ namespace tools {
 class GeneratorView : public platform::Behaviour<GeneratorView> {
 public:
     MazeGenerator* generator = nullptr;
-    platform::GameObject* dotTemplate = nullptr;  // carries a BoardDot
+    platform::GameObject* dotTemplate = nullptr;  // carries a play::Dot
     platform::Polyline* line = nullptr;
-    platform::Camera* camera = nullptr;  // fitted to the board when its size changes
-    float margin = 0.8f;                 // board units around the board
+    BoardFraming* framing = nullptr;  // told the board's size when it changes
 
     void LateUpdate() override;
     void RemapReferences(const platform::CloneMap& m) override;
@@ -25,7 +25,6 @@ public:
 private:
     std::shared_ptr<const Grid> shownGrid_;  // held, so a new board never reuses its address
     std::vector<model::Cell*> shownPath_;
-    int shownWidth_ = 0, shownHeight_ = 0;
 };
 
 }  // namespace tools

@@ -10,7 +10,7 @@
 #include "platform/data_folder.h"
 #include "platform/input.h"
 #include "platform/settings_store.h"
-#include "tools/board_dot.h"
+#include "play/dot.h"
 
 namespace tools {
 namespace log = platform::log;
@@ -30,7 +30,7 @@ void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
     levelText = m.Remap(levelText);
     curveText = m.Remap(curveText);
     line = m.Remap(line);
-    camera = m.Remap(camera);
+    framing = m.Remap(framing);
 }
 
 std::string LevelBuilder::FolderPath() const {
@@ -106,7 +106,7 @@ void LevelBuilder::Display() {
     }
     const int w = level->Width(), h = level->Height();
     self->SetLocalPosition({(1 - w) * 0.5f, (h - 1) * 0.5f, 0});
-    if (camera) camera->Fit(float(w), float(h), 0.8f, 260, 200);
+    if (framing) framing->Frame(float(w), float(h));
 
     if (backgroundTemplate) {
         platform::GameObject* background = engine.Instantiate(*backgroundTemplate, self);
@@ -117,7 +117,7 @@ void LevelBuilder::Display() {
         for (const model::CellPtr& cell : level->Cells()) {
             platform::GameObject* dot = engine.Instantiate(*dotTemplate, self);
             dot->SetLocalPosition({float(cell->Column()), float(-cell->Row()), 0});
-            if (auto* d = dot->GetComponent<BoardDot>()) d->Setup(cell);
+            if (auto* d = dot->GetComponent<play::Dot>()) d->Setup(cell);
         }
     }
     if (line) {

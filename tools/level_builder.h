@@ -12,6 +12,7 @@
 #include "model/world.h"
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
+#include "tools/board_framing.h"
 
 namespace tools {
 
@@ -22,7 +23,7 @@ public:
     // ---- scene settings ----
     int index = 0;  // start value when nothing is stored
     std::string fileName = "5x5.json";
-    platform::GameObject* dotTemplate = nullptr;         // carries a BoardDot
+    platform::GameObject* dotTemplate = nullptr;         // carries a play::Dot
     platform::GameObject* backgroundTemplate = nullptr;  // carries a Picture sized in board units
     platform::TextLabel* levelText = nullptr;
     platform::TextLabel* curveText = nullptr;
@@ -32,7 +33,7 @@ public:
     int maxSolutionCount = 10;           // threshold of RemoveMaxSolutionCount
 
     // ---- additions of this tool ----
-    platform::Camera* camera = nullptr;  // fitted to the board on display, between the labels
+    BoardFraming* framing = nullptr;  // the camera's framing, told the board's size on display
     std::string dataFolder;  // folder of fileName; empty: the platform's data folder
     // Work of one cleaning frame, in milliseconds: an outer step that takes longer goes on in the
     // next frame where it stopped. 0: every outer step in one frame.

@@ -6,7 +6,8 @@
 #include "platform/core/log.h"
 #include "platform/settings_store.h"
 #include "tool_host.h"
-#include "tools/board_dot.h"
+#include "play/dot.h"
+#include "tools/dot_template.h"
 #include "tools/level_builder.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST(LevelBuilder, StartUpSortsAndDisplaysTheStoredLevel) {
     ASSERT_TRUE(background);
     EXPECT_EQ(background->size, (platform::Vec2{3, 2}));
     EXPECT_EQ(self->Child(0)->LocalPosition(), (platform::Vec3{1, -0.5f, 0}));
-    auto* dot = self->Child(6)->GetComponent<tools::BoardDot>();
+    auto* dot = self->Child(6)->GetComponent<play::Dot>();
     ASSERT_TRUE(dot);
     EXPECT_EQ(self->Child(6)->LocalPosition(), (platform::Vec3{2, -1, 0}));
     EXPECT_EQ(dot->Row(), 1);
@@ -370,7 +371,7 @@ TEST(LevelBuilder, SavingTheWorkedExampleGivesTheSameBytes) {
     for (auto& e : std::filesystem::directory_iterator(t.host.Data().Path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
     // The dots show the wall pieces of their cells.
-    auto* first = t.builder->gameObject()->Child(1)->GetComponent<tools::BoardDot>();
+    auto* first = t.builder->gameObject()->Child(1)->GetComponent<play::Dot>();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->bottomBorder->ActiveSelf());
     EXPECT_FALSE(first->rightBorder->ActiveSelf());
