@@ -11,7 +11,7 @@ public:
     void LateUpdate() override;
     void Refit();
 
-    float margin = 0.3f;     // board units around the board
+    float margin = 0.6f;     // board units around the board
     float topPx = 0;         // reference pixels kept free at the top
     float bottomPx = 0;      // and at the bottom
 

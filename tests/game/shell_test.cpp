@@ -167,3 +167,39 @@ TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(GameTest, TheBoardScenesControlsAreWired) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    host.StepSeconds(0.3);  // the bars have slid in
+    ASSERT_TRUE(Platform().TapButton("SoundButton"));
+    host.Step();
+    EXPECT_EQ(Store().GetInt(app::Costanti::AUDIO_VOLUME_KEY), 0);
+
+    auto* loader = app::SceneLoader::Find();
+    loader->exitPanel->Show();
+    host.Step();
+    ASSERT_TRUE(Platform().TapButton("CancelButton"));
+    host.Step();
+    EXPECT_FALSE(loader->exitPanel->Self()->ActiveSelf());
+    loader->exitPanel->Show();
+    host.Step();
+    ASSERT_TRUE(Platform().TapButton("QuitButton"));
+    host.Step();
+    EXPECT_TRUE(Engine().QuitRequested());
+
+    loader->OpenUrl("https://example.org/dotpath");
+    loader->OpenUrl("file:///etc/passwd");
+    EXPECT_EQ(Platform().System().opened, std::vector<std::string>{"https://example.org/dotpath"});
+    EXPECT_TRUE(log.Contains("Could not open address: file:///etc/passwd"));
+
+    loader->exitPanel->Hide();
+    ASSERT_TRUE(Platform().TapButton("BackButton"));
+    host.Step();
+    EXPECT_TRUE(log.Contains("Loading scene async: 01_Home"));
+}
+
+}  // namespace
+}  // namespace gametest
