@@ -68,6 +68,11 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     ImGui::EndDisabled();
     ImGui::TextDisabled("interior edges: %lld   file: %s", (long long)Grid::InteriorEdges(g.width, g.height),
                         g.FileName().c_str());
+    if (std::string problem = g.CheckSettings(); !problem.empty()) {
+        ImGui::PushTextWrapPos(0);
+        panel::Error(problem.c_str());
+        ImGui::PopTextWrapPos();
+    }
 
     Section("Solver");
     ImGui::InputInt("row", &g.row);
