@@ -64,8 +64,11 @@ ClipPtr ToClip(std::string name, const std::vector<float>& buf, float peak) {
     clip->name = std::move(name);
     clip->sampleRate = kRate;
     clip->samples.resize(buf.size());
-    for (size_t i = 0; i < buf.size(); ++i)
-        clip->samples[i] = int16_t(std::lrint(std::clamp(buf[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    const float k = gain * 32767.0f;
+    for (size_t i = 0; i < buf.size(); ++i) {
+        float v = std::clamp(buf[i] * k, -32767.0f, 32767.0f);
+        clip->samples[i] = int16_t(v < 0 ? v - 0.5f : v + 0.5f);
+    }
     return clip;
 }
 
@@ -80,7 +83,7 @@ void AddPluck(std::vector<float>& out, size_t start, double hz, float gain, floa
         size_t at = start + i;
         if (at >= out.size()) {
             if (!wrap) break;
-            at %= out.size();
+            at -= out.size();
         }
         float a = i < kAttack ? float(i) / kAttack : 1.0f;
         float tail = float(n - i) / (0.02f * kRate);  // the last 20 ms fade to silence
@@ -127,44 +130,55 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
     std::vector<float> low(nLow, 0.0f), out(n, 0.0f);
 
     // Pads and bass at a quarter of the rate, wrapping around so that the loop is seamless.
+    // Every chord has the same envelope: worked out once (cosine swells in and out).
     const double attack = 1.2, release = 1.6;
+    const size_t len = size_t((bar + release) * kLowRate), barLow = size_t(bar * kLowRate);
+    std::vector<float> padEnv(len);
+    for (size_t i = 0; i < len; ++i) {
+        double t = double(i) / kLowRate;
+        padEnv[i] = t < attack ? float(0.5 - 0.5 * std::cos(kPi * t / attack))
+                    : t < bar  ? 1.0f
+                               : float(0.5 + 0.5 * std::cos(kPi * (t - bar) / release));
+    }
+    std::vector<float> bassEnv(barLow);
+    for (size_t i = 0; i < barLow; ++i) {
+        float t = float(i) / kLowRate;
+        float env = std::min(1.0f, t / 0.08f) * std::exp(-t / float(bar * 0.7));
+        float tail = float(barLow - i) / (0.1f * kLowRate);
+        bassEnv[i] = tail < 1 ? env * tail : env;
+    }
+    // Adds `wave` at `hz` with the envelope into `low` from `start`, wrapping at its end.
+    auto addVoice = [&](const Wavetable& wave, double hz, uint32_t phase, float gain, const std::vector<float>& env, size_t start) {
+        const uint32_t step = PhaseStep(hz, kLowRate);
+        size_t at = start % nLow;
+        for (size_t i = 0; i < env.size(); ++i, phase += step) {
+            low[at] += gain * env[i] * wave.At(phase);
+            if (++at == nLow) at = 0;
+        }
+    };
     for (int b = 0; b < 4; ++b) {
-        const double t0 = b * bar;
-        const size_t len = size_t((bar + release) * kLowRate);
+        const size_t start = size_t(b * bar * kLowRate);
         for (int v = 0; v < 4; ++v) {
             double hz = MidiHz(loop.chords[size_t(b)][size_t(v)]);
             for (int d = -1; d <= 1; d += 2) {  // two voices a few cents apart
                 // Voices start at scattered phases so that they do not all swell at once.
                 uint32_t ph = uint32_t(v + 1) * 2654435761u ^ uint32_t(b) * 40503u ^ (d > 0 ? 0x9e3779b9u : 0u);
-                const uint32_t st = PhaseStep(hz * (1 + d * 0.0029), kLowRate);
-                for (size_t i = 0; i < len; ++i, ph += st) {
-                    double t = double(i) / kLowRate;
-                    float env;
-                    if (t < attack) env = float(0.5 - 0.5 * std::cos(kPi * t / attack));
-                    else if (t < bar) env = 1.0f;
-                    else env = float(0.5 + 0.5 * std::cos(kPi * (t - bar) / release));
-                    low[(size_t(t0 * kLowRate) + i) % nLow] += 0.07f * env * PadWave().At(ph);
-                }
+                addVoice(PadWave(), hz * (1 + d * 0.0029), ph, 0.07f, padEnv, start);
             }
         }
         // Bass: a soft low note on the bar's first beat, held most of the bar.
-        double hz = MidiHz(loop.bass[size_t(b)]);
-        uint32_t ph = 0, st = PhaseStep(hz, kLowRate);
-        const size_t blen = size_t(bar * kLowRate);
-        for (size_t i = 0; i < blen; ++i, ph += st) {
-            float t = float(i) / kLowRate;
-            float env = std::min(1.0f, t / 0.08f) * std::exp(-t / float(bar * 0.7));
-            float tail = float(blen - i) / (0.1f * kLowRate);
-            if (tail < 1) env *= tail;
-            low[(size_t(t0 * kLowRate) + i) % nLow] += 0.16f * env * Sine().At(ph);
-        }
+        addVoice(Sine(), MidiHz(loop.bass[size_t(b)]), 0, 0.16f, bassEnv, start);
     }
     // A slow swell over the pads, one period per two bars (so it too loops).
-    for (size_t i = 0; i < nLow; ++i) low[i] *= float(0.9 + 0.1 * std::sin(2 * kPi * 2.0 * double(i) / double(nLow)));
+    {
+        uint32_t ph = 0;
+        const uint32_t step = uint32_t((uint64_t(2) << 32) / nLow);
+        for (size_t i = 0; i < nLow; ++i, ph += step) low[i] *= 0.9f + 0.1f * Sine().At(ph);
+    }
     for (size_t i = 0; i < n; ++i) {
         size_t j = i / 4;
         float f = float(i % 4) * 0.25f;
-        out[i] = low[j] + (low[(j + 1) % nLow] - low[j]) * f;
+        out[i] = low[j] + (low[j + 1 == nLow ? 0 : j + 1] - low[j]) * f;
     }
 
     // The arpeggio: chord tones an octave above the pad, with a little variation in loudness,
@@ -179,11 +193,14 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
             if (tone < 0) continue;
             float vel = 0.75f + 0.25f * float((rnd >> 16) & 0xff) / 255.0f;
             size_t start = size_t((b * bar + e * eighth) * kRate);
-            AddPluck(plucks, start, MidiHz(loop.chords[size_t(b)][size_t(tone)] + 12), 0.11f * vel, 0.7f, 0.16f, true);
+            AddPluck(plucks, start, MidiHz(loop.chords[size_t(b)][size_t(tone)] + 12), 0.11f * vel, 0.6f, 0.16f, true);
         }
     const size_t echo = size_t(3 * eighth * kRate);
-    for (size_t i = 0; i < n; ++i)
-        out[i] += plucks[i] + 0.32f * plucks[(i + n - echo) % n] + 0.1f * plucks[(i + 2 * n - 2 * echo) % n];
+    for (size_t i = 0, e1 = n - echo, e2 = n - 2 * echo; i < n; ++i) {
+        out[i] += plucks[i] + 0.32f * plucks[e1] + 0.1f * plucks[e2];
+        if (++e1 == n) e1 = 0;
+        if (++e2 == n) e2 = 0;
+    }
     // Playlists leave a frame or so between clips: start and end softly so that no clip clicks.
     const size_t fade = size_t(0.015 * kRate);
     for (size_t i = 0; i < fade; ++i) {

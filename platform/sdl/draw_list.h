@@ -14,6 +14,8 @@
 // generated picture (platform/sprites.h) tinted by the colour.
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -57,15 +59,26 @@ public:
     uint64_t Hash() const;
 
 private:
+    enum class Kind : uint8_t { Other, Picture, Polyline, Image, Label, Camera };
+    Kind KindOf(const std::type_info& type);
     struct Item {
         int group;  // 0 backdrop UI, 1 world, 2 UI
         int layer;
         int seq;
+        Kind kind;
         const platform::Component* component;
     };
+    // World to screen pixels: the camera's map, which is affine (orthographic, no rotation).
+    struct View {
+        platform::Vec2 origin, ex, ey;
+        float ppu = 1;
+        platform::Vec2 operator()(platform::Vec3 p) const { return origin + ex * p.x + ey * p.y; }
+    };
     void Collect(const platform::GameObject& object);
-    void Emit(const Item& item, const platform::Camera* camera, float uiScale);
+    void Emit(const Item& item, const View* view, float uiScale);
 
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    const platform::Camera* camera_ = nullptr;
     std::vector<Item> items_;
     std::vector<DrawCmd> cmds_;
     std::vector<platform::Vec2> points_;

@@ -150,10 +150,10 @@ void DrawIcon(IconFn fn, Image& img) {
 }
 
 void DrawGlow(Image& img) {
-    float cx = float(img.width) * 0.5f, cy = float(img.height) * 0.5f;
+    float cx = float(img.width) * 0.5f, cy = float(img.height) * 0.5f, r = std::min(cx, cy);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float dx = (float(x) + 0.5f - cx) / cx, dy = (float(y) + 0.5f - cy) / cy;
+            float dx = (float(x) + 0.5f - cx) / r, dy = (float(y) + 0.5f - cy) / r;
             float r2 = dx * dx + dy * dy;
             float a = r2 >= 1 ? 0.0f : std::exp(-3.5f * r2) * (1 - r2);
             uint8_t* px = img.At(x, y);
