@@ -37,6 +37,8 @@ void MazeManager::RemapReferences(const platform::CloneMap& m) {
     levelText = m.Remap(levelText);
     totalLevelText = m.Remap(totalLevelText);
     backdrop = m.Remap(backdrop);
+    solutionStart = m.Remap(solutionStart);
+    winBanner = m.Remap(winBanner);
 }
 
 void MazeManager::OnEnable() {
@@ -56,6 +58,8 @@ const model::Level* MazeManager::CurrentLevel() const {
 void MazeManager::CleanLevel() {
     dots.clear();
     if (solution) solution->SetPositionCount(0);
+    if (solutionStart) solutionStart->SetActive(false);
+    if (winBanner) winBanner->SetActive(false);
     CleanContainer();
     ResetMoves();
 }
@@ -148,7 +152,10 @@ void MazeManager::GenerateLevel() {
 void MazeManager::ShowLabel(platform::TextLabel* label, const std::string& text) {
     if (!label) return;
     label->text = text;
-    GameObject* g = label->gameObject();
+    ShowAnimated(label->gameObject());
+}
+
+void MazeManager::ShowAnimated(GameObject* g) {
     g->SetActive(true);
     // Each showing starts from the hidden pose and eases in.
     if (auto* anim = g->GetComponent<platform::Animator>()) {
@@ -192,6 +199,7 @@ void MazeManager::CheckDots() {
 platform::Task MazeManager::WinSequence() {
     platform::log::Info("You Win!");
     if (winSound) winSound->Play();
+    if (winBanner) ShowAnimated(winBanner);
     co_await platform::WaitSeconds(2.0);
     LoadNextLevel();
 }
@@ -216,6 +224,10 @@ void MazeManager::ShowHelp() {
     for (int i = 0; i < count; ++i) {
         const model::Coordinates& c = (*steps)[size_t(i)];
         solution->SetPosition(i, {float(c.Column()), float(h - 1 - c.Row()), 0});
+    }
+    if (solutionStart && count > 0) {
+        solutionStart->SetLocalPosition(solution->GetPosition(0));
+        solutionStart->SetActive(true);
     }
 }
 

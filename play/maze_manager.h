@@ -54,11 +54,16 @@ public:
     bool isPlaying = false;
     // Sized to the board at each layout (a panel behind the dots); may be null.
     platform::Picture* backdrop = nullptr;
+    // Marks where the drawn solution starts (a child of the solution's object); may be null.
+    platform::GameObject* solutionStart = nullptr;
+    // Shown from the winning move until the board is cleaned; may be null.
+    platform::GameObject* winBanner = nullptr;
 
     void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
+    void ShowAnimated(platform::GameObject* g);
     void SendHome(const std::string& reason);
 };
 

@@ -174,6 +174,23 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     loader->exitPanel = panel;
 }
 
+// "Solved!" at the foot of the screen during the pause after a win (the bottom bar is hidden
+// while drawing, and the tutorial's text stays readable at the top).
+void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
+    platform::UIImage* pill = ui::MakePanel(scene, canvas, "WinBanner",
+                                            {.anchor = {0.5f, 1}, .size = {380, 112}, .offset = {0, -36}, .pivot = {0.5f, 1}, .layer = 20},
+                                            colors::kAccent, 56, false);
+    GameObject* g = pill->gameObject();
+    ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}},
+                  colors::kAccentText, 0, false)
+        ->sprite = platform::sprites::kIconStar;
+    ui::MakeLabel(scene, g, "Text", "Solved!", {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
+                  ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true);
+    ui::AddShowHide(g, {0, 40}, true, 0.3f);
+    g->SetActive(false);
+    maze->winBanner = g;
+}
+
 void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::MazeManager* maze) {
     GameObject* top = ui::MakeBar(scene, canvas, "TopBar", ui::Edge::Top, ui::kTopBarHeight);
     GameObject* bottom = ui::MakeBar(scene, canvas, "BottomBar", ui::Edge::Bottom, ui::kBottomBarHeight);
@@ -238,6 +255,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
 
     if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
     MakeExitPanel(scene, out.canvas, loader);
+    MakeWinBanner(scene, out.canvas, maze);
     // The white fade, over everything.
     loader->lightImage = ui::MakeFullScreenImage(scene, out.canvas, "Light", colors::kWhite.WithAlpha(0), 100, false);
 
@@ -258,6 +276,11 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     maze->solution->width = kSolutionWidth;
     maze->solution->color = colors::kSolution;
     maze->solution->layer = kSolutionLayer;
+
+    GameObject* start = scene.CreateObject("SolutionStart", solutionObject);
+    AddPicture(start, platform::Shape::Ring, {0.62f, 0.62f}, colors::kSolution, kSolutionLayer);
+    start->SetActive(false);
+    maze->solutionStart = start;
 
     GameObject* win = scene.CreateObject("WinSound", out.board);
     maze->winSound = AddSound(win, platform::MakeWinChime(), 0.9f, app::AudioController::TYPE::SOUNDS);

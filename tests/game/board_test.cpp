@@ -130,6 +130,8 @@ TEST_F(GameTest, HelpDrawsTheStoredSolutionOverTheDotsUntilTheBoardIsCleaned) {
         Vec3 world = line->gameObject()->WorldPosition() + line->GetPosition(i);
         EXPECT_EQ(world, DotAt(solution[size_t(i)].first, solution[size_t(i)].second)->gameObject()->WorldPosition()) << i;
     }
+    EXPECT_EQ(Maze().solutionStart->LocalPosition(), line->GetPosition(0));
+    EXPECT_TRUE(Maze().solutionStart->ActiveSelf());
     EXPECT_EQ(log.Count("Help Asked Sent - Result: Ok"), 2);
     EXPECT_EQ(Path().size(), 2u);  // the player's path is left alone
 
@@ -137,6 +139,7 @@ TEST_F(GameTest, HelpDrawsTheStoredSolutionOverTheDotsUntilTheBoardIsCleaned) {
     Maze().gameObject()->SetActive(false);
     Maze().gameObject()->SetActive(true);
     EXPECT_EQ(line->PositionCount(), 0);
+    EXPECT_FALSE(Maze().solutionStart->ActiveSelf());
     host.Step();
     Maze().ShowHelp();
     // And so does the next layout, after a win.

@@ -26,6 +26,7 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     ASSERT_FALSE(Platform().Audio().played.empty());
     EXPECT_EQ(Platform().Audio().played.back(), "win_chime");
     EXPECT_EQ(Path(), Cells(Serpentine(3, 3)));
+    EXPECT_TRUE(Maze().winBanner->ActiveSelf());
 
     // The completed path stays during the pause, even when the finger lifts.
     Lift();
@@ -38,6 +39,7 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     EXPECT_TRUE(Maze().IsPlaying());
     EXPECT_EQ(Maze().Dots().size(), 6u);
     EXPECT_TRUE(Path().empty());
+    EXPECT_FALSE(Maze().winBanner->ActiveSelf());
     EXPECT_EQ(StoredInt(Platform().PrefDir(), "3x3"), 1);  // flushed to the file
 
     Drag(Serpentine(2, 3));
