@@ -87,6 +87,8 @@ TEST_F(StartUpTest, AnUnreadableTutorialFileSendsThePlayerHome) {
         UseData(&text);
         if (!c.text) std::filesystem::remove(dataDir / "Tutorial.json");
         log.Clear();
+        // The home screen of the round before marked the first run as done.
+        if (Store().IsOpen()) Store().DeleteKey(app::Costanti::FIRST_TIME_PLAY);
         Boot();
         EXPECT_EQ(SceneName(), "01_Home");
         auto errors = log.Lines(platform::log::Level::Error);
