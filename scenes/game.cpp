@@ -126,16 +126,16 @@ GameObject* MakeDotTemplate(Scene& scene) {
 // "LEVEL 3 / 30" in the middle of the top bar, for the first seconds of a level.
 void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) {
     auto* number = ui::MakeLabel(scene, topBar, "LevelText", "1",
-                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-6, 14}, .pivot = {1, 0.5f}},
+                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-16, 14}, .pivot = {1, 0.5f}},
                                  64, colors::kText, platform::TextAlign::Right, true);
     ui::MakeLabel(scene, number->gameObject(), "Caption", "LEVEL",
-                  {.anchor = {1, 0}, .size = {240, 34}, .offset = {6, -2}, .pivot = {0.5f, 1}}, ui::kSmallFont * 0.8f,
+                  {.anchor = {1, 0}, .size = {240, 34}, .offset = {16, -2}, .pivot = {0.5f, 1}}, ui::kSmallFont * 0.8f,
                   colors::kTextDim, platform::TextAlign::Center, true);
     auto* total = ui::MakeLabel(scene, topBar, "TotalLevelText", "1",
-                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {34, 22}, .pivot = {0, 0.5f}},
+                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 22}, .pivot = {0, 0.5f}},
                                 ui::kBodyFont, colors::kTextDim, platform::TextAlign::Left, true);
     ui::MakeLabel(scene, total->gameObject(), "Slash", "/",
-                  {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-6, 0}, .pivot = {1, 0.5f}}, ui::kBodyFont,
+                  {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-4, 0}, .pivot = {1, 0.5f}}, ui::kBodyFont,
                   colors::kTextDim, platform::TextAlign::Center, true);
     for (platform::TextLabel* label : {number, total}) {
         ui::AddShowHide(label->gameObject(), {0, 18}, true, 0.3f);
