@@ -78,6 +78,13 @@ platform::Picture* AddPicture(GameObject* g, platform::Shape shape, Vec2 size, C
     return p;
 }
 
+// A label's text from the string tables, with the given text where they have none.
+void Translate(platform::TextLabel* label, const std::string& key, const std::string& fallback) {
+    label->fallbackText = fallback;
+    label->text = fallback;
+    platform::Localisation::Current().SetTranslationKey(*label, key);
+}
+
 GameObject* MakeDotTemplate(Scene& scene) {
     GameObject* t = scene.CreateTemplate("Dot");
     t->SetTag("Dot");
@@ -128,9 +135,10 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
     auto* number = ui::MakeLabel(scene, topBar, "LevelText", "1",
                                  {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-16, 14}, .pivot = {1, 0.5f}},
                                  64, colors::kText, platform::TextAlign::Right, true);
-    ui::MakeLabel(scene, number->gameObject(), "Caption", "LEVEL",
-                  {.anchor = {1, 0}, .size = {240, 34}, .offset = {16, -2}, .pivot = {0.5f, 1}}, ui::kSmallFont * 0.8f,
-                  colors::kTextDim, platform::TextAlign::Center, true);
+    Translate(ui::MakeLabel(scene, number->gameObject(), "Caption", "",
+                            {.anchor = {1, 0}, .size = {240, 34}, .offset = {16, -2}, .pivot = {0.5f, 1}},
+                            ui::kSmallFont * 0.8f, colors::kTextDim, platform::TextAlign::Center, true),
+              "game.level", "LEVEL");
     auto* total = ui::MakeLabel(scene, topBar, "TotalLevelText", "1",
                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 22}, .pivot = {0, 0.5f}},
                                 ui::kBodyFont, colors::kTextDim, platform::TextAlign::Left, true);
@@ -143,13 +151,6 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
     }
     maze->levelText = number;
     maze->totalLevelText = total;
-}
-
-// A label's text from the string tables, with the given text where they have none.
-void Translate(platform::TextLabel* label, const std::string& key, const std::string& fallback) {
-    label->fallbackText = fallback;
-    label->text = fallback;
-    platform::Localisation::Current().SetTranslationKey(*label, key);
 }
 
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
@@ -184,8 +185,9 @@ void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
     ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}},
                   colors::kAccentText, 0, false)
         ->sprite = platform::sprites::kIconStar;
-    ui::MakeLabel(scene, g, "Text", "Solved!", {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
-                  ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true);
+    Translate(ui::MakeLabel(scene, g, "Text", "", {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
+                            ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
+              "game.solved", "Solved!");
     ui::AddShowHide(g, {0, 40}, true, 0.3f);
     g->SetActive(false);
     maze->winBanner = g;
@@ -207,8 +209,9 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
     sound->GetComponent<platform::Button>()->onClick = [toggle] { toggle->OnClick(); };
 
-    ui::MakeTextButton(scene, bottom, "HelpButton", "Show solution", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
-                       [maze] { maze->ShowHelp(); });
+    auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
+                                    [maze] { maze->ShowHelp(); });
+    Translate(ui::ButtonLabel(help), "game.help", "Show solution");
     MakeLevelLabels(scene, top, maze);
 
     GameObject* bars = scene.CreateObject("Bars", canvas);
