@@ -206,9 +206,11 @@ class Programme {
 
   // Runs from line `firstLine`, starting from `start` (the states after the lines above it) or,
   // when null, from the empty frontier at line 0. If `snapshots` is given, the table after each
-  // line is stored there (only without constraints).
+  // line is stored there as long as the lines run so far hold only normal cells (an end cell
+  // further on only makes them stricter, as it does for every later query); `storedLines` is
+  // then the last line boundary stored.
   Outcome Run(const Constraints& c, int firstLine, const Snapshot* start,
-              std::vector<Snapshot>* snapshots, size_t heldBytes) {
+              std::vector<Snapshot>* snapshots, size_t heldBytes, int* storedLines = nullptr) {
     if (stats_) ++stats_->programmes;
     const int w = g_.w, plugs = w + 1, n = w * g_.h;
     auto kindOf = [&](int v) -> uint8_t { return c.kind.empty() ? uint8_t{kNormal} : c.kind[v]; };
@@ -235,9 +237,13 @@ class Programme {
     } else {
       cur_.Add(0, 0, 1);
     }
+    int plainLines = g_.h;  // lines before the first cell that is not normal
+    for (int v = 0; v < n && plainLines == g_.h; ++v)
+      if (kindOf(v) != kNormal) plainLines = v / w;
     if (snapshots) {
       snapshots->assign(g_.h, Snapshot{});
       Freeze(cur_, (*snapshots)[firstLine]);
+      *storedLines = firstLine;
     }
 
     for (int v = firstLine * w; v <= last; ++v) {
@@ -325,9 +331,10 @@ class Programme {
         stats_->peakStates = std::max(stats_->peakStates, std::max(cur_.Size(), next_.Size()));
         stats_->peakBytes = std::max(stats_->peakBytes, heldBytes + cur_.Bytes() + next_.Bytes());
       }
-      if (snapshots && j == w - 1 && i + 1 < g_.h) {
+      if (snapshots && j == w - 1 && i + 1 < g_.h && i + 1 <= plainLines) {
         Freeze(cur_, (*snapshots)[i + 1]);
         heldBytes += (*snapshots)[i + 1].Bytes();
+        *storedLines = i + 1;
       }
     }
     return out;
@@ -349,8 +356,6 @@ class Programme {
   StateTable cur_, next_;
 };
 
-int NarrowSweep(const Board& b) { return b.width <= b.height ? 0 : 2; }
-
 void CheckFrontierBoard(const Board& board) {
   if (board.width < 1 || board.height < 1)
     throw std::invalid_argument("board needs at least one cell");
@@ -368,8 +373,21 @@ int OrientOf(const Board& b, int from, int to) {
 // asking the programme at every step whether a choice can still be completed with that many.
 class PathWalk {
  public:
-  PathWalk(const Board& board, int target, FrontierStats* stats)
-      : b_(board), n_(board.Cells()), target_(target), stats_(stats) {}
+  PathWalk(const Board& board, FrontierStats* stats)
+      : b_(board), n_(board.Cells()), stats_(stats) {
+    stored_.fill(-1);
+  }
+  // The fewest turns of a covering path (from the counting run), before any question.
+  void SetTarget(int target) { target_ = target; }
+
+  // Takes the states a counting run stored for its sweep's first lines, so that queries in front
+  // of them need no caching run of their own.
+  void Adopt(Sweep sweep, std::vector<Snapshot> snapshots, int storedLines) {
+    int kind = sweep.kind;
+    sweeps_[kind] = std::move(sweep);
+    snapshots_[kind] = std::move(snapshots);
+    stored_[kind] = storedLines;
+  }
 
   // Whether the path `prefix` (with `prefixTurns` turns at its inner cells) can be completed into
   // a covering path with at most target turns.
@@ -396,7 +414,10 @@ class PathWalk {
         int line = kind == 0 ? r : kind == 1 ? b_.height - 1 - r : kind == 2 ? c : b_.width - 1 - c;
         firstLine = std::min(firstLine, line);
       }
+      // Lines left to run, weighted by how the number of states grows with the frontier's
+      // width; between equals, a sweep whose states are already stored.
       double cost = (h - firstLine) * std::pow(2.6, w);
+      if (firstLine > 0 && stored_[kind] < firstLine) cost += 0.5;
       if (best < 0 || cost < bestCost) {
         best = kind;
         bestCost = cost;
@@ -417,7 +438,7 @@ class PathWalk {
     c.maxTurns = limit;
     Programme p(g, false, stats_);
     const Snapshot* start = nullptr;
-    if (bestLines > 0) start = &SnapshotsOf(best)[bestLines];
+    if (bestLines > 0) start = &SnapshotsOf(best, bestLines)[bestLines];
     Outcome o = p.Run(c, bestLines, start, nullptr, CachedBytes());
     return o.minTurns <= limit;
   }
@@ -483,12 +504,14 @@ class PathWalk {
     if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
     return sweeps_[kind];
   }
-  const std::vector<Snapshot>& SnapshotsOf(int kind) {
-    if (snapshots_[kind].empty()) {
+  // The states of sweep `kind` after its first lines, stored at least up to line boundary `lines`.
+  const std::vector<Snapshot>& SnapshotsOf(int kind, int lines) {
+    if (stored_[kind] < lines) {
+      snapshots_[kind].clear();
       Programme p(SweepOf(kind), false, stats_);
       Constraints c;
       c.maxTurns = target_;
-      p.Run(c, 0, nullptr, &snapshots_[kind], CachedBytes());
+      p.Run(c, 0, nullptr, &snapshots_[kind], CachedBytes(), &stored_[kind]);
     }
     return snapshots_[kind];
   }
@@ -501,22 +524,37 @@ class PathWalk {
 
   const Board& b_;
   int n_;
-  int target_;
+  int target_ = 0;
   FrontierStats* stats_;
   std::array<Sweep, 4> sweeps_;
   std::array<std::vector<Snapshot>, 4> snapshots_;
+  std::array<int, 4> stored_{};  // last line boundary stored per sweep, -1 for none
 };
 
-Outcome CountPaths(const Board& board, int endCell, FrontierStats* stats) {
-  Sweep g = MakeSweep(board, NarrowSweep(board));
+// The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
+// columns from the right), so that its stored first lines serve the kept-path walk, whose path
+// starts at the top left.
+int CountSweep(const Board& b) { return b.width < b.height ? 1 : 3; }
+
+// Counts the covering paths (undirected; with an end cell: those that end there) and hands the
+// states it stored on the way to `walk`.
+Outcome CountPaths(const Board& board, int endCell, FrontierStats* stats, PathWalk& walk) {
+  Sweep g = MakeSweep(board, CountSweep(board));
   Constraints c;
   if (endCell >= 0) {
     c.kind.assign(board.Cells(), kNormal);
     c.endCell = g.virt[endCell];
     c.kind[c.endCell] = kEnd;
   }
-  Programme p(g, true, stats);
-  return p.Run(c, 0, nullptr, nullptr, 0);
+  std::vector<Snapshot> snapshots;
+  int stored = -1;
+  Outcome out;
+  {
+    Programme p(g, true, stats);
+    out = p.Run(c, 0, nullptr, &snapshots, 0, &stored);
+  }
+  walk.Adopt(std::move(g), std::move(snapshots), stored);
+  return out;
 }
 
 void AddCount(Result& acc, u128 count) {
@@ -540,11 +578,12 @@ Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
     r.keptPath = {0};
     return r;
   }
-  Outcome all = CountPaths(board, -1, stats);
+  PathWalk walk(board, stats);
+  Outcome all = CountPaths(board, -1, stats, walk);
   if (all.count == 0) return r;
   AddCount(r, SatAdd(all.count, all.count));
   r.minTurns = all.minTurns;
-  PathWalk walk(board, all.minTurns, stats);
+  walk.SetTarget(all.minTurns);
   for (int s = 0; s < board.Cells(); ++s) {
     if (walk.Feasible({s}, 0)) {
       r.keptPath = walk.From(s);
@@ -566,11 +605,12 @@ void SearchFromFrontier(const Board& board, int startCell, Result& acc, Frontier
     }
     return;
   }
-  Outcome from = CountPaths(board, startCell, stats);
+  PathWalk walk(board, stats);
+  Outcome from = CountPaths(board, startCell, stats, walk);
   AddCount(acc, from.count);
   if (from.count == 0 || from.minTurns >= acc.minTurns) return;
   acc.minTurns = from.minTurns;
-  PathWalk walk(board, from.minTurns, stats);
+  walk.SetTarget(from.minTurns);
   acc.keptPath = walk.From(startCell);
 }
 
