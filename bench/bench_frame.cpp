@@ -3,7 +3,6 @@
 // in parts; and the cost of synthesising the game's sounds.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -127,21 +126,16 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
-// Every sound of the game, made from nothing (the dot tones once: they are cached).
+// Every sound of the game, made from nothing. The clips are kept after their first making, so
+// this runs one iteration: the first.
 void BM_SynthesiseAllSounds(benchmark::State& state) {
-    // The tones are cached after the first call, so only the first run of this times them.
-    static const double tonesMs = [] {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int step = 0; step < 12; ++step) benchmark::DoNotOptimize(MakeDotTone(step));
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }();
     for (auto _ : state) {
+        for (int step = 0; step < 12; ++step) benchmark::DoNotOptimize(MakeDotTone(step));
         benchmark::DoNotOptimize(MakeWinChime());
         benchmark::DoNotOptimize(MakeMusicLoops());
     }
-    state.counters["dot_tones_ms"] = tonesMs;
 }
-BENCHMARK(BM_SynthesiseAllSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthesiseAllSounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

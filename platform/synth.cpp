@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -11,7 +12,8 @@ namespace platform {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kLowRate = kRate / 4;  // pads and bass: little above 3 kHz in them
+constexpr int kUp = 8;                 // pads and bass are made at an eighth of the rate:
+constexpr int kLowRate = kRate / kUp;  // nothing in them above 2 kHz
 constexpr double kPi = 3.14159265358979323846;
 
 double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
@@ -72,26 +74,21 @@ ClipPtr ToClip(std::string name, const std::vector<float>& buf, float peak) {
     return clip;
 }
 
-// Adds a plucked note into `out` (44.1 kHz) at `start`, wrapping around the end when `wrap`.
-void AddPluck(std::vector<float>& out, size_t start, double hz, float gain, float seconds, float decay, bool wrap) {
-    size_t n = size_t(seconds * kRate);
+// A plucked note: a body that fades slowly and a bright part that fades fast.
+std::vector<float> Pluck(double hz, float seconds, float decay) {
+    std::vector<float> out(size_t(seconds * kRate));
     uint32_t phase = 0, step = PhaseStep(hz, kRate);
-    const float kAttack = 0.004f * kRate;
+    const float kAttack = 0.004f * kRate, kTail = 0.02f * kRate;  // the last 20 ms fade out
+    const Wavetable &sine = Sine(), &bright_wave = PluckWave();
     float body = 1, bright = 1;
     const float bodyK = std::exp(-1.0f / (decay * kRate)), brightK = std::exp(-1.0f / (decay * 0.3f * kRate));
-    for (size_t i = 0; i < n; ++i, phase += step) {
-        size_t at = start + i;
-        if (at >= out.size()) {
-            if (!wrap) break;
-            at -= out.size();
-        }
-        float a = i < kAttack ? float(i) / kAttack : 1.0f;
-        float tail = float(n - i) / (0.02f * kRate);  // the last 20 ms fade to silence
-        if (tail < 1) a *= tail;
-        out[at] += gain * a * (body * Sine().At(phase) + bright * PluckWave().At(phase));
+    for (size_t i = 0; i < out.size(); ++i, phase += step) {
+        float a = std::min({1.0f, float(i) / kAttack, float(out.size() - i) / kTail});
+        out[i] = a * (body * sine.At(phase) + bright * bright_wave.At(phase));
         body *= bodyK;
         bright *= brightK;
     }
+    return out;
 }
 
 const std::array<int, 12>& DotScale() {
@@ -125,8 +122,8 @@ struct Loop {
 
 ClipPtr RenderLoop(int number, const Loop& loop) {
     const double beat = 60.0 / loop.bpm, bar = beat * 4;
-    const size_t n = size_t(std::llround(bar * 4 * kRate)) / 4 * 4;  // four bars, a multiple of 4
-    const size_t nLow = n / 4;
+    const size_t n = size_t(std::llround(bar * 4 * kRate)) / kUp * kUp;  // four bars
+    const size_t nLow = n / kUp;
     std::vector<float> low(nLow, 0.0f), out(n, 0.0f);
 
     // Pads and bass at a quarter of the rate, wrapping around so that the loop is seamless.
@@ -158,13 +155,25 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
     };
     for (int b = 0; b < 4; ++b) {
         const size_t start = size_t(b * bar * kLowRate);
-        for (int v = 0; v < 4; ++v) {
-            double hz = MidiHz(loop.chords[size_t(b)][size_t(v)]);
-            for (int d = -1; d <= 1; d += 2) {  // two voices a few cents apart
-                // Voices start at scattered phases so that they do not all swell at once.
-                uint32_t ph = uint32_t(v + 1) * 2654435761u ^ uint32_t(b) * 40503u ^ (d > 0 ? 0x9e3779b9u : 0u);
-                addVoice(PadWave(), hz * (1 + d * 0.0029), ph, 0.07f, padEnv, start);
+        // The chord's eight voices (four tones, each twice a few cents apart) share one envelope,
+        // so they are summed together in one pass.
+        uint32_t ph[8], st[8];
+        for (int v = 0; v < 8; ++v) {
+            double hz = MidiHz(loop.chords[size_t(b)][size_t(v / 2)]) * (1 + (v % 2 ? 0.0029 : -0.0029));
+            // Voices start at scattered phases so that they do not all swell at once.
+            ph[v] = uint32_t(v / 2 + 1) * 2654435761u ^ uint32_t(b) * 40503u ^ (v % 2 ? 0x9e3779b9u : 0u);
+            st[v] = PhaseStep(hz, kLowRate);
+        }
+        const Wavetable& pad = PadWave();
+        size_t at = start % nLow;
+        for (size_t i = 0; i < len; ++i) {
+            float sum = 0;
+            for (int v = 0; v < 8; ++v) {
+                sum += pad.At(ph[v]);
+                ph[v] += st[v];
             }
+            low[at] += 0.07f * padEnv[i] * sum;
+            if (++at == nLow) at = 0;
         }
         // Bass: a soft low note on the bar's first beat, held most of the bar.
         addVoice(Sine(), MidiHz(loop.bass[size_t(b)]), 0, 0.16f, bassEnv, start);
@@ -173,17 +182,18 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
     {
         uint32_t ph = 0;
         const uint32_t step = uint32_t((uint64_t(2) << 32) / nLow);
-        for (size_t i = 0; i < nLow; ++i, ph += step) low[i] *= 0.9f + 0.1f * Sine().At(ph);
+        const Wavetable& sine = Sine();
+        for (size_t i = 0; i < nLow; ++i, ph += step) low[i] *= 0.9f + 0.1f * sine.At(ph);
     }
-    for (size_t i = 0; i < n; ++i) {
-        size_t j = i / 4;
-        float f = float(i % 4) * 0.25f;
-        out[i] = low[j] + (low[j + 1 == nLow ? 0 : j + 1] - low[j]) * f;
+    for (size_t j = 0; j < nLow; ++j) {
+        const float a = low[j], d = (low[j + 1 == nLow ? 0 : j + 1] - a) * (1.0f / kUp);
+        for (int k = 0; k < kUp; ++k) out[j * kUp + size_t(k)] = a + d * float(k);
     }
 
     // The arpeggio: chord tones an octave above the pad, with a little variation in loudness,
     // and an echo three eighths later.
-    std::vector<float> plucks(n, 0.0f);
+    std::map<int, std::vector<float>> notes;  // each pitch is synthesised once
+    const size_t echo = size_t(3 * (beat / 2) * kRate);
     unsigned rnd = loop.seed;
     const double eighth = beat / 2;
     for (int b = 0; b < 4; ++b)
@@ -191,16 +201,21 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
             int tone = loop.arp[size_t(e)];
             rnd = rnd * 1103515245u + 12345u;
             if (tone < 0) continue;
-            float vel = 0.75f + 0.25f * float((rnd >> 16) & 0xff) / 255.0f;
-            size_t start = size_t((b * bar + e * eighth) * kRate);
-            AddPluck(plucks, start, MidiHz(loop.chords[size_t(b)][size_t(tone)] + 12), 0.11f * vel, 0.6f, 0.16f, true);
+            float gain = 0.11f * (0.75f + 0.25f * float((rnd >> 16) & 0xff) / 255.0f);
+            int note = loop.chords[size_t(b)][size_t(tone)] + 12;
+            auto it = notes.find(note);
+            if (it == notes.end()) it = notes.emplace(note, Pluck(MidiHz(note), 0.6f, 0.16f)).first;
+            // The note and its two echoes, each wrapping around the loop's end (in two plain
+            // runs, which the compiler vectorises).
+            const std::vector<float>& src = it->second;
+            for (auto [delay, g] : {std::pair{size_t(0), gain}, {echo, gain * 0.32f}, {2 * echo, gain * 0.1f}}) {
+                size_t at = (size_t((b * bar + e * eighth) * kRate) + delay) % n;
+                size_t first = std::min(src.size(), n - at);
+                float* dst = out.data() + at;
+                for (size_t i = 0; i < first; ++i) dst[i] += g * src[i];
+                for (size_t i = first; i < src.size(); ++i) out[i - first] += g * src[i];
+            }
         }
-    const size_t echo = size_t(3 * eighth * kRate);
-    for (size_t i = 0, e1 = n - echo, e2 = n - 2 * echo; i < n; ++i) {
-        out[i] += plucks[i] + 0.32f * plucks[e1] + 0.1f * plucks[e2];
-        if (++e1 == n) e1 = 0;
-        if (++e2 == n) e2 = 0;
-    }
     // Playlists leave a frame or so between clips: start and end softly so that no clip clicks.
     const size_t fade = size_t(0.015 * kRate);
     for (size_t i = 0; i < fade; ++i) {
@@ -222,7 +237,8 @@ ClipPtr MakeDotTone(int step) {
     return clip;
 }
 
-ClipPtr MakeWinChime() {
+namespace {
+ClipPtr RenderWinChime() {
     const size_t n = size_t(1.1 * kRate);
     std::vector<float> buf(n, 0.0f);
     const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
@@ -243,7 +259,7 @@ ClipPtr MakeWinChime() {
     return ToClip("win_chime", buf, 0.45f);
 }
 
-std::vector<ClipPtr> MakeMusicLoops() {
+std::vector<ClipPtr> RenderMusicLoops() {
     const Loop loops[] = {
         // C major, unhurried: Cmaj7, Am7, Fmaj7, G6.
         {72, {{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}}, {48, 45, 41, 43},
@@ -258,6 +274,17 @@ std::vector<ClipPtr> MakeMusicLoops() {
     std::vector<ClipPtr> out;
     for (int i = 0; i < 3; ++i) out.push_back(RenderLoop(i, loops[i]));
     return out;
+}
+}  // namespace
+
+ClipPtr MakeWinChime() {
+    static const ClipPtr chime = RenderWinChime();
+    return chime;
+}
+
+std::vector<ClipPtr> MakeMusicLoops() {
+    static const std::vector<ClipPtr> loops = RenderMusicLoops();
+    return loops;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The game's sounds, synthesised at start-up (no audio files ship with the game). Every clip is
-// 44.1 kHz mono; making all of them together takes a few milliseconds.
+// 44.1 kHz mono. Each is made on first use and kept: later calls return the same clips. Making
+// all of them takes about 40 ms, nearly all of it the music; ask for the music after the first
+// frame is shown if start-up time matters.
 #include <vector>
 
 #include "platform/audio.h"
@@ -9,8 +11,7 @@ namespace platform {
 
 // A short soft tone (about 0.12 s) for a dot joining the path. Its pitch rises with `step` (the
 // path's length so far) along a pentatonic scale over two octaves and starts again at the
-// bottom after twelve steps; steps below 0 count as 0. Clips are cached per pitch: asking twice
-// gives the same clip. Name: "dot_tone_<scale position>".
+// bottom after twelve steps; steps below 0 count as 0. Name: "dot_tone_<scale position>".
 ClipPtr MakeDotTone(int step);
 
 // A bright rising four-note bell chime of about 1.1 s for a solved level. Name: "win_chime".
