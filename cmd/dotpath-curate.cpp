@@ -7,6 +7,7 @@
 // --window FILE opens the tool's window on the file instead.
 //
 // Exit codes: 0 saved, 1 a file could not be read or written, 2 bad arguments.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "model/data_loader.h"
 #include "platform/core/log.h"
+#include "platform/data_folder.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
@@ -39,7 +42,11 @@ constexpr const char kUsage[] =
     "  --remove-max-solutions N   remove the levels with more than N solutions\n"
     "  --clear-same-solutions     remove every level whose solution repeats an earlier one's\n"
     "                             (mirror images, turns and direction; the most turns stay)\n"
-    "  --sort ORDER               natural, min-curves-asc or min-curves-desc\n"
+    "  --sort ORDER               natural, min-curves-asc, min-curves-desc or difficulty\n"
+    "                             (difficulty: most solutions first, then fewest turns)\n"
+    "  --append FILE              add the levels of another level file at the end\n"
+    "  --keep N                   keep the first N levels\n"
+    "  --spread N                 keep N levels evenly spaced over the list, first and last included\n"
     "  --stats                    print a table of the levels by difficulty, turns and solutions\n"
     "Options:\n"
     "  --out FILE                 save here instead of FILE\n"
@@ -94,15 +101,19 @@ int Parse(int argc, char** argv, Arguments& a) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--remove-min-curves" || arg == "--remove-max-solutions") {
+        if (arg == "--remove-min-curves" || arg == "--remove-max-solutions" || arg == "--keep" ||
+            arg == "--spread") {
             int n = 0;
             if (!take()) return Bad(arg + " needs a number");
             if (!ParseInt(value, n)) return Bad(arg + " needs a whole number, not " + value);
             a.operations.push_back({arg, value});
         } else if (arg == "--sort") {
             if (!take()) return Bad("--sort needs an order");
-            if (value != "natural" && value != "min-curves-asc" && value != "min-curves-desc")
-                return Bad("--sort takes natural, min-curves-asc or min-curves-desc, not " + value);
+            if (value != "natural" && value != "min-curves-asc" && value != "min-curves-desc" && value != "difficulty")
+                return Bad("--sort takes natural, min-curves-asc, min-curves-desc or difficulty, not " + value);
+            a.operations.push_back({arg, value});
+        } else if (arg == "--append") {
+            if (!take() || value.empty()) return Bad("--append needs a file");
             a.operations.push_back({arg, value});
         } else if (arg == "--clear-same-solutions" || arg == "--stats") {
             if (hasValue) return Bad(arg + " takes no value");
@@ -162,6 +173,52 @@ int RunWindow(const std::string& folder, const std::string& name) {
     return 0;
 }
 
+// Easy to hard for a player: the more solutions a board has, the easier it is to stumble on
+// one; among equals, fewer turns first.
+void SortByDifficulty(tools::LevelBuilder& builder) {
+    auto& levels = builder.world.Levels();
+    std::stable_sort(levels.begin(), levels.end(), [](const model::Level& a, const model::Level& b) {
+        if (a.PossibleSolutions() != b.PossibleSolutions()) return a.PossibleSolutions() > b.PossibleSolutions();
+        if (a.MinCurvesCount() != b.MinCurvesCount()) return a.MinCurvesCount() < b.MinCurvesCount();
+        return a.CompareTo(b) < 0;
+    });
+    builder.index = 0;
+    builder.Display();
+}
+
+void Spread(tools::LevelBuilder& builder, int n) {
+    auto& levels = builder.world.Levels();
+    const size_t count = levels.size();
+    if (size_t(n) >= count) return;
+    std::vector<model::Level> kept;
+    for (int i = 0; i < n; ++i) {
+        size_t at = n == 1 ? 0 : size_t(double(i) * double(count - 1) / double(n - 1) + 0.5);
+        kept.push_back(levels[at]);
+    }
+    levels = std::move(kept);
+    builder.index = 0;
+    builder.Display();
+}
+
+// Adds the levels of another level file; false (with the reason on stderr) when it cannot be read.
+bool Append(tools::LevelBuilder& builder, const std::string& file) {
+    model::FileText text = platform::DataFolder::ReadDiskFile(file);
+    if (!text.found) {
+        std::fprintf(stderr, "error: %s\n", text.error.c_str());
+        return false;
+    }
+    model::LoadResult read = model::ParseWorld(text.text, file);
+    if (!read.world) {
+        std::fprintf(stderr, "error: %s\n", read.error.c_str());
+        return false;
+    }
+    auto& levels = builder.world.Levels();
+    for (auto& level : read.world->Levels()) levels.push_back(level);
+    builder.index = 0;
+    builder.Display();
+    return true;
+}
+
 void Pump(headless::HeadlessPlatform& host, tools::Console& console) {
     host.Frame(1.0 / 60.0);
     console.Pump();
@@ -219,6 +276,8 @@ int main(int argc, char** argv) {
         } else if (op.name == "--sort") {
             if (op.value == "natural")
                 builder->Sort();
+            else if (op.value == "difficulty")
+                SortByDifficulty(*builder);
             else if (op.value == "min-curves-asc")
                 builder->SortByMinCurveAsc();
             else
@@ -227,6 +286,15 @@ int main(int argc, char** argv) {
             builder->ClearSameSolutions();
             while (builder->IsCleaning()) Pump(host, console);
             console.EndStatus();
+        } else if (op.name == "--append") {
+            if (!Append(*builder, op.value)) return 1;
+        } else if (op.name == "--keep") {
+            auto& levels = builder->world.Levels();
+            if (size_t n = size_t(std::max(0, std::atoi(op.value.c_str()))); n < levels.size()) levels.resize(n);
+            builder->index = 0;
+            builder->Display();
+        } else if (op.name == "--spread") {
+            Spread(*builder, std::max(0, std::atoi(op.value.c_str())));
         } else if (op.name == "--stats") {
             std::cout << tools::StatsTable(builder->world) << std::flush;
         }

@@ -79,7 +79,8 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& nameOr
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = nameOrPath;
     op->requestedFrame = time_.frameCount;
-    if (asyncLoad_) asyncLoad_->isDone = true;  // a newer request replaces one in flight
+    // A newer request replaces one in flight; both are done when the newer scene is in.
+    if (asyncLoad_) superseded_.push_back(asyncLoad_);
     asyncLoad_ = op;
     return op;
 }
@@ -171,7 +172,7 @@ void Engine::Deactivate(GameObject* object) {
             c->rt_.enabledCalled = false;
             c->OnDisable();
         }
-        tasks_.StopAll(c.get());
+        if (c->rt_.hadTasks) tasks_.StopAll(c.get());
     }
     for (size_t i = 0; i < object->children_.size(); ++i)
         if (object->children_[i]->activeInHierarchy_) Deactivate(object->children_[i].get());
@@ -220,7 +221,7 @@ void Engine::DestroyTree(GameObject* object) {
         }
     }
     for (auto& c : object->components_) {
-        tasks_.StopAll(c.get());
+        if (c->rt_.hadTasks) tasks_.StopAll(c.get());
         if (c->rt_.awoken && !c->rt_.destroyed) {
             c->rt_.destroyed = true;
             c->OnDestroy();
@@ -287,6 +288,8 @@ void Engine::Tick(double unscaledSeconds) {
         auto op = std::exchange(asyncLoad_, {});
         DoLoad(op->sceneName);
         op->isDone = true;
+        for (auto& old : superseded_) old->isDone = true;
+        superseded_.clear();
     }
 
     // Start: components keep waiting while they are inactive or disabled.

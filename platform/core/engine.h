@@ -132,6 +132,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::string pendingLoad_;
     std::shared_ptr<AsyncOperation> asyncLoad_;
+    std::vector<std::shared_ptr<AsyncOperation>> superseded_;
     std::vector<Component*> live_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;

@@ -42,11 +42,12 @@ void Component::StartTask(Task task) {
         return;
     }
     Engine& e = Engine::Current();
+    rt_.hadTasks = true;
     e.Tasks().Start(this, std::move(task), e.GetTime().time, e.GetTime().frameCount);
 }
 
 void Component::StopAllTasks() {
-    if (auto* e = Engine::CurrentOrNull()) e->Tasks().StopAll(this);
+    if (auto* e = Engine::CurrentOrNull(); e && rt_.hadTasks) e->Tasks().StopAll(this);
 }
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}

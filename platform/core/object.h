@@ -89,6 +89,7 @@ private:
         bool started = false;
         bool enabledCalled = false;
         bool destroyed = false;
+        bool hadTasks = false;  // spares the scheduler a search for components that never had one
         int liveIndex = -1;
         Runtime() = default;
         Runtime(const Runtime&) {}
