@@ -223,34 +223,67 @@ void MazeGenerator::GenerateAndAddLevel() {
     tests = 0;
 }
 
+std::optional<std::string> MazeGenerator::WallKey(const Level& level) {
+    const int w = level.Width(), h = level.Height();
+    if (w <= 0 || h <= 0 || int(level.Cells().size()) != w * h) return std::nullopt;
+    std::string key = std::to_string(w) + "x" + std::to_string(h) + ":";
+    const size_t start = key.size();
+    key.append(size_t(w) * size_t(h), '\xff');
+    for (const auto& cell : level.Cells()) {
+        const int r = cell->Row(), c = cell->Column();
+        if (r < 0 || r >= h || c < 0 || c >= w) return std::nullopt;
+        char& slot = key[start + size_t(r) * size_t(w) + size_t(c)];
+        if (slot != '\xff') return std::nullopt;  // two cells at one position
+        char mask = 0;
+        for (int side = 0; side < 4; ++side)
+            if (cell->HasWall(side)) mask = char(mask | (1 << side));
+        slot = mask;
+    }
+    return key;
+}
+
+void MazeGenerator::IndexRecorded() const {
+    // The lists are public settings: start again if they were changed from outside.
+    if (met_.levels > levels.size() || met_.discarded > discarded.size()) met_ = {};
+    auto add = [this](const Level& l) {
+        if (auto key = WallKey(l)) met_.keys.insert(*key);
+        else met_.exact = false;
+    };
+    for (; met_.levels < levels.size(); ++met_.levels) add(levels[met_.levels]);
+    for (; met_.discarded < discarded.size(); ++met_.discarded) add(discarded[met_.discarded]);
+}
+
 bool MazeGenerator::CheckIfAlreadyBuilded(const Level& level) const {
-    auto met = [this](const Level& board) {
-        for (const Level& l : levels)
-            if (board.Equals(l)) return true;
-        return false;
-    };
-    auto metDiscarded = [this](const Level& board) {
-        for (const Level& l : discarded)
-            if (board.Equals(l)) return true;
-        return false;
-    };
     auto fourOf = [](const Level& l) {
         Level h = Level::FlipHorizontal(l);
         Level hv = Level::FlipVertical(h);
         Level v = Level::FlipVertical(l);
         return std::vector<Level>{l, v, h, hv};
     };
-    auto test = [&](const std::vector<Level>& four) {
-        for (const Level& b : four)
-            if (met(b)) return true;
-        for (const Level& b : four)
-            if (metDiscarded(b)) return true;
-        return false;
-    };
-    if (test(fourOf(level))) return true;
-    if (level.Width() != level.Height()) return false;
-    if (test(fourOf(Level::TrasposeClockwise(level)))) return true;
-    return test(fourOf(Level::TrasposeUnClockwise(level)));
+    std::vector<Level> orientations = fourOf(level);
+    if (level.Width() == level.Height()) {
+        for (Level& l : fourOf(Level::TrasposeClockwise(level))) orientations.push_back(std::move(l));
+        for (Level& l : fourOf(Level::TrasposeUnClockwise(level))) orientations.push_back(std::move(l));
+    }
+    IndexRecorded();
+    bool allKeyed = met_.exact;
+    for (const Level& b : orientations) {
+        auto key = WallKey(b);
+        if (!key) {
+            allKeyed = false;
+            continue;
+        }
+        if (met_.keys.count(*key)) return true;
+    }
+    if (allKeyed) return false;
+    // Some board has no key: the plain test, list by list.
+    for (const Level& b : orientations) {
+        for (const Level& l : levels)
+            if (b.Equals(l)) return true;
+        for (const Level& l : discarded)
+            if (b.Equals(l)) return true;
+    }
+    return false;
 }
 
 void MazeGenerator::AddAllInList(const std::vector<Level>& source, std::vector<Level>& target) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,18 @@ private:
         Token& operator=(const Token&) { return *this; }
         long use_count() const { return p.use_count(); }
     };
+
+    // Every recorded board (accepted or discarded) by its walls, so that the already-met test is
+    // a lookup instead of a scan. A full board equals another exactly when their walls match
+    // position by position; boards that are not full go through Level::Equals.
+    struct MetIndex {
+        std::unordered_set<std::string> keys;
+        size_t levels = 0, discarded = 0;  // how much of each list is indexed
+        bool exact = true;                 // false once a board without a key was recorded
+    };
+    static std::optional<std::string> WallKey(const model::Level& level);
+    void IndexRecorded() const;
+    mutable MetIndex met_;
 
     model::World world_;
     Token generating_;

@@ -53,7 +53,7 @@ TEST_F(StartUpTest, FirstRunOpensTheTutorialWithItsWorld) {
     EXPECT_EQ(source->reads, std::vector<std::string>{"Tutorial.json"});
     EXPECT_TRUE(App().IsTutorial());
     EXPECT_EQ(App().LevelIndex(), 0);
-    EXPECT_EQ(App().World().Levels().size(), 6u);
+    EXPECT_EQ(App().World().Levels().size(), 8u);
     EXPECT_TRUE(App().SaveKey().empty());
     EXPECT_EQ(log.Count("Game Start Sent - Result: Ok"), 1);
     EXPECT_TRUE(Maze().IsPlaying());
