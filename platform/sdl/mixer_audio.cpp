@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 #include "platform/core/log.h"
 
 namespace sdl {
@@ -21,6 +25,13 @@ bool OpenDevice() {
 }  // namespace
 
 std::unique_ptr<platform::AudioBackend> MixerAudio::Open() {
+#ifdef __linux__
+    if (!SDL_GetHint(SDL_HINT_AUDIODRIVER) && access("/dev/snd", F_OK) != 0) {
+        // No sound card here: ALSA would take a tenth of a second of start-up to find that out.
+        // A sound server (which may play elsewhere) is still tried, then the dummy driver.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,dummy");
+    }
+#endif
     if (!OpenDevice()) {
         // A machine without a sound device: the default driver starts but cannot open one.
         platform::log::Warning(std::string("No sound device, using the dummy audio driver: ") + SDL_GetError());
@@ -32,6 +43,8 @@ std::unique_ptr<platform::AudioBackend> MixerAudio::Open() {
             return std::make_unique<platform::SilentAudio>();
         }
     }
+    if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy" && !SDL_getenv("SDL_AUDIODRIVER"))
+        platform::log::Warning("No sound device, sound goes to the audio driver: dummy");
     std::unique_ptr<MixerAudio> audio(new MixerAudio);
     audio->open_ = true;
     Mix_QuerySpec(&audio->freq_, &audio->format_, &audio->channels_);

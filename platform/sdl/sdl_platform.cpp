@@ -162,6 +162,8 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
         log::Error(std::string("No renderer for the window: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) log::Info(std::string("Renderer: ") + info.name);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
         refreshHz_ = mode.refresh_rate;

@@ -14,12 +14,14 @@ namespace sdl_test {
 
 class SdlHost {
 public:
-    explicit SdlHost(platform::Options options = {}, sdl::WindowConfig window = {}) : engine_(std::make_unique<platform::Engine>()) {
+    // The window is hidden unless `show`.
+    explicit SdlHost(platform::Options options = {}, sdl::WindowConfig window = {}, bool show = false)
+        : engine_(std::make_unique<platform::Engine>()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "dotpath-sdl-XXXXXX").string();
         prefDir_ = mkdtemp(pattern.data());
         if (options.prefDir.empty()) options.prefDir = prefDir_;
         if (options.dataDir.empty()) options.dataDir = DOTPATH_BUILD_DATA_DIR;
-        window.hidden = true;
+        window.hidden = !show;
         platform_ = std::make_unique<sdl::SdlPlatform>(*engine_);
         ok_ = platform_->Init(options, window);
     }
