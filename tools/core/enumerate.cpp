@@ -1,5 +1,7 @@
 // The enumerating depth-first search over bit masks: one bit per cell, neighbour tables built once,
-// the path held in a fixed array and copied out only when it becomes the kept path.
+// the path held in a fixed array and copied out only when it becomes the kept path. With the link
+// check on, each step is tested in order of cost: the dead-end and colour rule (a few mask
+// operations), the free cells around the new head (a table), and only then a flood fill.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -94,38 +96,37 @@ class Enumerator {
     }
   }
 
-  // A path alternates colours, so from `start` on it covers one cell more of the other colour
-  // than of the start's, or as many.
-  bool Balanced(int start) const {
-    int black = 0, total = 0;
-    for (int c = 0; c < n_; ++c) {
-      black += (black_ >> c) & 1;
-      ++total;
-    }
-    int white = total - black;
-    bool startBlack = (black_ >> start) & 1;
-    int same = startBlack ? black - 1 : white - 1, other = startBlack ? white : black;
-    return other == same || other == same + 1;
-  }
-  static int Parity(Mask m) {
+  static int Ones(Mask m) {
     if constexpr (sizeof(Mask) == 8) {
-      return std::popcount(m) & 1;
+      return std::popcount(m);
     } else {
-      return (std::popcount(static_cast<uint64_t>(m)) ^
-              std::popcount(static_cast<uint64_t>(m >> 64))) & 1;
+      return std::popcount(static_cast<uint64_t>(m)) + std::popcount(static_cast<uint64_t>(m >> 64));
     }
   }
 
+  // A path alternates colours on the checkerboard, so after `start` it covers as many cells of
+  // the other colour as of the start's, or one more.
+  bool Balanced(int start) const {
+    bool startBlack = (black_ >> start) & 1;
+    int black = Ones(black_), white = n_ - black;
+    int same = (startBlack ? black : white) - 1, other = startBlack ? white : black;
+    return other == same || other == same + 1;
+  }
+
+  // Whether the free cells rule out every way on from `head`: a free cell with at most one
+  // way in (from a free cell or the head) can only be the far end, so two of them are too many,
+  // and one of them must have the far end's colour, fixed by the head's and the number of cells.
   bool DeadEnds(int head, Mask free) const {
     Mask hb = Bit(head);
     Mask a = free | hb;
     Mask u = (a << w_) & up_, d = (a >> w_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
-    Mask low = free & ~((u & d) | (l & r) | ((u ^ d) & (l ^ r)));
+    Mask low = free & ~((u & d) | (l & r) | ((u ^ d) & (l ^ r)));  // fewer than two ways in
     if (!low) return false;
     if (low & (low - 1)) return true;
-    bool endBlack = ((black_ & hb) != 0) ^ Parity(free);
+    bool endBlack = ((black_ & hb) != 0) ^ (Ones(free) & 1);
     return ((black_ & low) != 0) != endBlack;
   }
+
   Mask Grow(Mask region, Mask free) const {
     return (region | ((region & down_) << w_) | ((region & up_) >> w_) |
             ((region & right_) << 1) | ((region & left_) >> 1)) &

@@ -48,7 +48,10 @@ int CountTurns(const Board& board, const std::vector<int>& path);
 // The depth-first search from one start cell, adding into `acc` as the search does: the count is
 // added, and a covering path replaces the kept one only with strictly fewer turns than acc.minTurns.
 // The link check prunes a branch when the cells not yet on the path are not all linked to the first
-// of them (row-major); it changes only the amount of work, never the results.
+// of them (row-major). With it on, the search also drops a start cell of the wrong colour (a path
+// alternates colours on the checkerboard) and a branch that leaves two free cells with at most
+// one way in each, or one such cell of the wrong colour for the far end. All of these cut only
+// branches that cannot be completed: they change the amount of work, never the results.
 void SearchFrom(const Board& board, int startCell, bool linkCheck, Result& acc);
 Result SolveAllEnumerate(const Board& board, bool linkCheck);
 
