@@ -235,6 +235,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_QUIT: engine_.RequestQuit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) mouseKnown_ = false;
             redraw_ = true;
             lastInput_ = now;
             break;
@@ -273,8 +274,16 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
+            lastInput_ = now;
+            mouse_ = {float(e.motion.x), float(e.motion.y)};
+            mouseKnown_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            lastInput_ = now;
+            mouse_ = {float(e.button.x), float(e.button.y)};
+            mouseKnown_ = true;
+            break;
         case SDL_MOUSEWHEEL:
         case SDL_TEXTINPUT: lastInput_ = now; break;  // the fingers come as finger events
         default: break;
@@ -325,6 +334,9 @@ bool SdlPlatform::RunFrame() {
     if (imgui_) {
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The back end polls the global mouse, which some X servers (Xvfb with synthetic input)
+        // report late; the window's own mouse events are always current.
+        if (mouseKnown_) ImGui::GetIO().MousePos = ImVec2(mouse_.x, mouse_.y);
         ImGui::NewFrame();
         imguiFrame();
         ImGui::Render();

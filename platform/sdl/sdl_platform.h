@@ -117,6 +117,8 @@ private:
     double lastInput_ = 0;
     double lastChange_ = 0;
     double firstFrameMs_ = -1;
+    platform::Vec2 mouse_;     // the mouse in window coordinates, from its events (ImGui)
+    bool mouseKnown_ = false;
     struct FingerKey {
         SDL_TouchID touch;
         SDL_FingerID finger;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,9 @@ namespace sdl_test {
 
 class SdlHost {
 public:
-    // The window is hidden unless `show`.
-    explicit SdlHost(platform::Options options = {}, sdl::WindowConfig window = {}, bool show = false)
+    // The window is hidden unless `show`; `setUp` runs before Init (to set the platform's hooks).
+    explicit SdlHost(platform::Options options = {}, sdl::WindowConfig window = {}, bool show = false,
+                     const std::function<void(sdl::SdlPlatform&)>& setUp = {})
         : engine_(std::make_unique<platform::Engine>()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "dotpath-sdl-XXXXXX").string();
         prefDir_ = mkdtemp(pattern.data());
@@ -23,6 +25,7 @@ public:
         if (options.dataDir.empty()) options.dataDir = DOTPATH_BUILD_DATA_DIR;
         window.hidden = !show;
         platform_ = std::make_unique<sdl::SdlPlatform>(*engine_);
+        if (setUp) setUp(*platform_);
         ok_ = platform_->Init(options, window);
     }
     ~SdlHost() {

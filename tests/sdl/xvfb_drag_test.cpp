@@ -2,8 +2,11 @@
 // xdotool, so it runs only when asked for:
 //   Xvfb :99 -screen 0 800x1400x24 &  DISPLAY=:99 DOTPATH_XVFB_DRAG=1 test_sdl --gtest_filter='Xvfb*'
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/log.h"
@@ -35,34 +38,53 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     return n;
 }
 
-TEST(Xvfb, MouseDragArrivesAsOneFinger) {
-    if (!std::getenv("DOTPATH_XVFB_DRAG") || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs DOTPATH_XVFB_DRAG=1 and an X display";
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs xdotool";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    platform::log::CaptureSink sink;
-    sdl_test::SdlHost host({}, {}, true);
-    ASSERT_TRUE(host.Ok());
-    ASSERT_TRUE(host.Show([](platform::Scene& s) {
-        s.CreateObject("Camera")->AddComponent<platform::Camera>();
-        s.CreateObject("Log")->AddComponent<FingerLog>();
-    }));
-    auto frames = [&](double seconds) {
+class XvfbWindow {
+public:
+    explicit XvfbWindow(std::function<void(sdl::SdlPlatform&)> setUp = {}) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        host_ = std::make_unique<sdl_test::SdlHost>(platform::Options{}, sdl::WindowConfig{}, true, setUp);
+        ok = host_->Ok() && host_->Show([](platform::Scene& s) {
+            s.CreateObject("Camera")->AddComponent<platform::Camera>();
+            s.CreateObject("Log")->AddComponent<FingerLog>();
+        });
+        Frames(0.5);  // the window maps
+        SDL_GetWindowPosition(host_->Platform().Window(), &x_, &y_);
+    }
+    void Frames(double seconds) {
         Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
-        while (SDL_GetTicks64() < end) host.Platform().RunFrame();
-    };
-    frames(0.5);  // the window maps
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(host.Platform().Window(), &x, &y);
-    std::string cmd = "xdotool mousemove " + std::to_string(x + 200) + " " + std::to_string(y + 600) + " mousedown 1";
-    for (int i = 1; i <= 8; ++i) cmd += " sleep 0.05 mousemove " + std::to_string(x + 200 + 30 * i) + " " + std::to_string(y + 600);
-    cmd += " sleep 0.05 mouseup 1 &";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    frames(1.5);
+        while (SDL_GetTicks64() < end) host_->Platform().RunFrame();
+    }
+    // A drag along a row of the window with the left button, in the background; then frames.
+    void Drag(int fromX, int toX, int row) {
+        std::string cmd = "xdotool mousemove " + std::to_string(x_ + fromX) + " " + std::to_string(y_ + row) + " sleep 0.1 mousedown 1";
+        for (int i = 1; i <= 8; ++i)
+            cmd += " sleep 0.05 mousemove " + std::to_string(x_ + fromX + (toX - fromX) * i / 8) + " " + std::to_string(y_ + row);
+        cmd += " sleep 0.05 mouseup 1 &";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        Frames(1.5);
+    }
+    std::vector<std::string> FingerLines() const {
+        std::vector<std::string> out;
+        for (auto& l : sink_.Lines(platform::log::Level::Info))
+            if (l.rfind("Finger ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    bool ok = false;
 
-    auto lines = sink.Lines(platform::log::Level::Info);
-    std::vector<std::string> fingers;
-    for (auto& l : lines)
-        if (l.rfind("Finger ", 0) == 0) fingers.push_back(l);
+private:
+    platform::log::CaptureSink sink_;
+    std::unique_ptr<sdl_test::SdlHost> host_;
+    int x_ = 0, y_ = 0;
+};
+
+bool Wanted() { return std::getenv("DOTPATH_XVFB_DRAG") && std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null") == 0; }
+
+TEST(Xvfb, MouseDragArrivesAsOneFinger) {
+    if (!Wanted()) GTEST_SKIP() << "needs DOTPATH_XVFB_DRAG=1, an X display and xdotool";
+    XvfbWindow w;
+    ASSERT_TRUE(w.ok);
+    w.Drag(200, 440, 600);
+    auto fingers = w.FingerLines();
     for (auto& l : fingers) std::printf("%s\n", l.c_str());
     EXPECT_EQ(Count(fingers, "Finger down: 0 at 200,600"), 1);
     EXPECT_EQ(Count(fingers, "Finger up: 0 at 440,600"), 1);
@@ -71,6 +93,24 @@ TEST(Xvfb, MouseDragArrivesAsOneFinger) {
     EXPECT_EQ(Count(fingers, "Finger up: "), 1);
     EXPECT_EQ(int(fingers.size()), Count(fingers, "Finger down: 0") + Count(fingers, "Finger update: 0") +
                                        Count(fingers, "Finger up: 0") + Count(fingers, "Finger swipe: 0"));
+}
+
+TEST(Xvfb, DragThatStartsOnAnImGuiPanelStaysWithThePanel) {
+    if (!Wanted()) GTEST_SKIP() << "needs DOTPATH_XVFB_DRAG=1, an X display and xdotool";
+    XvfbWindow w([](sdl::SdlPlatform& p) {
+        p.imguiFrame = [] {
+            ImGui::SetNextWindowPos({0, 0});
+            ImGui::SetNextWindowSize({300, 300});
+            ImGui::Begin("Panel");
+            ImGui::End();
+        };
+    });
+    ASSERT_TRUE(w.ok);
+    w.Drag(100, 400, 100);  // begins on the panel
+    EXPECT_TRUE(w.FingerLines().empty());
+    w.Drag(100, 400, 600);  // begins on the scene
+    EXPECT_EQ(Count(w.FingerLines(), "Finger down: 0 at 100,600"), 1);
+    EXPECT_EQ(Count(w.FingerLines(), "Finger up: 0 at 400,600"), 1);
 }
 
 }  // namespace
