@@ -395,7 +395,12 @@ bool QuickScan(std::string_view text, WorldReader& reader) {
                     if (negative) ++p;
                     const char* digits = p;
                     std::int64_t value = 0;
-                    while (p < end && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+                    while (p < end && *p >= '0' && *p <= '9') {
+                        // Past 18 digits the number is left to the full parser; stop adding up
+                        // before the sum could overflow.
+                        if (p - digits < 18) value = value * 10 + (*p - '0');
+                        ++p;
+                    }
                     const auto count = p - digits;
                     // Leading zeros, fractions, exponents and long numbers are the full parser's.
                     if (count == 0 || count > 18 || (*digits == '0' && count > 1)) return false;

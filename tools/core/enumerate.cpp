@@ -104,6 +104,11 @@ class Enumerator {
     }
   }
 
+  // Row shifts; on a board one row high and as wide as the mask a shift by the width would be
+  // undefined, and nothing is left there.
+  static Mask Shl(Mask m, int k) { return k >= int(sizeof(Mask) * 8) ? Mask(0) : Mask(m << k); }
+  static Mask Shr(Mask m, int k) { return k >= int(sizeof(Mask) * 8) ? Mask(0) : Mask(m >> k); }
+
   // A path alternates colours on the checkerboard, so after `start` it covers as many cells of
   // the other colour as of the start's, or one more.
   bool Balanced(int start) const {
@@ -119,7 +124,7 @@ class Enumerator {
   bool DeadEnds(int head, Mask free) const {
     Mask hb = Bit(head);
     Mask a = free | hb;
-    Mask u = (a << w_) & up_, d = (a >> w_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
+    Mask u = Shl(a, w_) & up_, d = Shr(a, w_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
     Mask low = free & ~((u & d) | (l & r) | ((u ^ d) & (l ^ r)));  // fewer than two ways in
     if (!low) return false;
     if (low & (low - 1)) return true;
@@ -128,7 +133,7 @@ class Enumerator {
   }
 
   Mask Grow(Mask region, Mask free) const {
-    return (region | ((region & down_) << w_) | ((region & up_) >> w_) |
+    return (region | Shl(region & down_, w_) | Shr(region & up_, w_) |
             ((region & right_) << 1) | ((region & left_) >> 1)) &
            free;
   }
@@ -152,8 +157,8 @@ class Enumerator {
     int base = cell - w_ - 1;  // the ring's top-left cell, read through one shift
     Mask t = base >= 0 ? free >> base : free << -base;
     unsigned bits = (static_cast<unsigned>(t) & 7u) |
-                    ((static_cast<unsigned>(t >> w_) & 7u) << 3) |
-                    ((static_cast<unsigned>(t >> (2 * w_)) & 7u) << 6);
+                    ((static_cast<unsigned>(Shr(t, w_)) & 7u) << 3) |
+                    ((static_cast<unsigned>(Shr(t, 2 * w_)) & 7u) << 6);
     unsigned reps = LocalPieces(cell, bits & windows_[cell].cells);
     if (std::popcount(reps) <= 1) return true;
     static constexpr int kSide[4] = {0, 3, 1, 2};  // 3x3 positions 1, 3, 5, 7
