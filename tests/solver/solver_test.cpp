@@ -199,8 +199,10 @@ TEST(SolverFrontier, NonSquareBoards) {
     Board b = Board::Open(w, h);
     ExpectAllAgree(b, naive::SolveAll(b, true), Describe(b));
   }
-  // Past 64 cells the enumeration switches to wider masks.
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{2, 40}, {40, 2}, {3, 12}}) {
+  // Past 64 cells the enumeration switches to wider masks; rows as wide as a mask, or half of
+  // one, are the edge of its row shifts.
+  for (auto [w, h] : std::vector<std::pair<int, int>>{
+           {2, 40}, {40, 2}, {3, 12}, {64, 1}, {32, 2}, {33, 2}, {64, 2}, {128, 1}, {1, 128}}) {
     Board b = Board::Open(w, h);
     ExpectAllAgree(b, solver::SolveAllEnumerate(b, true), Describe(b));
   }

@@ -34,6 +34,11 @@ class Enumerator {
   Enumerator(const Board& board, bool linkCheck) : board_(board), link_(linkCheck) {
     n_ = board.Cells();
     w_ = board.width;
+    // One row down is a shift by the width; on a board one row high (where the width may be the
+    // mask's whole size) there is no row to reach, and a shift by 0 of empty masks stands in.
+    row_ = board.height > 1 ? w_ : 0;
+    // The window's rows come out of one shift while the three rows fit in the mask's low bits.
+    narrow_ = 2 * w_ + 3 <= static_cast<int>(sizeof(Mask) * 8);
     for (int c = 0; c < n_; ++c) {
       all_ |= Bit(c);
       for (int k = 0; k < 4; ++k) next_[c][k] = board.Neighbor(c, kOrder[k]);
@@ -104,11 +109,6 @@ class Enumerator {
     }
   }
 
-  // Row shifts; on a board one row high and as wide as the mask a shift by the width would be
-  // undefined, and nothing is left there.
-  static Mask Shl(Mask m, int k) { return k >= int(sizeof(Mask) * 8) ? Mask(0) : Mask(m << k); }
-  static Mask Shr(Mask m, int k) { return k >= int(sizeof(Mask) * 8) ? Mask(0) : Mask(m >> k); }
-
   // A path alternates colours on the checkerboard, so after `start` it covers as many cells of
   // the other colour as of the start's, or one more.
   bool Balanced(int start) const {
@@ -124,7 +124,7 @@ class Enumerator {
   bool DeadEnds(int head, Mask free) const {
     Mask hb = Bit(head);
     Mask a = free | hb;
-    Mask u = Shl(a, w_) & up_, d = Shr(a, w_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
+    Mask u = (a << row_) & up_, d = (a >> row_) & down_, l = (a << 1) & left_, r = (a >> 1) & right_;
     Mask low = free & ~((u & d) | (l & r) | ((u ^ d) & (l ^ r)));  // fewer than two ways in
     if (!low) return false;
     if (low & (low - 1)) return true;
@@ -133,7 +133,7 @@ class Enumerator {
   }
 
   Mask Grow(Mask region, Mask free) const {
-    return (region | Shl(region & down_, w_) | Shr(region & up_, w_) |
+    return (region | ((region & down_) << row_) | ((region & up_) >> row_) |
             ((region & right_) << 1) | ((region & left_) >> 1)) &
            free;
   }
@@ -154,12 +154,20 @@ class Enumerator {
   // it (a table), and failing that by growing one region from each of them in step until they
   // meet or one stops growing (a closed-off pocket is found after as many steps as it is wide).
   bool LinkedAfter(int cell, Mask free) const {
-    int base = cell - w_ - 1;  // the ring's top-left cell, read through one shift
-    Mask t = base >= 0 ? free >> base : free << -base;
-    unsigned bits = (static_cast<unsigned>(t) & 7u) |
-                    ((static_cast<unsigned>(Shr(t, w_)) & 7u) << 3) |
-                    ((static_cast<unsigned>(Shr(t, 2 * w_)) & 7u) << 6);
-    unsigned reps = LocalPieces(cell, bits & windows_[cell].cells);
+    unsigned bits = 0;
+    if (narrow_) {  // the window's three rows read through one shift of the mask
+      int base = cell - w_ - 1;
+      Mask t = base >= 0 ? free >> base : free << -base;
+      bits = (static_cast<unsigned>(t) & 7u) | ((static_cast<unsigned>(t >> w_) & 7u) << 3) |
+             ((static_cast<unsigned>(t >> (2 * w_)) & 7u) << 6);
+      bits &= windows_[cell].cells;
+    } else {
+      for (int i = 0; i < 9; ++i) {
+        int c = windows_[cell].cellAt[i];
+        if (c >= 0 && ((free >> c) & 1)) bits |= 1u << i;
+      }
+    }
+    unsigned reps = LocalPieces(cell, bits);
     if (std::popcount(reps) <= 1) return true;
     static constexpr int kSide[4] = {0, 3, 1, 2};  // 3x3 positions 1, 3, 5, 7
     std::array<Mask, 4> region{};
@@ -220,6 +228,7 @@ class Enumerator {
     uint16_t cells = 0;   // window positions on the board
     uint16_t open = 0;    // bit k: the pair kPairs[k] is linked
     uint16_t toCell = 0;  // bit i: window position i is linked to the centre
+    std::array<int8_t, 9> cellAt{};  // window position -> board cell, -1 off the board
   };
 
   void BuildLocalTables() {
@@ -238,6 +247,7 @@ class Enumerator {
         int r = r0 + i / 3 - 1, cc = c0 + i % 3 - 1;
         bool on = i != 4 && r >= 0 && r < board_.height && cc >= 0 && cc < w_;
         cellAt[i] = on ? r * w_ + cc : -1;
+        win.cellAt[i] = static_cast<int8_t>(cellAt[i]);
         if (on) win.cells |= static_cast<uint16_t>(1u << i);
       }
       for (int k = 0; k < 12; ++k)
@@ -249,7 +259,8 @@ class Enumerator {
 
   const Board& board_;
   bool link_;
-  int n_ = 0, w_ = 0;
+  int n_ = 0, w_ = 0, row_ = 0;
+  bool narrow_ = true;
   Mask black_{}, all_{}, up_{}, down_{}, left_{}, right_{};
   std::array<std::array<int, 4>, 128> next_{}, side_{};
   std::vector<Window> windows_;
