@@ -2,8 +2,9 @@
 // Drawing components. They hold what is drawn; the platform's renderer reads them and never
 // changes them, and the headless platform leaves them for tests to assert on.
 //
-// Draw order: every world drawable (Picture, Polyline) by ascending layer, then every UI element
-// (UIImage, TextLabel) by ascending layer; within one layer in hierarchy order.
+// Draw order: UI elements (UIImage, TextLabel) of negative layer (backgrounds), then every world
+// drawable (Picture, Polyline) by ascending layer, then the other UI elements by ascending layer;
+// within one layer in hierarchy order.
 #include <functional>
 #include <map>
 #include <string>

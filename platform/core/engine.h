@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -102,11 +101,15 @@ public:
 
     // Services: one instance per type, owned elsewhere.
     template <class T>
-    void SetService(T* service) { services_[std::type_index(typeid(T))] = service; }
+    void SetService(T* service) {
+        const size_t slot = ServiceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = service;
+    }
     template <class T>
     T* Service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // Called by GameObject and Component.
@@ -139,7 +142,17 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Scene>> oldScenes_;
     std::vector<std::function<void()>> beforeUpdate_, afterLateUpdate_;
-    std::unordered_map<std::type_index, void*> services_;
+    // One slot per service type, numbered on first use: a lookup is an index, not a hash.
+    static size_t NextServiceSlot() {
+        static size_t next = 0;
+        return next++;
+    }
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_;
     TaskScheduler tasks_;
     Time time_;
     bool quit_ = false;

@@ -183,6 +183,14 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
     }
     services_.data = std::make_unique<platform::DataFolder>(dataDir, &ReadWithSdl);
     services_.OpenFolders(dataDir, prefDir);
+    // The system's own language list (on a phone the user's settings) decides the texts.
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::vector<std::string> preferred;
+        for (SDL_Locale* l = locales; l->language; ++l)
+            preferred.push_back(std::string(l->language) + (l->country ? std::string("_") + l->country : ""));
+        SDL_free(locales);
+        if (!preferred.empty() && services_.localisation) services_.localisation->Load(*services_.data, preferred);
+    }
     services_.system = std::make_unique<SdlSystem>();
     services_.Install(engine_);
 
