@@ -4,7 +4,8 @@
 //
 // Counters: count (directed covering paths), turns (fewest), programmes (runs of the dynamic
 // programme), peak_states (largest state table of one step), peak_bytes (tables and stored
-// states held at once). The label holds the kept path as row-column digit pairs.
+// states held at once). The label holds the kept path as row-column digit pairs (row,column
+// past 10 x 10).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,10 +24,11 @@ using solver::Result;
 
 std::string PathLabel(const Board& b, const std::vector<int>& path) {
   if (path.empty()) return "no path";
+  const bool digits = b.width <= 10 && b.height <= 10;
   std::string s;
   for (int c : path) {
     if (!s.empty()) s += ' ';
-    s += std::to_string(c / b.width) + std::to_string(c % b.width);
+    s += std::to_string(c / b.width) + (digits ? "" : ",") + std::to_string(c % b.width);
   }
   return s;
 }
