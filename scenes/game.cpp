@@ -218,6 +218,11 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     auto* menu = bars->AddComponent<app::MenuActionButton>();
     menu->topBar = ui::AddShowHide(top, {0, -ui::kTopBarHeight}, true);
     menu->bottomBar = ui::AddShowHide(bottom, {0, ui::kBottomBarHeight}, true);
+    // The bars hide as soon as drawing starts; a player who has not found the swipe gets them
+    // back here. It sits under the bottom bar, which covers it while the bars are shown.
+    ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconHelp,
+                       {.anchor = {1, 1}, .size = {96, 96}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
+                       [menu] { menu->OnClick(); });
 }
 
 }  // namespace

@@ -173,6 +173,21 @@ TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
 namespace gametest {
 namespace {
 
+TEST_F(GameTest, TheHandleBringsBackTheBarsOnlyWhileTheyAreHidden) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    host.StepSeconds(0.3);
+    auto* bars = app::MenuActionButton::Instance();
+    ASSERT_TRUE(bars->IsShowing());
+    ASSERT_TRUE(Platform().TapButton("MenuHandle"));  // under the shown bottom bar: nothing
+    host.StepSeconds(0.3);
+    EXPECT_TRUE(bars->IsShowing());
+    bars->Hide();
+    host.StepSeconds(0.3);
+    ASSERT_TRUE(Platform().TapButton("MenuHandle"));
+    host.Step();
+    EXPECT_TRUE(bars->IsShowing());
+}
+
 TEST_F(GameTest, TheBoardScenesControlsAreWired) {
     Play(WorldOf({OpenLevel(3, 3)}));
     host.StepSeconds(0.3);  // the bars have slid in
