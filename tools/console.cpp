@@ -66,14 +66,7 @@ void Console::Status(const std::string& text, bool force) {
 }
 
 void Console::EndStatus() {
-    if (tty_ && statusShown_) {
-        std::fputs("\n", out_);
-        statusShown_ = false;
-    }
-    // Off a terminal the last state is printed too, unless it just was.
-    if (!tty_ && !status_.empty() && !plainPrinted_) std::fprintf(out_, "%s\n", status_.c_str());
-    plainPrinted_ = true;
-    status_.clear();
+    ClearStatus();
     std::fflush(out_);
 }
 

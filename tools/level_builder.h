@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
 #include "tools/board_framing.h"
+#include "tools/run_token.h"
 
 namespace tools {
 
@@ -68,7 +69,7 @@ public:
     std::string FilePath() const;
     std::string FolderPath() const;
 
-    bool IsCleaning() const { return cleaning_.use_count() > 1; }
+    bool IsCleaning() const { return cleaning_.Running(); }
     int LevelCount() const { return int(world.Levels().size()); }
     // The level on show, or null for an empty list.
     const model::Level* Current() const;
@@ -79,14 +80,7 @@ private:
     bool NeedsLevel(const char* operation) const;
     void StoreIndex();
 
-    struct Token {
-        std::shared_ptr<int> p = std::make_shared<int>(0);
-        Token() = default;
-        Token(const Token&) : Token() {}
-        Token& operator=(const Token&) { return *this; }
-        long use_count() const { return p.use_count(); }
-    };
-    Token cleaning_;
+    RunToken cleaning_;
 };
 
 // "{0}<br><size=40>______________________________</size><br>{1}".

@@ -10,13 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/level.h"
 #include "model/world.h"
 #include "platform/core/engine.h"
+#include "tools/run_token.h"
 #include "tools/core/solver.h"
 #include "tools/grid.h"
 
@@ -96,8 +97,8 @@ public:
     std::string FileName() const;
     // "" when a run with these settings can start, else the reason.
     std::string CheckSettings() const;
-    bool IsGenerating() const { return generating_.use_count() > 1; }
-    bool IsSolving() const { return solving_.use_count() > 1; }
+    bool IsGenerating() const { return generating_.Running(); }
+    bool IsSolving() const { return solving_.Running(); }
     // The world the last finished run wrote (or tried to write).
     const model::World& LastWorld() const { return world_; }
 
@@ -108,15 +109,6 @@ private:
     platform::Task SolveAllTask(std::shared_ptr<Grid> grid, std::shared_ptr<int> token);
     platform::Task GenerationTask(std::shared_ptr<int> token);
 
-    // A task holds a copy of its token while it runs, so the count tells whether one is running,
-    // also after the task was stopped from outside. A copied component starts with fresh tokens.
-    struct Token {
-        std::shared_ptr<int> p = std::make_shared<int>(0);
-        Token() = default;
-        Token(const Token&) : Token() {}
-        Token& operator=(const Token&) { return *this; }
-        long use_count() const { return p.use_count(); }
-    };
 
     // Every recorded board (accepted or discarded) by its walls, so that the already-met test is
     // a lookup instead of a scan. A full board equals another exactly when their walls match
@@ -131,8 +123,8 @@ private:
     mutable MetIndex met_;
 
     model::World world_;
-    Token generating_;
-    Token solving_;
+    RunToken generating_;
+    RunToken solving_;
     bool solverFailed_ = false;
 };
 
