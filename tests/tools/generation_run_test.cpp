@@ -172,7 +172,7 @@ TEST(GenerationRun, GeneratedFileReadsBackWithCoveringSolutions) {
     t.generator->levelMaxCount = 6;
     t.generator->maxTestWithoutResult = 1000;
     t.Run();
-    model::LoadResult read = model::DataLoader::LoadData(t.generator->FileName());
+    model::LoadResult read = model::DataLoader::LoadData(*t.host.Platform().Services().data, t.generator->FileName());
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.world->Levels().size(), t.generator->levels.size());
     ASSERT_FALSE(read.world->Levels().empty());
