@@ -5,6 +5,7 @@
 #include "app/scene_loader.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
+#include "platform/data_folder.h"
 #include "platform/encrypted_settings.h"
 
 namespace app {
@@ -14,7 +15,10 @@ platform::EncryptedSettings* MyApplication::Store() {
 }
 
 bool MyApplication::LoadData(const std::string& fileName) {
-    model::LoadResult result = model::DataLoader::LoadData(fileName);
+    platform::Engine* engine = platform::Engine::CurrentOrNull();
+    platform::DataFolder* data = engine ? engine->Service<platform::DataFolder>() : nullptr;
+    model::LoadResult result = data ? model::DataLoader::LoadData(*data, fileName)
+                                    : model::LoadResult{std::nullopt, fileName + ": no data folder installed, no world"};
     if (!result.world) {
         // The error names the file and the reason. An empty world makes the board send the player
         // home instead of showing levels of the world read before.

@@ -468,11 +468,6 @@ void AppendInt(std::string& out, int value) {
     out.append(buffer, end);
 }
 
-std::shared_ptr<DataSource>& InstalledSource() {
-    static std::shared_ptr<DataSource> source;
-    return source;
-}
-
 }  // namespace
 
 LoadResult ParseWorld(std::string_view text, const std::string& fileName) {
@@ -544,16 +539,6 @@ std::string WriteWorld(const World& world) {
     }
     out += "]}";
     return out;
-}
-
-void DataLoader::SetDataSource(std::shared_ptr<DataSource> source) { InstalledSource() = std::move(source); }
-
-std::shared_ptr<DataSource> DataLoader::GetDataSource() { return InstalledSource(); }
-
-LoadResult DataLoader::LoadData(const std::string& fileName) {
-    const std::shared_ptr<DataSource> source = InstalledSource();
-    if (!source) return LoadResult{std::nullopt, fileName + ": no data folder installed, no world"};
-    return LoadData(*source, fileName);
 }
 
 LoadResult DataLoader::LoadData(DataSource& source, const std::string& fileName) {

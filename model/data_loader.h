@@ -39,16 +39,12 @@ LoadResult ParseWorld(std::string_view text, const std::string& fileName);
 LoadResult ParseWorldGeneral(std::string_view text, const std::string& fileName);
 std::string WriteWorld(const World& world);
 
-// No state and no instances; the data folder is installed once by the platform.
+// No state and no instances: whoever loads says where from.
 class DataLoader {
 public:
     DataLoader() = delete;
 
-    static void SetDataSource(std::shared_ptr<DataSource> source);
-    static std::shared_ptr<DataSource> GetDataSource();
-
-    // The world in the data folder's file of that name. A missing or empty file gives no world.
-    static LoadResult LoadData(const std::string& fileName);
+    // The world in source's file of that name. A missing or empty file gives no world.
     static LoadResult LoadData(DataSource& source, const std::string& fileName);
 };
 

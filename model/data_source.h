@@ -1,6 +1,6 @@
 #pragma once
-// The data folder as the model sees it: whole files read by name. The platform installs its own
-// source at start-up; tests and tools read a directory on disk.
+// The data folder as the model sees it: whole files read by name. The platform's data folder is
+// one; tests and tools read a directory on disk.
 #include <string>
 
 namespace model {

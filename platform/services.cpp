@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "model/data_loader.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -23,11 +22,7 @@ void Services::Install(Engine& engine) {
     engine.SetService<Keyboard>(&keyboard);
     engine.SetService<TouchInput>(&touch);
     if (audio) engine.SetService<AudioBackend>(audio.get());
-    if (data) {
-        engine.SetService<DataFolder>(data.get());
-        // The level reader reads through the platform's data folder; it does not own it.
-        model::DataLoader::SetDataSource(std::shared_ptr<model::DataSource>(data.get(), [](model::DataSource*) {}));
-    }
+    if (data) engine.SetService<DataFolder>(data.get());
     if (settings) engine.SetService<SettingsStore>(settings.get());
     if (secure) engine.SetService<EncryptedSettings>(secure.get());
     if (system) engine.SetService<System>(system.get());

@@ -8,6 +8,7 @@
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
+#include "model/path.h"
 #include "platform/core/log.h"
 #include "play/dot.h"
 #include "play/player_input_manager.h"
@@ -189,8 +190,10 @@ void MazeManager::SetPosition(platform::Vec3 position) {
 }
 
 void MazeManager::CheckDots() {
-    for (Dot* dot : dots)
-        if (!dot->IsSet()) return;
+    // Won once the drawn path covers the board.
+    const model::Level* level = CurrentLevel();
+    const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
+    if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
     if (auto* analytics = Analytics()) analytics->LevelComplete();
     StartTask(WinSequence());

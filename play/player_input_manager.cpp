@@ -16,6 +16,7 @@ using platform::Vec3;
 namespace {
 MazeManager* Board() { return MazeManager::HasLiveInstance() ? MazeManager::Instance() : nullptr; }
 std::string RowColumn(const Dot* dot) { return std::to_string(dot->Row()) + "-" + std::to_string(dot->Column()); }
+model::Coordinates CellOf(const Dot* dot) { return {dot->Row(), dot->Column()}; }
 }  // namespace
 
 void PlayerInputManager::OnEnable() {
@@ -25,6 +26,7 @@ void PlayerInputManager::OnEnable() {
         tokens_[2] = touch->Subscribe(TouchInput::Event::Up, [this](const platform::Finger& f) { OnFingerUp(f); });
     }
     positions = {};
+    path.Clear();
 }
 
 void PlayerInputManager::OnDisable() {
@@ -36,9 +38,12 @@ void PlayerInputManager::OnDisable() {
     }
 }
 
-void PlayerInputManager::ForgetPath() {
+void PlayerInputManager::ForgetPath() { ClearPath(); }
+
+void PlayerInputManager::ClearPath() {
     positions.clear();
     dots.clear();
+    path.Clear();
 }
 
 bool PlayerInputManager::CheckIfCointains(Vec3 position) const {
@@ -73,8 +78,12 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     }
     if (app::MenuActionButton::HasLiveInstance()) app::MenuActionButton::Instance()->Hide();
     platform::log::Info("Started on: " + RowColumn(dot));
+    if (path.Empty()) {
+        const model::Level* level = board->CurrentLevel();
+        rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+    }
+    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
     Vec3 position = dot->gameObject()->LocalPosition();
-    if (CheckIfCointains(position)) return;
     dot->PrepareTone(int(positions.size()));
     dot->Set();
     positions.push_back(position);
@@ -93,22 +102,9 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     Dot* dot = DotUnder(f);
     if (!dot) return;
     platform::log::Info(RowColumn(dot));
+    // Refusals (on the path, not a neighbour, a wall) are silent.
+    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
     Vec3 position = dot->gameObject()->LocalPosition();
-    if (CheckIfCointains(position)) return;
-    if (Vec3::Distance(position, positions.back()) > 1) return;
-
-    const model::Cell& last = dots.back()->Cell();
-    const Dot* from = dots.back();
-    if (dot->Column() > from->Column()) {
-        if (last.HasWall(model::kRight)) return;
-    } else if (dot->Column() < from->Column()) {
-        if (last.HasWall(model::kLeft)) return;
-    } else if (dot->Row() < from->Row()) {
-        if (last.HasWall(model::kTop)) return;
-    } else if (dot->Row() > from->Row()) {
-        if (last.HasWall(model::kBottom)) return;
-    }
-
     dot->PrepareTone(int(positions.size()));
     dot->Set();
     positions.push_back(position);
@@ -119,8 +115,7 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
 void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
     if (f.startedOverGui) return;
     finger.reset();
-    positions.clear();
-    dots.clear();
+    ClearPath();
     MazeManager* board = Board();
     if (board && board->IsPlaying()) board->ResetMoves();
 }

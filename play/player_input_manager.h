@@ -1,11 +1,13 @@
 #pragma once
 // One finger on the touch screen draws the player's path over the board's dots: a touch on a dot
-// starts it, sliding onto an orthogonal neighbour of the last dot with no wall on the last dot's
-// side extends it, lifting the finger erases it unless the last move covered the board.
+// starts it, sliding onto a dot the rules let the path enter extends it, lifting the finger erases
+// it unless the last move covered the board. The rules themselves are model::Path's; this turns
+// fingers into cells and dots.
 #include <optional>
 #include <vector>
 
 #include "app/singleton_behaviour.h"
+#include "model/path.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -30,18 +32,25 @@ public:
     const std::vector<platform::Vec3>& Positions() const { return positions; }
     const std::vector<Dot*>& PathDots() const { return dots; }
     std::optional<int> TrackedFinger() const { return finger; }
+    // The drawn path as cells, in step with positions and dots.
+    const model::Path& DrawnPath() const { return path; }
 
     platform::Camera* camera = nullptr;  // not used for the conversion: that is the main camera's
     std::vector<platform::Vec3> positions;
     std::vector<Dot*> dots;
     std::optional<int> finger;  // the id of the finger that owns the path
+    model::Path path;
 
     void RemapReferences(const platform::CloneMap& m) override { camera = m.Remap(camera); }
 
 private:
     // The dot under the finger through the main camera, or null.
     Dot* DotUnder(const platform::Finger& finger);
+    // Empties positions, dots and path together.
+    void ClearPath();
     int tokens_[3] = {0, 0, 0};
+    // The board the path is drawn on, taken from the level when a path starts.
+    model::LevelBoard rules_;
     // The main camera of this frame: looked up once per frame, not once per finger event.
     const platform::Camera* mainCamera_ = nullptr;
     uint64_t mainCameraFrame_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/path.h"
+
 namespace tools {
 namespace {
 
@@ -96,16 +98,28 @@ void Grid::fillCells(int wallNumber, std::mt19937& random) {
     }
 }
 
+std::vector<uint8_t> Grid::WallBits() const {
+    std::vector<uint8_t> walls(size_t(std::max(width_, 0)) * size_t(std::max(height_, 0)), 0);
+    for (int r = 0; r < height_; ++r)
+        for (int c = 0; c < width_; ++c)
+            for (int side = 0; side < 4; ++side)
+                if (cells_[size_t(r)][size_t(c)]->HasWall(side)) walls[size_t(r * width_ + c)] |= uint8_t(1u << side);
+    return walls;
+}
+
 void Grid::fillNeighbors() {
+    const std::vector<uint8_t> walls = WallBits();
+    const model::BoardView board{width_, height_, walls};
+    // The order the solver tries the next step in.
+    static constexpr int kOrder[4] = {model::kTop, model::kBottom, model::kLeft, model::kRight};
     for (int r = 0; r < height_; ++r) {
         for (int c = 0; c < width_; ++c) {
             model::Cell& cell = *cells_[size_t(r)][size_t(c)];
-            if (r != 0 && !cell.HasWall(model::kTop)) cell.AddNeighbors(cells_[size_t(r - 1)][size_t(c)].get());
-            if (r < height_ - 1 && !cell.HasWall(model::kBottom))
-                cell.AddNeighbors(cells_[size_t(r + 1)][size_t(c)].get());
-            if (c != 0 && !cell.HasWall(model::kLeft)) cell.AddNeighbors(cells_[size_t(r)][size_t(c - 1)].get());
-            if (c < width_ - 1 && !cell.HasWall(model::kRight))
-                cell.AddNeighbors(cells_[size_t(r)][size_t(c + 1)].get());
+            for (int side : kOrder) {
+                const model::Coordinates next = model::Across({r, c}, side);
+                if (model::CanStep(board, {r, c}, next))
+                    cell.AddNeighbors(cells_[size_t(next.Row())][size_t(next.Column())].get());
+            }
         }
     }
 }

@@ -32,6 +32,8 @@ public:
     void SetHeight(int height) { height_ = height; }
 
     int GetCellsNumber() const { return width_ * height_; }
+    // The cells' wall flags for the rules: [row * width + column], bit s = wall on side s.
+    std::vector<uint8_t> WallBits() const;
 
     // (W - 1) x H + W x (H - 1): the most walls a board of that size can hold. 64-bit so that
     // absurd settings are compared, not wrapped.

@@ -11,6 +11,7 @@
 
 #include "model/data_loader.h"
 #include "model/data_source.h"
+#include "model/path.h"
 #include "tools/core/solver.h"
 #include "tools/solver_bridge.h"
 
@@ -34,24 +35,39 @@ model::World Read(const std::string& name) {
     return r.world ? *r.world : model::World{};
 }
 
-// "" when the solution is a covering path of the level's board, else what is wrong.
+// "" when the player can draw the solution and it covers the level's board, else what is wrong.
 std::string CoveringPathProblem(const model::Level& level) {
     if (!level.Solution()) return "no solution";
-    const auto& path = *level.Solution();
+    const model::LevelBoard board = model::LevelBoard::Of(level);
+    model::Path path;
+    const auto& points = *level.Solution();
+    for (size_t i = 0; i < points.size(); ++i)
+        if (model::Refusal why = path.Extend(board.View(), points[i]); why != model::Refusal::None)
+            return "point " + std::to_string(i) + ": " + std::string(model::RefusalName(why));
+    if (!path.Covers(board.View())) return "solution of " + std::to_string(points.size()) + " cells";
+    return "";
+}
+
+// "" when the cells tile the board and every wall is flagged on both of its cells, so that the
+// game (which reads the cell being left) and the solver (which closes an edge flagged on either
+// cell) see the same board.
+std::string WallProblem(const model::Level& level) {
     const int w = level.Width(), h = level.Height();
-    if (int(path.size()) != w * h) return "solution of " + std::to_string(path.size()) + " cells";
-    solver::Board board = tools::BoardOf(level);
     std::set<int> seen;
-    for (size_t i = 0; i < path.size(); ++i) {
-        int r = path[i].Row(), c = path[i].Column();
-        if (r < 0 || r >= h || c < 0 || c >= w) return "point " + std::to_string(i) + " off the board";
-        if (!seen.insert(r * w + c).second) return "point " + std::to_string(i) + " visited twice";
-        if (i == 0) continue;
-        int pr = path[i - 1].Row(), pc = path[i - 1].Column();
-        int side = r < pr ? 0 : c > pc ? 1 : r > pr ? 2 : 3;
-        if (std::abs(r - pr) + std::abs(c - pc) != 1 || board.Neighbor(pr * w + pc, side) != r * w + c)
-            return "step " + std::to_string(i) + " is not a move between neighbours";
-    }
+    for (const model::CellPtr& cell : level.Cells())
+        if (cell->Row() < 0 || cell->Row() >= h || cell->Column() < 0 || cell->Column() >= w ||
+            !seen.insert(cell->Row() * w + cell->Column()).second)
+            return "cell " + std::to_string(cell->Row()) + "," + std::to_string(cell->Column()) + " off or twice";
+    if (int(seen.size()) != w * h) return "cells missing";
+    const model::LevelBoard board = model::LevelBoard::Of(level);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            for (int side = 0; side < 4; ++side) {
+                const model::Coordinates at(r, c), across = model::Across(at, side);
+                const bool mirrored = board.View().Inside(across) ? board.View().HasWall(across, (side + 2) % 4) : false;
+                if (board.View().HasWall(at, side) != mirrored)
+                    return "wall on side " + std::to_string(side) + " of " + std::to_string(r) + "," + std::to_string(c);
+            }
     return "";
 }
 
@@ -89,6 +105,7 @@ TEST(ShippedLevels, EveryLevelIsWhatItsFileSays) {
                 EXPECT_EQ(level.Width(), std::stoi(m[1]));
                 EXPECT_EQ(level.Height(), std::stoi(m[2]));
             }
+            ASSERT_EQ(WallProblem(level), "");
             ASSERT_EQ(CoveringPathProblem(level), "");
             EXPECT_EQ(Turns(level), level.MinCurvesCount());
             solver::Result fresh = solver::SolveAll(tools::BoardOf(level), solver::Method::Auto);

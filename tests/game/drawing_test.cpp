@@ -73,7 +73,8 @@ TEST_F(GameTest, TutorialLevelsAdvanceWithoutStoringProgress) {
     EXPECT_EQ(Platform().Services().settings->Keys(), keysBefore);
 }
 
-// One refused or accepted step from (1,1) of a 3 x 3 board, with the given walls.
+// A drag over a 3 x 3 board with the given walls. The step rule itself is tested at the rules core;
+// these show that fingers reach it with the level's own cells.
 struct StepCase {
     const char* name;
     std::vector<Wall> walls;
@@ -83,16 +84,12 @@ struct StepCase {
 
 TEST_F(GameTest, StepsAreTakenOnlyToFreeOrthogonalNeighbours) {
     const std::vector<StepCase> cases = {
-        {"diagonal", {}, {{1, 1}, {0, 0}}, 1},
+        // The finger crosses the corner: nothing until it rests on a neighbour.
         {"diagonal past the corner, then on", {}, {{1, 1}, {2, 2}, {1, 2}}, 2},
-        {"jump of two cells", {}, {{1, 1}, {1, 0}, {1, 2}}, 2},
-        {"jump of two, straight", {}, {{0, 0}, {2, 0}}, 1},
-        {"wall on the cell left (right side)", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {1, 2}}, 1},
+        // The walls are the level's own flags, read on the cell being left.
         {"wall only on the cell left", {{1, 1, 0}}, {{1, 1}, {0, 1}}, 1},
         {"wall only on the cell entered", {{2, 1, 0}}, {{1, 1}, {2, 1}}, 2},
-        {"wall only on the cell entered (left)", {{1, 0, 1}}, {{1, 1}, {1, 0}}, 2},
         {"revisit of the previous dot", {}, {{1, 1}, {1, 2}, {1, 1}}, 2},
-        {"revisit of an earlier dot", {}, {{1, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, 4},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);

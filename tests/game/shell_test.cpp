@@ -4,41 +4,39 @@
 
 #include "app/back_key_controller.h"
 #include "app/popup_panel.h"
+#include "app/world_selection.h"
 #include "game_fixture.h"
-#include "model/data_loader.h"
+#include "platform/data_folder.h"
 
 namespace gametest {
 namespace {
 
-// Counts the files read through it.
-class CountingSource : public model::DataSource {
+// A data folder that counts the files read through it.
+class CountingFolder : public platform::DataFolder {
 public:
-    explicit CountingSource(std::shared_ptr<model::DataSource> inner) : inner_(std::move(inner)) {}
+    using DataFolder::DataFolder;
     model::FileText ReadFile(const std::string& name) override {
         reads.push_back(name);
-        return inner_->ReadFile(name);
+        return DataFolder::ReadFile(name);
     }
     std::vector<std::string> reads;
-
-private:
-    std::shared_ptr<model::DataSource> inner_;
 };
 
 struct StartUpTest : GameTest {
-    std::shared_ptr<CountingSource> source;
+    std::unique_ptr<CountingFolder> source;
     std::filesystem::path dataDir;
 
     // The data folder: the shipped one, or a temporary one holding Tutorial.json with `text`.
     void UseData(const std::string* tutorialText) {
-        std::shared_ptr<model::DataSource> inner = model::DataLoader::GetDataSource();
+        std::string folder = Platform().Services().data->Path();
         if (tutorialText) {
             dataDir = std::filesystem::path(Platform().PrefDir()) / "data";
             std::filesystem::create_directories(dataDir);
             std::ofstream(dataDir / "Tutorial.json") << *tutorialText;
-            inner = std::make_shared<model::DirectoryDataSource>(dataDir.string());
+            folder = dataDir.string();
         }
-        source = std::make_shared<CountingSource>(inner);
-        model::DataLoader::SetDataSource(source);
+        source = std::make_unique<CountingFolder>(folder);
+        host.Engine().SetService<platform::DataFolder>(source.get());
     }
     void Boot() {
         ASSERT_TRUE(host.Load(app::Costanti::SPLASH_SCREEN_SCENE));
@@ -68,7 +66,11 @@ TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenWithoutReadingAFile) {
     Store().SetInt(app::Costanti::FIRST_TIME_PLAY, 1);
     Boot();
     EXPECT_EQ(SceneName(), "01_Home");
-    EXPECT_TRUE(source->reads.empty());
+    // The application object reads nothing; the home screen reads each world file for its count.
+    std::vector<std::string> worldFiles;
+    for (const app::WorldFile& world : app::ListWorlds(*Platform().Services().data)) worldFiles.push_back(world.fileName);
+    EXPECT_FALSE(worldFiles.empty());
+    EXPECT_EQ(source->reads, worldFiles);
     EXPECT_TRUE(App().World().Levels().empty());
     EXPECT_FALSE(App().IsTutorial());
 }

@@ -171,30 +171,26 @@ protected:
         Write("Empty.json", "");
         Write("Bad.json", R"({"levels":[{"width":2147483648}]})");
     }
-    void TearDown() override {
-        DataLoader::SetDataSource(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
 
     std::filesystem::path dir_;
 };
 
-TEST_F(DataFolderTest, LoadDataThroughTheInstalledSource) {
-    EXPECT_EQ(DataLoader::LoadData("2x2.json").error, "2x2.json: no data folder installed, no world");
-
-    DataLoader::SetDataSource(std::make_shared<model::DirectoryDataSource>(dir_.string()));
-    const LoadResult good = DataLoader::LoadData("2x2.json");
+TEST_F(DataFolderTest, LoadDataReadsTheGivenSource) {
+    model::DirectoryDataSource source(dir_.string());
+    const LoadResult good = DataLoader::LoadData(source, "2x2.json");
     ASSERT_TRUE(good.ok()) << good.error;
     EXPECT_EQ(WriteWorld(*good.world), kExample);
 
-    const LoadResult missing = DataLoader::LoadData("9x9.json");
+    const LoadResult missing = DataLoader::LoadData(source, "9x9.json");
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.error.rfind("9x9.json: file not found, no world", 0), 0u) << missing.error;
 
-    EXPECT_EQ(DataLoader::LoadData("Empty.json").error, "Empty.json: empty file, no world");
-    EXPECT_EQ(DataLoader::LoadData("Bad.json").error, R"(Bad.json: level 1: "width" does not fit a 32-bit integer)");
-    EXPECT_FALSE(DataLoader::LoadData(".").ok()) << "a folder is not a file";
+    EXPECT_EQ(DataLoader::LoadData(source, "Empty.json").error, "Empty.json: empty file, no world");
+    EXPECT_EQ(DataLoader::LoadData(source, "Bad.json").error,
+              R"(Bad.json: level 1: "width" does not fit a 32-bit integer)");
+    EXPECT_FALSE(DataLoader::LoadData(source, ".").ok()) << "a folder is not a file";
 }
 
 TEST(JsonCorpusTest, RefusedOrReadNeverCrashes) {

@@ -4,6 +4,8 @@
 // check as a recursive flood over lists. Slow on purpose; the fast solvers are checked against it.
 #include <vector>
 
+#include "model/cell.h"
+#include "model/path.h"
 #include "tools/core/solver.h"
 
 namespace naive {
@@ -19,17 +21,14 @@ class Solver {
       : width_(board.width), height_(board.height), withLinkCheck_(withLinkCheck) {
     for (int r = 0; r < height_; ++r)
       for (int c = 0; c < width_; ++c) cells_.push_back({r, c, {}});
-    // Neighbour lists as the grid fills them: a side without a wall flag on this cell.
-    auto wall = [&](int i, int side) { return (board.walls[i] >> side) & 1; };
+    // Neighbour lists as the grid fills them: every step the rules allow, above, below, left, right.
+    const model::BoardView view{board.width, board.height, board.walls};
     for (int r = 0; r < height_; ++r)
-      for (int c = 0; c < width_; ++c) {
-        int i = r * width_ + c;
-        auto& n = cells_[i].neighbors;
-        if (r != 0 && !wall(i, 0)) n.push_back(i - width_);
-        if (r < height_ - 1 && !wall(i, 2)) n.push_back(i + width_);
-        if (c != 0 && !wall(i, 3)) n.push_back(i - 1);
-        if (c < width_ - 1 && !wall(i, 1)) n.push_back(i + 1);
-      }
+      for (int c = 0; c < width_; ++c)
+        for (int side : {model::kTop, model::kBottom, model::kLeft, model::kRight}) {
+          const model::Coordinates next = model::Across({r, c}, side);
+          if (model::CanStep(view, {r, c}, next)) cells_[r * width_ + c].neighbors.push_back(view.Index(next));
+        }
   }
 
   void SolveAll() {

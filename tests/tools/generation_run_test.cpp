@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/data_loader.h"
+#include "model/path.h"
 #include "platform/core/log.h"
 #include "tool_host.h"
 #include "tools/core/solver.h"
@@ -172,7 +173,7 @@ TEST(GenerationRun, GeneratedFileReadsBackWithCoveringSolutions) {
     t.generator->levelMaxCount = 6;
     t.generator->maxTestWithoutResult = 1000;
     t.Run();
-    model::LoadResult read = model::DataLoader::LoadData(t.generator->FileName());
+    model::LoadResult read = model::DataLoader::LoadData(*t.host.Platform().Services().data, t.generator->FileName());
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.world->Levels().size(), t.generator->levels.size());
     ASSERT_FALSE(read.world->Levels().empty());
@@ -181,18 +182,14 @@ TEST(GenerationRun, GeneratedFileReadsBackWithCoveringSolutions) {
         const auto& path = *level.Solution();
         const solver::Board board = tools::BoardOf(level);
         ASSERT_EQ(int(path.size()), board.Cells());
-        std::set<int> seen;
+        const model::LevelBoard rules = model::LevelBoard::Of(level);
+        model::Path drawn;
         std::vector<int> cells;
         for (size_t i = 0; i < path.size(); ++i) {
-            int cell = path[i].Row() * board.width + path[i].Column();
-            EXPECT_TRUE(seen.insert(cell).second);
-            cells.push_back(cell);
-            if (i == 0) continue;
-            int prev = cells[i - 1];
-            bool linked = false;
-            for (int side = 0; side < 4; ++side) linked |= board.Neighbor(prev, side) == cell;
-            EXPECT_TRUE(linked) << "step " << i;
+            EXPECT_EQ(drawn.Extend(rules.View(), path[i]), model::Refusal::None) << "step " << i;
+            cells.push_back(path[i].Row() * board.width + path[i].Column());
         }
+        EXPECT_TRUE(drawn.Covers(rules.View()));
         EXPECT_EQ(solver::CountTurns(board, cells), level.MinCurvesCount());
         solver::Result r = solver::SolveAll(board, solver::Method::Enumerate);
         EXPECT_EQ(level.PossibleSolutions(), int(r.directedCount / 2));

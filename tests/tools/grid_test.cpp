@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "model/path.h"
 #include "tools/grid.h"
 
 namespace {
@@ -63,6 +64,8 @@ TEST(Grid, RandomWallsAreInteriorMirroredAndCounted) {
         int w = 1 + trial % 6, h = 1 + (trial / 6) % 5;
         int walls = int(trial % (Grid::InteriorEdges(w, h) + 1));
         Grid g(w, h, walls, random);
+        const std::vector<uint8_t> bits = g.WallBits();
+        const model::BoardView board{w, h, bits};
         int flags = 0;
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {
@@ -76,8 +79,8 @@ TEST(Grid, RandomWallsAreInteriorMirroredAndCounted) {
                 EXPECT_FALSE(c == 0 && cell.HasWall(3));
                 EXPECT_TRUE(r == 0 || cell.HasWall(0) == g.Cells()[size_t(r - 1)][size_t(c)]->HasWall(2));
                 EXPECT_TRUE(c == w - 1 || cell.HasWall(1) == g.Cells()[size_t(r)][size_t(c + 1)]->HasWall(3));
-                size_t open = size_t(r > 0 && !cell.HasWall(0)) + size_t(r < h - 1 && !cell.HasWall(2)) +
-                              size_t(c > 0 && !cell.HasWall(3)) + size_t(c < w - 1 && !cell.HasWall(1));
+                size_t open = 0;
+                for (int side = 0; side < 4; ++side) open += model::CanStep(board, {r, c}, model::Across({r, c}, side));
                 EXPECT_EQ(cell.Neighbors().size(), open);
             }
         EXPECT_EQ(flags, 2 * walls) << w << "x" << h << " walls " << walls;

@@ -1,5 +1,7 @@
 #include "tools/core/solver.h"
 
+#include "model/path.h"
+
 namespace solver {
 
 Board Board::Open(int width, int height) {
@@ -20,18 +22,12 @@ void Board::AddWall(int row, int column, int side) {
 }
 
 int Board::Neighbor(int cell, int side) const {
-  int r = cell / width, c = cell % width;
-  int other;
-  switch (side) {
-    case 0: if (r == 0) return -1; other = cell - width; break;
-    case 1: if (c == width - 1) return -1; other = cell + 1; break;
-    case 2: if (r == height - 1) return -1; other = cell + width; break;
-    default: if (c == 0) return -1; other = cell - 1; break;
-  }
-  auto flags = [&](int i) { return walls.empty() ? 0 : walls[i]; };
-  if (flags(cell) & (1u << side)) return -1;
-  if (flags(other) & (1u << ((side + 2) % 4))) return -1;
-  return other;
+  const model::BoardView view{width, height, walls};
+  const model::Coordinates from{cell / width, cell % width};
+  const model::Coordinates to = model::Across(from, side);
+  // An edge flagged on either of its cells is closed, so the step is asked both ways.
+  if (!model::CanStep(view, from, to) || !model::CanStep(view, to, from)) return -1;
+  return view.Index(to);
 }
 
 int CountTurns(const Board& board, const std::vector<int>& path) {

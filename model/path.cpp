@@ -1,0 +1,64 @@
+#include "model/path.h"
+
+#include "model/level.h"
+
+namespace model {
+
+LevelBoard LevelBoard::Of(const Level& level) {
+    LevelBoard board;
+    board.width = level.Width();
+    board.height = level.Height();
+    const BoardView bounds{board.width, board.height, {}};
+    if (bounds.Cells() == 0 || bounds.Cells() > kMaxCells) return board;
+    board.walls.assign(size_t(bounds.Cells()), 0);
+    for (const CellPtr& cell : level.Cells()) {
+        const Coordinates at(cell->Row(), cell->Column());
+        if (!bounds.Inside(at)) continue;
+        uint8_t bits = 0;
+        for (int side = 0; side < 4; ++side)
+            if (cell->HasWall(side)) bits = uint8_t(bits | (1u << side));
+        board.walls[size_t(bounds.Index(at))] = bits;
+    }
+    return board;
+}
+
+std::string_view RefusalName(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None: return "none";
+        case Refusal::OutsideBoard: return "outside the board";
+        case Refusal::OnPath: return "already on the path";
+        case Refusal::NotNeighbour: return "not a neighbour";
+        case Refusal::Wall: return "wall";
+    }
+    return "none";
+}
+
+bool Path::Contains(Coordinates cell) const {
+    for (const Coordinates& c : cells_)
+        if (c == cell) return true;
+    return false;
+}
+
+Refusal Path::Check(const BoardView& board, Coordinates cell) const {
+    if (!board.Inside(cell)) return Refusal::OutsideBoard;
+    if (cells_.empty()) return Refusal::None;
+    if (Contains(cell)) return Refusal::OnPath;
+    return StepRefusal(board, cells_.back(), cell);
+}
+
+Refusal Path::Extend(const BoardView& board, Coordinates cell) {
+    const Refusal refusal = Check(board, cell);
+    if (refusal == Refusal::None) cells_.push_back(cell);
+    return refusal;
+}
+
+bool Path::Covers(const BoardView& board) const {
+    // Cells enter only through Extend, so they are distinct; asked of another board, they must
+    // still all lie on it.
+    if (int64_t(cells_.size()) != board.Cells()) return false;
+    for (const Coordinates& c : cells_)
+        if (!board.Inside(c)) return false;
+    return true;
+}
+
+}  // namespace model

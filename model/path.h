@@ -1,0 +1,112 @@
+#pragma once
+// The puzzle's rules: which step a path may take on a board, and when a path covers it.
+//
+// A step goes from a cell to an orthogonal neighbour inside the board, never to a cell already on
+// the path, and is refused by a wall on the side of the cell being left. A wall flagged only on
+// the cell being entered does not refuse it: boards built by the system flag every wall on both
+// cells, and a level read from a file plays exactly as its flags say.
+//
+// The game, the generator's grid, the solver's board and the tests all ask these functions, so the
+// rule is written once. Everything here is plain code with no engine behind it.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/coordinates.h"
+
+namespace model {
+
+class Level;
+
+// A board as the rule reads it: its size and each cell's wall flags.
+struct BoardView {
+    int width = 0;
+    int height = 0;
+    // walls[row * width + column], bit s set = wall on side s (0 top, 1 right, 2 bottom, 3 left).
+    // Empty means a board without walls.
+    std::span<const uint8_t> walls;
+
+    bool Inside(Coordinates cell) const {
+        return cell.Row() >= 0 && cell.Row() < height && cell.Column() >= 0 && cell.Column() < width;
+    }
+    int Index(Coordinates cell) const { return cell.Row() * width + cell.Column(); }
+    // cell must be inside.
+    bool HasWall(Coordinates cell, int side) const {
+        return !walls.empty() && ((walls[size_t(Index(cell))] >> side) & 1u) != 0;
+    }
+    int64_t Cells() const { return width > 0 && height > 0 ? int64_t(width) * height : 0; }
+};
+
+// A board that owns its wall flags, made from a level: each cell's own flags as the file holds them
+// (not mirrored), cells outside width x height left out. A size no board of cells could fill
+// (more than kMaxCells) keeps no flags rather than allocating for it.
+struct LevelBoard {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> walls;
+
+    static constexpr int64_t kMaxCells = int64_t(1) << 22;
+    static LevelBoard Of(const Level& level);
+    BoardView View() const { return {width, height, walls}; }
+};
+
+// Why a step is refused; None when it is allowed. Tested in this order.
+enum class Refusal {
+    None,
+    OutsideBoard,  // the cell is not on the board
+    OnPath,        // the cell is already on the path
+    NotNeighbour,  // not an orthogonal neighbour of the path's last cell
+    Wall,          // a wall on the last cell's side facing the cell
+};
+
+std::string_view RefusalName(Refusal refusal);
+
+// The cell across side `side` of `cell` (which may lie off the board).
+inline Coordinates Across(Coordinates cell, int side) {
+    static constexpr int kRow[4] = {-1, 0, 1, 0};
+    static constexpr int kColumn[4] = {0, 1, 0, -1};
+    return {cell.Row() + kRow[side], cell.Column() + kColumn[side]};
+}
+
+// One step from `from` (a cell of the board) to `to`, whatever path led to `from`.
+inline Refusal StepRefusal(const BoardView& board, Coordinates from, Coordinates to) {
+    if (!board.Inside(to)) return Refusal::OutsideBoard;
+    const int dr = to.Row() - from.Row();
+    const int dc = to.Column() - from.Column();
+    if ((dr == 0) == (dc == 0) || dr < -1 || dr > 1 || dc < -1 || dc > 1) return Refusal::NotNeighbour;
+    // The side of `from` that faces `to`.
+    const int side = dc > 0 ? 1 : dc < 0 ? 3 : dr < 0 ? 0 : 2;
+    if (board.HasWall(from, side)) return Refusal::Wall;
+    return Refusal::None;
+}
+
+inline bool CanStep(const BoardView& board, Coordinates from, Coordinates to) {
+    return StepRefusal(board, from, to) == Refusal::None;
+}
+
+// A path drawn over a board: its cells in the order they were entered, each at most once.
+class Path {
+public:
+    const std::vector<Coordinates>& Cells() const { return cells_; }
+    bool Empty() const { return cells_.empty(); }
+    int Length() const { return int(cells_.size()); }
+    // The path must not be empty.
+    Coordinates Last() const { return cells_.back(); }
+    bool Contains(Coordinates cell) const;
+
+    // Why `cell` cannot be the path's next cell, or None. The first cell may be any cell of the board.
+    Refusal Check(const BoardView& board, Coordinates cell) const;
+    bool CanExtend(const BoardView& board, Coordinates cell) const { return Check(board, cell) == Refusal::None; }
+    // Appends `cell` when the rule allows it; gives the refusal, None when appended.
+    Refusal Extend(const BoardView& board, Coordinates cell);
+    // Every cell of the board is on the path.
+    bool Covers(const BoardView& board) const;
+
+    void Clear() { cells_.clear(); }
+
+private:
+    std::vector<Coordinates> cells_;
+};
+
+}  // namespace model

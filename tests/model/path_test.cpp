@@ -1,0 +1,128 @@
+// The rules of a path: which steps it may take on a board, why the others are refused, and when it
+// covers the board.
+#include "model/path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/level.h"
+
+namespace {
+
+using model::BoardView;
+using model::Coordinates;
+using model::LevelBoard;
+using model::Path;
+using model::Refusal;
+
+using Wall = std::tuple<int, int, int>;  // row, column, side; flagged on that cell only
+using Cells = std::vector<std::pair<int, int>>;
+
+// A width x height level with exactly these flags.
+model::Level LevelWith(int width, int height, const std::vector<Wall>& walls) {
+    model::Level level(width, height);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) level.Cells().push_back(std::make_shared<model::Cell>(r, c));
+    for (auto [r, c, side] : walls) level.Cells()[size_t(r * width + c)]->Wall()[size_t(side)] = true;
+    return level;
+}
+
+struct StepCase {
+    std::string name;
+    std::vector<Wall> walls;  // on a 3 x 3 board
+    Cells steps;              // every step but the last is allowed
+    Refusal last;
+};
+
+TEST(PathRules, StepsAndRefusals) {
+    const std::vector<StepCase> cases = {
+        {"any cell of the board starts a path", {}, {{2, 1}}, Refusal::None},
+        {"a start above the board", {}, {{-1, 0}}, Refusal::OutsideBoard},
+        {"a start right of the board", {}, {{0, 3}}, Refusal::OutsideBoard},
+        {"a step off the bottom edge", {}, {{2, 0}, {3, 0}}, Refusal::OutsideBoard},
+        {"a step off the left edge", {}, {{1, 0}, {1, -1}}, Refusal::OutsideBoard},
+        {"steps up, right, down and left", {}, {{1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}}, Refusal::None},
+        {"diagonal", {}, {{1, 1}, {0, 0}}, Refusal::NotNeighbour},
+        {"jump of two cells", {}, {{1, 0}, {1, 2}}, Refusal::NotNeighbour},
+        {"jump of two, down", {}, {{0, 0}, {2, 0}}, Refusal::NotNeighbour},
+        {"the last cell again", {}, {{1, 1}, {1, 1}}, Refusal::OnPath},
+        {"back onto the previous cell", {}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
+        {"back onto an earlier cell", {}, {{1, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, Refusal::OnPath},
+        {"wall on top of the cell left", {{1, 1, 0}}, {{1, 1}, {0, 1}}, Refusal::Wall},
+        {"wall right of the cell left", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {1, 2}}, Refusal::Wall},
+        {"wall below the cell left", {{1, 1, 2}}, {{1, 1}, {2, 1}}, Refusal::Wall},
+        {"wall left of the cell left", {{1, 1, 3}}, {{1, 1}, {1, 0}}, Refusal::Wall},
+        {"wall only on the cell entered", {{2, 1, 0}}, {{1, 1}, {2, 1}}, Refusal::None},
+        {"wall only on the cell entered, left", {{1, 0, 1}}, {{1, 1}, {1, 0}}, Refusal::None},
+        {"a wall on another side", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {0, 1}}, Refusal::None},
+        {"on the path before the wall", {{1, 2, 3}}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LevelBoard board = LevelBoard::Of(LevelWith(3, 3, c.walls));
+        Path path;
+        for (size_t i = 0; i + 1 < c.steps.size(); ++i) {
+            auto [r, col] = c.steps[i];
+            ASSERT_EQ(path.Extend(board.View(), {r, col}), Refusal::None) << "step " << i;
+        }
+        const Coordinates last(c.steps.back().first, c.steps.back().second);
+        const std::vector<Coordinates> before = path.Cells();
+        EXPECT_EQ(path.Check(board.View(), last), c.last);
+        EXPECT_EQ(path.CanExtend(board.View(), last), c.last == Refusal::None);
+        EXPECT_EQ(path.Extend(board.View(), last), c.last);
+        if (c.last == Refusal::None) {
+            EXPECT_EQ(path.Length(), int(before.size()) + 1);
+            EXPECT_EQ(path.Last(), last);
+        } else {
+            EXPECT_EQ(path.Cells(), before) << "a refused step leaves the path as it was";
+        }
+    }
+}
+
+TEST(PathRules, CoversWhenEveryCellOfTheBoardIsOnThePath) {
+    const LevelBoard one = LevelBoard::Of(LevelWith(1, 1, {}));
+    Path single;
+    EXPECT_FALSE(single.Covers(one.View()));
+    single.Extend(one.View(), {0, 0});
+    EXPECT_TRUE(single.Covers(one.View()));
+
+    const LevelBoard board = LevelBoard::Of(LevelWith(3, 2, {}));
+    Path path;
+    const Cells serpentine = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}};
+    for (auto [r, c] : serpentine) {
+        EXPECT_FALSE(path.Covers(board.View()));
+        ASSERT_EQ(path.Extend(board.View(), {r, c}), Refusal::None);
+    }
+    EXPECT_TRUE(path.Covers(board.View()));
+    EXPECT_FALSE(path.Covers(BoardView{3, 3, {}})) << "a larger board is not covered";
+    EXPECT_FALSE(path.Covers(BoardView{2, 3, {}})) << "cells off the other board";
+
+    path.Clear();
+    EXPECT_TRUE(path.Empty());
+    EXPECT_FALSE(path.Covers(board.View()));
+}
+
+TEST(PathRules, ABoardFromALevelKeepsEachCellsOwnFlags) {
+    // Cells listed out of order, one-sided flags, a cell outside the board and a missing cell.
+    model::Level level(2, 2);
+    level.Cells().push_back(std::make_shared<model::Cell>(1, 1, std::array<bool, 4>{true, false, false, false}));
+    level.Cells().push_back(std::make_shared<model::Cell>(0, 0, std::array<bool, 4>{false, true, false, false}));
+    level.Cells().push_back(std::make_shared<model::Cell>(5, 0, std::array<bool, 4>{true, true, true, true}));
+    level.Cells().push_back(std::make_shared<model::Cell>(0, 1));
+    const LevelBoard board = LevelBoard::Of(level);
+    EXPECT_EQ(board.width, 2);
+    EXPECT_EQ(board.height, 2);
+    EXPECT_EQ(board.walls, (std::vector<uint8_t>{0b0010, 0, 0, 0b0001}));
+    EXPECT_FALSE(model::CanStep(board.View(), {0, 0}, {0, 1}));
+    EXPECT_TRUE(model::CanStep(board.View(), {0, 1}, {0, 0}));
+
+    // A size no file of cells could fill is read as a board without flags, not allocated.
+    const LevelBoard huge = LevelBoard::Of(model::Level(1 << 20, 1 << 20));
+    EXPECT_TRUE(huge.walls.empty());
+    EXPECT_TRUE(model::CanStep(huge.View(), {7, 7}, {7, 8}));
+}
+
+}  // namespace
