@@ -1,6 +1,8 @@
 // The analytics and localisation services on their own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -103,6 +105,55 @@ TEST(Analytics, ClosesATornLastLineBeforeTheNextEvent) {
 }
 
 // Localisation ---------------------------------------------------------------------------------
+
+TEST(Analytics, TheEventFileIsRotatedAtItsCapAndNeverGrowsPastTwice) {
+    TempDir dir;
+    auto file = dir.Path() / kAnalyticsFileName;
+    Analytics analytics(file);
+    analytics.SetMaxFileBytes(4096);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(analytics.CustomEvent("level_start", {{"world", std::to_string(i)}}), AnalyticsResult::Ok);
+    ASSERT_TRUE(std::filesystem::exists(analytics.RotatedPath()));
+    EXPECT_LE(std::filesystem::file_size(file), 4096u);
+    EXPECT_LE(std::filesystem::file_size(analytics.RotatedPath()), 4096u);
+    // The newest events are in the current file, whole lines only, in order.
+    auto events = ReadEvents(file);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["params"]["world"], "399");
+    auto older = ReadEvents(analytics.RotatedPath());
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(std::stoi(older.back()["params"]["world"].get<std::string>()) + 1,
+              std::stoi(events.front()["params"]["world"].get<std::string>()));
+}
+
+TEST(HeadlessPlatform, RemovesTheSettingsFoldersOfKilledRunsAtStart) {
+    TempDir dir;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", dir.Str().c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);  // its id is now free: a run that was killed
+    auto folder = [](long pid) {
+        std::string p = headless::HeadlessPlatform::TempPrefPattern(pid).string();
+        return std::filesystem::path(p.substr(0, p.size() - 6) + "abcdef");
+    };
+    const std::filesystem::path dead = folder(child), live = folder(::getppid());
+    WriteText(dead / "settings.txt", "dotpath-settings 1\n");
+    WriteText(live / "settings.txt", "dotpath-settings 1\n");
+    WriteText(dir.Path() / "dotpath-prefs-notes" / "keep", "");
+    std::string made;
+    {
+        shell_test::Host host("", "");
+        made = host.Platform().PrefDir();
+        EXPECT_TRUE(std::filesystem::is_directory(made));
+        EXPECT_EQ(std::filesystem::path(made).parent_path(), dir.Path());
+    }
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "dotpath-prefs-notes" / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(made));  // its own is removed at the end
+}
 
 TEST(Localisation, LanguageOfALocaleName) {
     struct Case {
