@@ -1,9 +1,11 @@
 // Start-up, scene changes and the back key.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/back_key_controller.h"
 #include "app/popup_panel.h"
+#include "app/world_selection.h"
 #include "game_fixture.h"
 #include "model/data_loader.h"
 
@@ -62,15 +64,24 @@ TEST_F(StartUpTest, FirstRunOpensTheTutorialWithItsWorld) {
     EXPECT_EQ(App().gameObject()->GetScene(), Engine().PersistentScene());
 }
 
-TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenWithoutReadingAFile) {
+TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenReadingOnlyTheWorldFilesOnce) {
     UseData(nullptr);
+    app::ForgetWorldCounts();
     Store().Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
     Store().SetInt(app::Costanti::FIRST_TIME_PLAY, 1);
     Boot();
     EXPECT_EQ(SceneName(), "01_Home");
-    EXPECT_TRUE(source->reads.empty());
+    // No tutorial: only the home screen's count of each world's levels.
+    const std::vector<std::string> worlds = {"4x4.json", "5x5.json", "5x7.json", "6x6.json", "6x8.json", "7x7.json", "8x8.json"};
+    std::vector<std::string> reads = source->reads;
+    std::sort(reads.begin(), reads.end());
+    EXPECT_EQ(reads, worlds);
     EXPECT_TRUE(App().World().Levels().empty());
     EXPECT_FALSE(App().IsTutorial());
+    // Coming home again reads no file that has not changed.
+    ASSERT_TRUE(host.Load(app::Costanti::MAIN_MENU_SCENE));
+    host.Step(2);
+    EXPECT_EQ(source->reads.size(), worlds.size());
 }
 
 TEST_F(StartUpTest, AnUnreadableTutorialFileSendsThePlayerHome) {
