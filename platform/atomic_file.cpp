@@ -82,13 +82,14 @@ std::string WriteFileAtomic(const std::string& path, const std::string& text, co
     if (!ResolveWriteTarget(path, target, &why)) return "cannot write " + path + ": " + why;
     // Renaming over a device or a FIFO would replace the node itself.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return "cannot write " + path + ": not a regular file";
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return "cannot write " + path + ": not a regular file";
 
     RemoveStaleTemporaries(target);
     const std::string tmp = target + TempSuffix();
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot write " + path + ": " + Reason(errno);
+    if (exists) (void)::fchmod(fd, st.st_mode & 07777);  // the replacement keeps the file's mode
     auto fail = [&](const char* what, int err) {
         ::unlink(tmp.c_str());
         return std::string(what) + " " + path + ": " + Reason(err);

@@ -1,5 +1,6 @@
 // The analytics and localisation services on their own.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/graphics.h"
 #include "platform/localisation.h"
+#include "platform/settings_store.h"
 #include "shell_fixture.h"
 
 using namespace platform;
@@ -123,6 +125,44 @@ TEST(Analytics, TheEventFileIsRotatedAtItsCapAndNeverGrowsPastTwice) {
     ASSERT_FALSE(older.empty());
     EXPECT_EQ(std::stoi(older.back()["params"]["world"].get<std::string>()) + 1,
               std::stoi(events.front()["params"]["world"].get<std::string>()));
+}
+
+// A tiny disk of its own, mounted inside a temporary folder (root only; skipped elsewhere).
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : path_(at) {
+        std::filesystem::create_directories(at);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=128k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount(path_.c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
+
+TEST(Analytics, OnANearlyFullDiskEventsGiveWayAndProgressStillSaves) {
+    TempDir dir;
+    SmallDisk disk(dir.Path() / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+    platform::log::SetQuiet(true);
+    Analytics analytics(dir.Path() / "disk" / kAnalyticsFileName);
+    SettingsStore store(dir.Path() / "disk" / "settings.txt");
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (analytics.CustomEvent("level_start", {{"world", std::string(90, 'w')}}) != AnalyticsResult::Ok) ++refused;
+        if (i % 100 == 0) {
+            store.SetInt("5x5", i);
+            ASSERT_TRUE(store.Save()) << "progress lost at event " << i;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    for (int k = 0; k < 200; ++k) store.SetString("world" + std::to_string(k), std::string(100, 'p'));
+    EXPECT_TRUE(store.Save());
+    platform::log::SetQuiet(false);
 }
 
 TEST(HeadlessPlatform, RemovesTheSettingsFoldersOfKilledRunsAtStart) {
