@@ -224,12 +224,15 @@ TEST(ListWorlds, OnlyWidthByHeightFilesSmallestBoardFirstWithTheirLevelCounts) {
     platform::DataFolder data(dir.Str());
     std::vector<std::string> names;
     std::vector<int> totals;
+    std::vector<std::string> unavailable;
     for (auto& w : app::ListWorlds(data)) {
         names.push_back(std::to_string(w.width) + "x" + std::to_string(w.height));
         totals.push_back(w.totalLevels);
+        unavailable.push_back(w.unavailable);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"3x4", "4x6", "6x4", "5x5", "7x7", "10x10"}));
     EXPECT_EQ(totals, (std::vector<int>{4, 2, 2, 3, 0, 1}));
+    EXPECT_EQ(unavailable, (std::vector<std::string>{"", "", "", "", "damaged file", ""}));
 }
 
 }  // namespace
