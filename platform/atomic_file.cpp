@@ -64,12 +64,12 @@ void RemoveStaleTemporaries(const std::string& target) {
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        // "<pid>-<random>": anything else is not one of ours.
+        // "<pid>-<random>", or "<pid>" as earlier versions named them: anything else is not ours.
         const char* digits = name.c_str() + prefix.size();
         char* stop = nullptr;
         errno = 0;
         const long pid = std::strtol(digits, &stop, 10);
-        if (errno != 0 || stop == digits || *stop != '-') continue;
+        if (errno != 0 || stop == digits || (*stop != '-' && *stop != '\0')) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (!ProcessRuns(pid)) ::unlink(it->path().c_str());

@@ -23,7 +23,8 @@ std::string WriteFileAtomic(const std::string& path, const std::string& text, co
 // Gives false with the reason in *error for a loop or an over-long chain.
 bool ResolveWriteTarget(const std::string& path, std::string& target, std::string* error);
 
-// Removes "<target>.tmp<pid>-..." files beside `target` whose process has ended.
+// Removes "<target>.tmp<pid>-..." (and the older "<target>.tmp<pid>") files beside `target` whose
+// process has ended.
 void RemoveStaleTemporaries(const std::string& target);
 
 }  // namespace platform

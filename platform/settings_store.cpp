@@ -125,6 +125,8 @@ bool SettingsStore::Load() {
     entries_.clear();
     unreadable_ = false;
     if (file_.empty()) return true;
+    // What killed runs left beside the file goes at start, not only at the next save.
+    if (std::string target; ResolveWriteTarget(file_.string(), target, nullptr)) RemoveStaleTemporaries(target);
     std::string text;
     std::string why;
     if (!ReadAll(file_, text, why)) {

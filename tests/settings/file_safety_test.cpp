@@ -143,18 +143,28 @@ TEST_F(FileSafetyTest, SavingThroughALinkReplacesTheFileItPointsTo) {
 
 TEST_F(FileSafetyTest, TemporariesOfEndedProcessesAreRemovedAtTheNextSave) {
     const fs::path file = At("levels.json");
-    const std::string dead = file.string() + ".tmp" + std::to_string(DeadPid()) + "-0badf00d";
+    const pid_t gone = DeadPid();
+    const std::string dead = file.string() + ".tmp" + std::to_string(gone) + "-0badf00d";
+    const std::string older = file.string() + ".tmp" + std::to_string(gone);  // the earlier naming
     const std::string live = file.string() + ".tmp" + std::to_string(::getppid()) + "-0badf00d";
     const std::string other = file.string() + ".tmp-notes";  // not one of ours
-    for (const std::string& p : {dead, live, other}) WriteFile(p, std::string(1000, 'x'));
+    for (const std::string& p : {dead, older, live, other}) WriteFile(p, std::string(1000, 'x'));
     fs::create_directory(file.string() + ".tmp1-folder");  // never removed: not a file
 
     ASSERT_EQ(platform::WriteFileAtomic(file.string(), "levels"), "");
     EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(older));
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::is_directory(file.string() + ".tmp1-folder"));
     EXPECT_EQ(ReadFile(file), "levels");
+
+    // The settings store clears its own at start, before any save.
+    const fs::path settings = At("settings.txt");
+    const std::string left = settings.string() + ".tmp" + std::to_string(gone) + "-0badf00d";
+    WriteFile(left, "dotpath-settings 1\n");
+    SettingsStore store(settings);
+    EXPECT_FALSE(fs::exists(left));
 }
 
 TEST_F(FileSafetyTest, SeveralProcessesSavingOneSettingsFileAllSucceed) {
