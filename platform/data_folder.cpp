@@ -1,16 +1,13 @@
 #include "platform/data_folder.h"
 
-#include "platform/atomic_file.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/atomic_file.h"
 
 namespace platform {
 

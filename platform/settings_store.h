@@ -7,9 +7,8 @@
 // one entry per line, tag i (integer), f (float) or s (text), every line ended by '\n' (a missing
 // final newline means a truncated file). In keys and text values, backslash, tab, newline and
 // carriage return are written as \\ \t \n \r; every other byte is written as it is. Numbers are
-// written in their shortest round-trip decimal form. Entries are written sorted by key.
-//
-// Lines may also end in CRLF.
+// written in their shortest round-trip decimal form. Entries are written sorted by key. Lines
+// that end in CRLF (a file edited elsewhere) read the same.
 //
 // Save is atomic (see atomic_file.h): a symlink is followed, a target that is not a regular file is
 // refused, and several copies of the program may save at once. Loading keeps every entry line that
