@@ -50,8 +50,9 @@ void AudioController::Start() {
 void AudioController::SetFromPrefsValues() {
     float factor = 1.0f;
     const platform::EncryptedSettings* store = Store();
-    // Absent: full volume; present but unparsable: 0, as the store reads it.
-    if (store && store->HasKey(Costanti::AUDIO_VOLUME_KEY)) factor = store->GetFloat(Costanti::AUDIO_VOLUME_KEY, 0.0f);
+    // Absent: full volume. Present, it reads as the toggle reads it: 1 is on and anything else
+    // ("2", "0.5", text) is off, so no player ever plays louder than its scene volume.
+    if (store && store->HasKey(Costanti::AUDIO_VOLUME_KEY)) factor = float(SoundSetting(store));
     UpdateState(factor);
 }
 

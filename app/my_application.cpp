@@ -1,5 +1,6 @@
 #include "app/my_application.h"
 
+#include "app/board_limits.h"
 #include "app/costanti.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/scene_loader.h"
@@ -23,6 +24,11 @@ bool MyApplication::LoadData(const std::string& fileName) {
         // The error names the file and the reason. An empty world makes the board send the player
         // home instead of showing levels of the world read before.
         platform::log::Error("Level file not read: " + result.error);
+        world = model::World();
+        return false;
+    }
+    if (std::string reason = UnplayableReason(*result.world); !reason.empty()) {
+        platform::log::Error("Level file not read: " + fileName + ": " + reason);
         world = model::World();
         return false;
     }

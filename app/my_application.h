@@ -25,8 +25,8 @@ public:
     void SetSaveKey(std::string key) { saveKey = std::move(key); }
 
     // Reads the level file of that name from the data folder into the world, blocking. A file that
-    // cannot be read writes an error line naming it and the reason, empties the world and gives
-    // false.
+    // cannot be read, or holds a board too large for the screen (board_limits.h), writes an error
+    // line naming it and the reason, empties the world and gives false.
     bool LoadData(const std::string& fileName);
     // True while the store has no first-run flag.
     bool IsTutorial() const;

@@ -63,6 +63,8 @@ platform::Task SceneLoader::FadeOffLight() {
         co_await platform::NextFrame();
     } while (alpha > 0);
     SetLight(0);
+    // A light that is off must not keep the screen from its touches (a change that failed).
+    if (lightImage) lightImage->blocksTouches = false;
 }
 
 void SceneLoader::QuitGame() { Engine::Current().RequestQuit(); }

@@ -1,8 +1,12 @@
 #include "app/world_selection.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "app/board_limits.h"
 #include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
@@ -14,28 +18,80 @@
 
 namespace app {
 
-std::vector<WorldFile> ListWorlds(platform::DataFolder& data) {
+namespace {
+
+// What a world file held when it was last read, and the file version that was read.
+struct Count {
+    bool versioned = false;
+    struct stat version {};
+    int totalLevels = 0;
+    std::string unavailable;
+};
+
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+std::map<std::string, Count>& Counts() {
+    static std::map<std::string, Count> counts;
+    return counts;
+}
+
+Count CountLevels(model::DataSource& source, const std::string& fileName) {
+    Count c;
+    model::LoadResult read = model::DataLoader::LoadData(source, fileName);
+    if (!read.world) {
+        platform::log::Warning("World file not read: " + read.error);
+        c.unavailable = read.error.find("not found") != std::string::npos || read.error.find("cannot") != std::string::npos
+                            ? "cannot be read"
+                            : "damaged file";
+    } else if (std::string reason = UnplayableReason(*read.world); !reason.empty()) {
+        platform::log::Warning("World file not playable: " + fileName + ": " + reason);
+        c.unavailable = "board too large";
+    } else if (read.world->Levels().empty()) {
+        c.unavailable = "no levels";
+    }
+    if (read.world) c.totalLevels = int(read.world->Levels().size());
+    return c;
+}
+
+}  // namespace
+
+std::vector<WorldFile> ListWorlds(platform::DataFolder& data, model::DataSource* source) {
     std::vector<WorldFile> out;
     for (const std::string& name : data.List(".json")) {
         // Only "<W>x<H>.json": the tutorial and the generator's "<W>x<H>-<walls>.json" are not worlds.
         unsigned w = 0, h = 0;
         if (std::sscanf(name.c_str(), "%3ux%3u", &w, &h) != 2 || w == 0 || h == 0) continue;
         if (name != std::to_string(w) + "x" + std::to_string(h) + ".json") continue;
-        out.push_back({name, int(w), int(h), 0});
+        out.push_back({name, int(w), int(h), 0, ""});
     }
     std::sort(out.begin(), out.end(), [](const WorldFile& a, const WorldFile& b) {
         if (a.width * a.height != b.width * b.height) return a.width * a.height < b.width * b.height;
         return a.width != b.width ? a.width < b.width : a.height < b.height;
     });
+    model::DataSource& reader = source ? *source : data;
     for (WorldFile& world : out) {
-        model::LoadResult read = model::DataLoader::LoadData(data, world.fileName);
-        if (read.world)
-            world.totalLevels = int(read.world->Levels().size());
-        else
-            platform::log::Warning("World file not read: " + read.error);
+        // A file is counted once per version: big worlds must not slow every visit home.
+        const std::string path = data.Join(world.fileName);
+        struct stat now {};
+        const bool versioned = ::stat(path.c_str(), &now) == 0;
+        auto it = Counts().find(path);
+        if (!versioned || it == Counts().end() || !it->second.versioned || !SameVersion(it->second.version, now)) {
+            Count c = CountLevels(reader, world.fileName);
+            c.versioned = versioned;
+            c.version = now;
+            it = Counts().insert_or_assign(path, std::move(c)).first;
+        }
+        world.totalLevels = it->second.totalLevels;
+        world.unavailable = it->second.unavailable;
     }
     return out;
 }
+
+void ForgetWorldCounts() { Counts().clear(); }
 
 // WorldController -------------------------------------------------------------------------------
 
@@ -51,7 +107,13 @@ void WorldController::Start() {
 }
 
 void WorldController::SetupGUI() {
-    if (levelText) levelText->text = std::to_string(levelIndex + 1) + " / " + std::to_string(totalLevels);
+    if (!levelText) return;
+    if (!unavailable.empty()) {
+        levelText->text = platform::Localisation::Current().Get("home.unavailable", "Unavailable") + ": " + unavailable;
+        return;
+    }
+    // Stored progress is whatever the file says, up to INT_MAX: shown without overflowing.
+    levelText->text = std::to_string(static_cast<long long>(levelIndex) + 1) + " / " + std::to_string(totalLevels);
 }
 
 std::string WorldController::GetFileName() const {
@@ -59,6 +121,10 @@ std::string WorldController::GetFileName() const {
 }
 
 void WorldController::OnClick() {
+    if (!unavailable.empty()) {
+        platform::log::Warning("World not available: " + GetFileName() + ": " + unavailable);
+        return;
+    }
     MyApplication* application = MyApplication::Instance();
     if (!application) return;
     application->SetLevelIndex(levelIndex);

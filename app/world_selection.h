@@ -8,6 +8,9 @@
 namespace platform {
 class DataFolder;
 }
+namespace model {
+class DataSource;
+}
 
 namespace app {
 
@@ -17,11 +20,16 @@ struct WorldFile {
     int width = 0;
     int height = 0;
     int totalLevels = 0;  // the number of levels in the file; 0 when it does not read
+    std::string unavailable;  // why the world cannot be played ("cannot be read", ...); "" when it can
 };
 
 // The worlds of the data folder, smallest board first (by cell count, then width). Each file is
-// read once to count its levels; one that does not read writes a warning and counts 0.
-std::vector<WorldFile> ListWorlds(platform::DataFolder& data);
+// read through `source` (the folder itself when null) to count its levels, once per file version
+// (device, inode, size, times) for the run; a file that does not read writes a warning, counts 0
+// and is marked unavailable with the reason.
+std::vector<WorldFile> ListWorlds(platform::DataFolder& data, model::DataSource* source = nullptr);
+// Drops the remembered counts (tests).
+void ForgetWorldCounts();
 
 class WorldController : public platform::Behaviour<WorldController> {
 public:
@@ -33,6 +41,7 @@ public:
     int width = 0;
     int height = 0;
     int totalLevels = 0;
+    std::string unavailable;  // see WorldFile: the card says so and a tap does nothing
     platform::TextLabel* levelText = nullptr;
     int levelIndex = 0;
     std::string key;

@@ -3,6 +3,7 @@
 // start (no window, unknown scene, log file not writable), 2 for a bad command line.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -79,7 +80,19 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Read-only data folder (default: the data folder next to the executable)");
     app.add_option("--pref-dir", o.prefDir, "Where settings are kept (default: the per-user folder)");
     app.add_flag("--headless", o.headless, "No window: a virtual clock that runs as fast as it can");
-    app.add_option("--seconds", o.seconds, "Quit normally after this many seconds of game time")->check(CLI::NonNegativeNumber);
+    // A finite number above 0: 0 used to mean "never" here, and NaN compares false with
+    // everything, so either would run a headless game forever.
+    app.add_option("--seconds", o.seconds,
+                   "Quit normally after this many seconds of game time: a number greater than 0 (without the option "
+                   "the game runs until it is quit)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                double v = 0;
+                if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v <= 0)
+                    return "--seconds takes a number greater than 0, not " + text;
+                return "";
+            },
+            "SECONDS>0"));
     app.add_flag("--autoplay", o.autoplay, "A scripted finger plays each level's stored solution");
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame when quitting (not with --headless)");
     app.add_option("--log-file", o.logFile, "Write every log line to this file too");

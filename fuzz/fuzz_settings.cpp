@@ -1,6 +1,7 @@
 // The input is a settings file's content. Every stored entry is deciphered through the encrypted
-// store, and the input itself is deciphered as one stored text; a store that loads must write
-// itself back unchanged, and enciphering must invert deciphering.
+// store, and the input itself is deciphered as one stored text; whatever part of the input loads
+// must write itself back in a form that reloads clean and unchanged, and enciphering must invert
+// deciphering.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::EncryptedSettings& secure = stores.secure;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (plain.LoadFromText(text)) {
+    plain.LoadFromText(text);
+    {
         const std::string written = plain.ToText();
         platform::SettingsStore again;
         Check(again.LoadFromText(written));

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,7 +95,7 @@ AnalyticsResult Analytics::Send(std::string_view name, const AnalyticsParameters
     } catch (const std::exception&) {
         return AnalyticsResult::InvalidParameter;
     }
-    if (!EnsureOpen()) return AnalyticsResult::WriteFailed;
+    if (!EnsureOpen() || !MakeRoom(line.size())) return AnalyticsResult::WriteFailed;
     if (!WriteAll(line)) {
         // Reopen next time, which mends the torn line first.
         CloseFile();
@@ -152,6 +153,33 @@ bool Analytics::WriteAll(const std::string& bytes) {
         left -= size_t(n);
     }
     return true;
+}
+
+std::filesystem::path Analytics::RotatedPath() const {
+    std::filesystem::path p = file_;
+    p += ".1";
+    return p;
+}
+
+bool Analytics::MakeRoom(std::size_t bytes) {
+    struct statvfs fsStat {};
+    if (::fstatvfs(fd_, &fsStat) == 0) {
+        const unsigned long long free = (unsigned long long)fsStat.f_bavail * fsStat.f_frsize;
+        if (free < kReserveBytes + bytes) {
+            // The space left is the progress store's.
+            ::unlink(RotatedPath().c_str());
+            if (!warnedFull_) {
+                log::Warning("Analytics events not written: the disk is nearly full (" + file_.string() + ")");
+                warnedFull_ = true;
+            }
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || std::size_t(st.st_size) + bytes <= maxFileBytes_ || st.st_size == 0) return true;
+    CloseFile();
+    if (std::rename(file_.c_str(), RotatedPath().c_str()) != 0) ::unlink(file_.c_str());
+    return EnsureOpen();
 }
 
 void Analytics::CloseFile() {

@@ -16,6 +16,11 @@
 // digits and underscores, starting with a letter; at most 25 parameters; a value is at most 100
 // bytes. Refused events are not written.
 //
+// The file is capped: an event that would take it past MaxFileBytes() first moves it to
+// "<file>.1" (replacing the one before), so events never take more than twice the cap. Events
+// also give way to progress: while the disk holds less than kReserveBytes free, no event is
+// written and the moved-away file is dropped.
+//
 // Main thread only; no locking.
 #include <cstddef>
 #include <filesystem>
@@ -45,6 +50,8 @@ public:
     static constexpr std::size_t kMaxNameLength = 40;
     static constexpr std::size_t kMaxParameters = 25;
     static constexpr std::size_t kMaxValueLength = 100;
+    static constexpr std::size_t kDefaultMaxFileBytes = 256 * 1024;
+    static constexpr std::size_t kReserveBytes = 64 * 1024;
 
     // Not initialised: every event answers NotInitialized.
     Analytics() = default;
@@ -65,6 +72,11 @@ public:
     // Events written by this instance.
     int WrittenCount() const { return written_; }
 
+    std::size_t MaxFileBytes() const { return maxFileBytes_; }
+    void SetMaxFileBytes(std::size_t bytes) { maxFileBytes_ = bytes; }
+    // The previous event file, moved aside when the current one reached the cap.
+    std::filesystem::path RotatedPath() const;
+
     static bool IsValidName(std::string_view name);
 
 private:
@@ -72,12 +84,15 @@ private:
     bool EnsureOpen();
     bool WriteAll(const std::string& bytes);
     void CloseFile();
+    bool MakeRoom(std::size_t bytes);
 
     std::filesystem::path file_;
     std::string session_;
     int fd_ = -1;
     int written_ = 0;
     bool warned_ = false;
+    bool warnedFull_ = false;
+    std::size_t maxFileBytes_ = kDefaultMaxFileBytes;
 };
 
 // The event file's name inside the settings folder.

@@ -1,14 +1,13 @@
 #include "platform/data_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/atomic_file.h"
 
 namespace platform {
 
@@ -30,9 +29,12 @@ std::string DataFolder::WriteFile(const std::string& name, const std::string& te
 std::vector<std::string> DataFolder::List(const std::string& suffix) const {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(path_, ec)) {
-        std::string n = e.path().filename().string();
-        if (e.is_regular_file() && n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+    std::filesystem::directory_iterator it(path_, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        // A link loop or a target out of reach is skipped like any other non-file entry.
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(n);
     }
     std::sort(out.begin(), out.end());
@@ -63,42 +65,7 @@ model::FileText DataFolder::ReadDiskFile(const std::string& path) {
 }
 
 std::string DataFolder::WriteFileAtomic(const std::string& path, const std::string& text) {
-    // Write beside the target, flush to the disk, then rename over it: a crash leaves either
-    // the old file or the new one.
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = "cannot write " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string err = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = "cannot replace " + path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
-    if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return "";
+    return platform::WriteFileAtomic(path, text);
 }
 
 }  // namespace platform

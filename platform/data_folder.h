@@ -19,9 +19,12 @@ public:
     const std::string& Path() const { return path_; }
     std::string Join(const std::string& name) const;
     model::FileText ReadFile(const std::string& name) override;
-    // Replaces the file atomically (temporary file, flush, rename); the error text, or "".
+    // Replaces the file atomically (see atomic_file.h: follows symlinks, refuses non-files); the
+    // error text, or "".
     std::string WriteFile(const std::string& name, const std::string& text) const;
-    std::vector<std::string> List(const std::string& suffix) const;  // file names, sorted
+    // Names of the regular files (or links to them) ending in suffix, sorted; entries whose type
+    // cannot be told (link loops, targets out of reach) are left out.
+    std::vector<std::string> List(const std::string& suffix) const;
 
     static model::FileText ReadDiskFile(const std::string& path);
     static std::string WriteFileAtomic(const std::string& path, const std::string& text);

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -65,22 +67,22 @@ void AppendNumber(std::string& out, T value) {
     out.append(buf, ec == std::errc() ? end : buf);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(std::size_t(n));
+// Reads the whole file; false with errno set on failure (ENOENT when it does not exist). Only a
+// regular file is read, and only up to kMaxFileBytes: a link to a device or a FIFO must neither
+// hang the start nor fill the memory.
+bool ReadAll(const std::filesystem::path& path, std::string& out, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = ErrnoText(errno);
+        return false;
     }
-    return true;
-}
-
-// Reads the whole file; false with errno set on failure (ENOENT when it does not exist).
-bool ReadAll(const std::filesystem::path& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        errno = EINVAL;
+        return false;
+    }
     out.clear();
     char buf[16384];
     for (;;) {
@@ -89,10 +91,17 @@ bool ReadAll(const std::filesystem::path& path, std::string& out) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
+            why = ErrnoText(err);
             errno = err;
             return false;
         }
         if (n == 0) break;
+        if (out.size() + std::size_t(n) > SettingsStore::kMaxFileBytes) {
+            ::close(fd);
+            why = "larger than " + std::to_string(SettingsStore::kMaxFileBytes) + " bytes";
+            errno = EFBIG;
+            return false;
+        }
         out.append(buf, std::size_t(n));
     }
     ::close(fd);
@@ -114,88 +123,143 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 
 bool SettingsStore::Load() {
     entries_.clear();
+    unreadable_ = false;
     if (file_.empty()) return true;
+    // What killed runs left beside the file goes at start, not only at the next save.
+    if (std::string target; ResolveWriteTarget(file_.string(), target, nullptr)) RemoveStaleTemporaries(target);
     std::string text;
-    if (!ReadAll(file_, text)) {
+    std::string why;
+    if (!ReadAll(file_, text, why)) {
         const int err = errno;
         if (err == ENOENT) return true;
-        SetAside("cannot be read (" + ErrnoText(err) + ")");
+        if (err == EFBIG) {
+            MoveAside("is " + why);
+            return false;
+        }
+        // Not known to be corrupt (a permission, a device): it stays where it is, and this run
+        // writes nothing over it.
+        unreadable_ = true;
+        log::Warning("Settings file " + file_.string() + " cannot be read (" + why +
+                     "); left as it is, starting empty, and nothing is saved over it in this run");
         return false;
     }
-    std::string error;
-    if (!Parse(text, entries_, error)) {
-        entries_.clear();
-        SetAside("cannot be parsed (" + error + ")");
-        return false;
-    }
-    return true;
+    std::vector<std::string> problems;
+    Parse(text, entries_, problems);
+    if (problems.empty()) return true;
+    KeepAside(text, problems);
+    return false;
 }
 
-void SettingsStore::SetAside(const std::string& reason) {
+std::string SettingsStore::AsidePath() const {
     const std::string base = file_.string() + ".corrupt-" + UtcStamp();
     std::string aside = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+void SettingsStore::MoveAside(const std::string& reason) {
+    const std::string aside = AsidePath();
     const std::string head = "Settings file " + file_.string() + " " + reason;
     if (std::rename(file_.c_str(), aside.c_str()) == 0) {
         log::Warning(head + "; moved to " + aside + ", starting empty");
     } else {
         log::Warning(head + "; could not move it aside (" + ErrnoText(errno) + "), starting empty");
+        unreadable_ = true;
     }
 }
 
-bool SettingsStore::LoadFromText(std::string_view text, std::string* error) {
-    std::string reason;
-    const bool ok = Parse(text, entries_, reason);
-    if (!ok) entries_.clear();
-    if (error) *error = reason;
-    return ok;
+void SettingsStore::KeepAside(const std::string& text, const std::vector<std::string>& problems) {
+    // The original is copied, not moved: until the mended file is in place the old one stays.
+    const std::string aside = AsidePath();
+    std::string head = "Settings file " + file_.string() + " has " + std::to_string(problems.size()) +
+                       (problems.size() == 1 ? " bad line (" : " bad lines (") + problems.front() + ")";
+    if (std::string error = WriteFileAtomic(aside, text); !error.empty()) {
+        log::Warning(head + "; could not keep a copy (" + error + "), keeping " + std::to_string(entries_.size()) +
+                     " entries; the file is left as it is for this run");
+        unreadable_ = true;
+        return;
+    }
+    log::Warning(head + "; original copied to " + aside + ", keeping " + std::to_string(entries_.size()) + " entries");
+    Save();
 }
 
-bool SettingsStore::Parse(std::string_view text, Entries& out, std::string& error) {
+bool SettingsStore::LoadFromText(std::string_view text, std::string* error) {
+    std::vector<std::string> problems;
+    Parse(text, entries_, problems);
+    if (error) *error = problems.empty() ? std::string() : problems.front();
+    return problems.empty();
+}
+
+void SettingsStore::Parse(std::string_view text, Entries& out, std::vector<std::string>& problems) {
     out.clear();
     std::size_t lineNo = 0;
     auto fail = [&](std::string_view what) {
-        error = "line " + std::to_string(lineNo) + ": " + std::string(what);
-        return false;
+        problems.push_back("line " + std::to_string(lineNo) + ": " + std::string(what));
     };
     std::string key;
     std::string value;
     while (!text.empty()) {
         ++lineNo;
         const std::size_t eol = text.find('\n');
-        if (eol == std::string_view::npos) return fail("no line end (truncated file)");
-        const std::string_view line = text.substr(0, eol);
+        if (eol == std::string_view::npos) {
+            // A torn last line may hold a cut value ("4" of "42"): dropped, never guessed.
+            fail("no line end (truncated file)");
+            break;
+        }
+        std::string_view line = text.substr(0, eol);
         text.remove_prefix(eol + 1);
+        // A carriage return in a value is written escaped, so a bare one ends a CRLF line.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNo == 1) {
-            if (line != kHeader) return fail("not a settings file header");
+            if (line != kHeader) {
+                fail("not a settings file header");
+                out.clear();
+                return;
+            }
             continue;
         }
         const std::size_t tab1 = line.find('\t');
         const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) return fail("expected type, key and value");
+        if (tab2 == std::string_view::npos) {
+            fail("expected type, key and value");
+            continue;
+        }
         const std::string_view tag = line.substr(0, tab1);
-        if (!Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), key)) return fail("bad escape in key");
+        if (!Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), key)) {
+            fail("bad escape in key");
+            continue;
+        }
         const std::string_view raw = line.substr(tab2 + 1);
         Value v;
         if (tag == "i") {
             int n = 0;
-            if (!ParseNumber(raw, n)) return fail("bad integer");
+            if (!ParseNumber(raw, n)) {
+                fail("bad integer");
+                continue;
+            }
             v = n;
         } else if (tag == "f") {
             float f = 0;
-            if (!ParseNumber(raw, f)) return fail("bad float");
+            if (!ParseNumber(raw, f)) {
+                fail("bad float");
+                continue;
+            }
             v = f;
         } else if (tag == "s") {
-            if (!Unescape(raw, value)) return fail("bad escape in value");
+            if (!Unescape(raw, value)) {
+                fail("bad escape in value");
+                continue;
+            }
             v = value;
         } else {
-            return fail("unknown entry type");
+            fail("unknown entry type");
+            continue;
         }
-        if (!out.emplace(key, std::move(v)).second) return fail("key repeated");
+        // The first entry of a key wins: the writer never repeats one.
+        if (!out.emplace(key, std::move(v)).second) fail("key repeated");
     }
-    if (lineNo == 0) return fail("empty file");
-    return true;
+    if (lineNo == 0) fail("empty file");
 }
 
 std::string SettingsStore::ToText() const {
@@ -268,43 +332,19 @@ std::vector<std::string> SettingsStore::Keys() const {
 
 bool SettingsStore::Save() {
     if (file_.empty()) return true;
-    const std::string text = ToText();
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    auto fail = [&](std::string_view step, int err) {
-        log::Error("Settings file " + file_.string() + " not saved: " + std::string(step) + " failed (" +
-                   ErrnoText(err) + ")");
-        ::unlink(tmp.c_str());
+    if (unreadable_) {
+        log::Error("Settings file " + file_.string() + " not saved: it could not be read at start and is left as it is");
         return false;
-    };
-
+    }
     const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("creating " + tmp.string(), errno);
-    if (!WriteAll(fd, text)) {
-        const int err = errno;
-        ::close(fd);
-        return fail("writing", err);
+    AtomicWriteOptions options;
+    options.stopBeforeRename = stopBeforeRename_;
+    if (std::string error = WriteFileAtomic(file_.string(), ToText(), options); !error.empty()) {
+        if (!stopBeforeRename_) log::Error("Settings file " + file_.string() + " not saved: " + error);
+        return false;
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("flushing", err);
-    }
-    if (::close(fd) != 0) return fail("closing", errno);
-    if (stopBeforeRename_) return false;
-    if (std::rename(tmp.c_str(), file_.c_str()) != 0) return fail("renaming", errno);
-
-    // The new file is in place; flushing the folder makes the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0) {
-        log::Warning("Settings file " + file_.string() + " saved, but its folder could not be flushed (" +
-                     ErrnoText(errno) + ")");
-    }
-    if (dir >= 0) ::close(dir);
     return true;
 }
 

@@ -7,11 +7,16 @@
 // one entry per line, tag i (integer), f (float) or s (text), every line ended by '\n' (a missing
 // final newline means a truncated file). In keys and text values, backslash, tab, newline and
 // carriage return are written as \\ \t \n \r; every other byte is written as it is. Numbers are
-// written in their shortest round-trip decimal form. Entries are written sorted by key.
+// written in their shortest round-trip decimal form. Entries are written sorted by key. Lines
+// that end in CRLF (a file edited elsewhere) read the same.
 //
-// Save is atomic: the whole text goes to "<file>.tmp", which is flushed to the disk and renamed over
-// the file, then the folder is flushed. A file that exists but cannot be read or parsed is moved
-// aside to "<file>.corrupt-<UTC time>" with a warning, and the store starts empty.
+// Save is atomic (see atomic_file.h): a symlink is followed, a target that is not a regular file is
+// refused, and several copies of the program may save at once. Loading keeps every entry line that
+// reads; when some do not (a bad escape, a repeated key, a torn last line), the original is copied
+// to "<file>.corrupt-<UTC time>", a warning names the first bad line, and the mended file is saved.
+// A file without the header is not a settings file: it gives nothing. A file that exists but
+// cannot be read (permissions, not a regular file) is left in place with a warning, and this run
+// saves nothing over it; a regular file larger than kMaxFileBytes is moved aside.
 //
 // Main thread only; no locking.
 #include <filesystem>
@@ -33,13 +38,14 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Replaces the content with the file's. A missing file gives an empty store without a line;
-    // an unreadable or unparsable one is moved aside with a warning and gives an empty store.
-    // Returns false only in that last case.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+    // Replaces the content with the file's (see above). A missing file gives an empty store
+    // without a line. Returns false when anything was dropped or could not be read.
     bool Load();
 
-    // Replaces the content with the parsed text; on a parse error the store is left empty, the
-    // reason goes to *error and the result is false. Writes no line and touches no file.
+    // Replaces the content with the entries of the text that read; when a line does not, the
+    // first reason goes to *error and the result is false. Writes no line and touches no file.
     bool LoadFromText(std::string_view text, std::string* error = nullptr);
     // The content in the file format above.
     std::string ToText() const;
@@ -72,12 +78,15 @@ private:
     using Value = std::variant<int, float, std::string>;
     using Entries = std::map<std::string, Value, std::less<>>;
 
-    static bool Parse(std::string_view text, Entries& out, std::string& error);
-    void SetAside(const std::string& reason);
+    static void Parse(std::string_view text, Entries& out, std::vector<std::string>& problems);
+    std::string AsidePath() const;
+    void MoveAside(const std::string& reason);
+    void KeepAside(const std::string& text, const std::vector<std::string>& problems);
 
     std::filesystem::path file_;
     Entries entries_;
     bool stopBeforeRename_ = false;
+    bool unreadable_ = false;  // the file on disk is not ours to replace in this run
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "app/popup_panel.h"
 #include "app/scene_loader.h"
 #include "app/world_selection.h"
+#include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "platform/localisation.h"
@@ -126,6 +127,7 @@ void MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2
     world->width = file.width;
     world->height = file.height;
     world->totalLevels = file.totalLevels;
+    world->unavailable = file.unavailable;
     g->AddComponent<platform::Button>()->onClick = [world] { world->OnClick(); };
 
     float textX = 22 + kPreview + 18;
@@ -268,7 +270,9 @@ void BuildHome(Scene& scene) {
 
     // The worlds, and the continue button when a world has been chosen.
     std::vector<WorldFile> worlds;
-    if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
+    // Counted through the level reader's source, so that every read of a level file goes one way.
+    if (auto* data = platform::Engine::Current().Service<platform::DataFolder>())
+        worlds = app::ListWorlds(*data, model::DataLoader::GetDataSource().get());
     const app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
     float footer = canContinue ? kFooterWithPlay : kFooterWithout;

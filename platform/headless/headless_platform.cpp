@@ -1,6 +1,10 @@
 #include "platform/headless/headless_platform.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +16,44 @@
 #endif
 
 namespace headless {
+namespace {
+
+constexpr const char* kPrefPrefix = "dotpath-prefs-";
+
+// Folders "dotpath-prefs-<pid>-XXXXXX" of runs that were killed before they could clean up.
+void RemoveStalePrefFolders(const std::filesystem::path& temp) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(temp, ec), end;
+    const std::string prefix = kPrefPrefix;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const char* digits = name.c_str() + prefix.size();
+        char* stop = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &stop, 10);
+        if (errno != 0 || stop == digits || *stop != '-' || pid <= 0) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove_all(it->path(), removeError);
+    }
+}
+
+}  // namespace
+
+std::filesystem::path HeadlessPlatform::TempPrefPattern(long pid) {
+    return std::filesystem::temp_directory_path() / (kPrefPrefix + std::to_string(pid) + "-XXXXXX");
+}
 
 HeadlessPlatform::HeadlessPlatform(platform::Engine& engine, std::string dataDir, std::string prefDir)
     : engine_(engine), prefDir_(std::move(prefDir)) {
     if (prefDir_.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "dotpath-prefs-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        RemoveStalePrefFolders(temp);
+        std::string tmpl = TempPrefPattern(::getpid()).string();
         if (char* made = ::mkdtemp(tmpl.data())) {
             prefDir_ = made;
             ownsPrefDir_ = true;

@@ -20,6 +20,9 @@ public:
     platform::SilentAudio& Audio() { return *audio_; }
     platform::RecordingSystem& System() { return *system_; }
     const std::string& PrefDir() const { return prefDir_; }
+    // "<temp>/dotpath-prefs-<pid>-XXXXXX": the pattern of the settings folder a run without one
+    // makes; folders of ended runs are removed when the next run starts.
+    static std::filesystem::path TempPrefPattern(long pid);
 
     // One frame of `seconds`: this frame's input becomes current, then the engine ticks.
     void Frame(double seconds);

@@ -1,4 +1,5 @@
 // Start-up, scene changes and the back key.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,19 +61,27 @@ TEST_F(StartUpTest, FirstRunOpensTheTutorialWithItsWorld) {
     EXPECT_EQ(App().gameObject()->GetScene(), Engine().PersistentScene());
 }
 
-TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenWithoutReadingAFile) {
+TEST_F(StartUpTest, LaterRunsOpenTheHomeScreenReadingOnlyTheWorldFilesOnce) {
     UseData(nullptr);
+    app::ForgetWorldCounts();
     Store().Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
     Store().SetInt(app::Costanti::FIRST_TIME_PLAY, 1);
     Boot();
     EXPECT_EQ(SceneName(), "01_Home");
-    // The application object reads nothing; the home screen reads each world file for its count.
-    std::vector<std::string> worldFiles;
-    for (const app::WorldFile& world : app::ListWorlds(*Platform().Services().data)) worldFiles.push_back(world.fileName);
-    EXPECT_FALSE(worldFiles.empty());
-    EXPECT_EQ(source->reads, worldFiles);
+    // No tutorial: only the home screen's count of each world's levels.
+    std::vector<std::string> worlds;
+    for (const app::WorldFile& world : app::ListWorlds(*Platform().Services().data)) worlds.push_back(world.fileName);
+    EXPECT_FALSE(worlds.empty());
+    std::sort(worlds.begin(), worlds.end());
+    std::vector<std::string> reads = source->reads;
+    std::sort(reads.begin(), reads.end());
+    EXPECT_EQ(reads, worlds);
     EXPECT_TRUE(App().World().Levels().empty());
     EXPECT_FALSE(App().IsTutorial());
+    // Coming home again reads no file that has not changed.
+    ASSERT_TRUE(host.Load(app::Costanti::MAIN_MENU_SCENE));
+    host.Step(2);
+    EXPECT_EQ(source->reads.size(), worlds.size());
 }
 
 TEST_F(StartUpTest, AnUnreadableTutorialFileSendsThePlayerHome) {

@@ -120,4 +120,22 @@ TEST(Platform, GameRunsHeadlessForItsSecondsAndQuitsNormally) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Platform, GameRefusesSecondsThatWouldNeverEnd) {
+    auto dir = std::filesystem::temp_directory_path() / ("dotpath-seconds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string out = (dir / "out.txt").string();
+    for (const char* seconds : {"0", "nan", "NaN", "inf", "-1", "1e999", "soon", ""}) {
+        SCOPED_TRACE(seconds);
+        std::string cmd = std::string(DOTPATH_GAME_EXE) + " --headless --pref-dir " + (dir / "prefs").string() +
+                          " --seconds '" + seconds + "' >" + out + " 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("--seconds"), std::string::npos) << text.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs" / "settings.txt"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

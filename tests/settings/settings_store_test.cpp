@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "temp_folder.h"
@@ -76,34 +77,46 @@ TEST_F(SettingsStoreTest, WritesTheDocumentedLineFormat) {
     EXPECT_EQ(store.ToText(), "dotpath-settings 1\ni\ta\t-3\ns\tb\\tkey\tx\\\\y\\nz\nf\tc\t0.1\n");
 }
 
-TEST_F(SettingsStoreTest, MalformedTextIsRejectedAndLeavesTheStoreEmpty) {
+TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryLineThatReadsIsKept) {
     const std::string header = "dotpath-settings 1\n";
-    const std::string cases[] = {
-        "",                                      // empty
-        "settings 1\n",                          // wrong header
-        header + "i\tk\t1",                      // truncated: no final line end
-        header + "i\tk\n",                       // no value field
-        header + "x\tk\t1\n",                    // unknown type
-        header + "i\tk\t1.5\n",                  // not an integer
-        header + "i\tk\t99999999999\n",          // out of range
-        header + "f\tk\t1.5x\n",                 // trailing garbage
-        header + "s\tk\\q\tv\n",                 // bad escape
-        header + "s\tk\tv\\\n",                  // escape cut short
-        header + "i\tk\t1\ni\tk\t2\n",           // repeated key
-        header + "\n",                           // empty line
+    const std::string good = "i\tgood\t7\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> kept;  // keys
+        bool clean;
     };
-    for (const std::string& text : cases) {
+    const Case cases[] = {
+        {"", {}, false},                                                   // empty
+        {"settings 1\n" + good, {}, false},                                // not a settings file
+        {header + good + "i\tk\t1", {"good"}, false},                      // torn last line
+        {header + "i\tk\n" + good, {"good"}, false},                       // no value field
+        {header + "x\tk\t1\n" + good, {"good"}, false},                    // unknown type
+        {header + "i\tk\t1.5\n" + good, {"good"}, false},                  // not an integer
+        {header + "i\tk\t99999999999\n" + good, {"good"}, false},          // out of range
+        {header + "f\tk\t1.5x\n" + good, {"good"}, false},                 // trailing garbage
+        {header + "s\tk\\q\tv\n" + good, {"good"}, false},                 // bad escape
+        {header + "s\tk\tv\\\n" + good, {"good"}, false},                  // escape cut short
+        {header + "i\tgood\t7\ni\tgood\t2\n", {"good"}, false},            // repeated key: the first wins
+        {header + "\n" + good, {"good"}, false},                           // empty line
+        {"dotpath-settings 1\r\ni\tgood\t7\r\ns\tk\ta\\rb\r\n", {"good", "k"}, true},  // CRLF
+        {header, {}, true},
+        {header + "s\t\t\n", {""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         SettingsStore store;
         store.SetInt("old", 1);
         std::string error;
-        EXPECT_FALSE(store.LoadFromText(text, &error)) << text;
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(store.Size(), 0u) << text;
+        EXPECT_EQ(store.LoadFromText(c.text, &error), c.clean);
+        EXPECT_EQ(error.empty(), c.clean) << error;
+        EXPECT_EQ(store.Keys(), c.kept);
+        if (store.HasKey("good")) {
+            EXPECT_EQ(store.GetInt("good"), 7);
+        }
     }
-    SettingsStore store;
-    EXPECT_TRUE(store.LoadFromText(header));
-    EXPECT_TRUE(store.LoadFromText(header + "s\t\t\n"));
-    EXPECT_TRUE(store.HasKey(""));
+    SettingsStore crlf;
+    crlf.LoadFromText("dotpath-settings 1\r\ns\tk\ta\\rb\r\n");
+    EXPECT_EQ(crlf.GetString("k"), "a\rb");
 }
 
 TEST_F(SettingsStoreTest, MissingFileGivesAnEmptyStoreWithoutALine) {
@@ -113,27 +126,27 @@ TEST_F(SettingsStoreTest, MissingFileGivesAnEmptyStoreWithoutALine) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(SettingsStoreTest, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
-    WriteFile(File(), "dotpath-settings 1\ni\tBuilderIndex\t4");  // cut off mid-line
+TEST_F(SettingsStoreTest, ADamagedFileKeepsWhatReadsAndIsCopiedAside) {
+    const std::string damaged = "dotpath-settings 1\ni\tFIRST\t1\ns\tbad\\q\tx\ni\t5x5\t12\ni\tBuilderIndex\t4";
+    WriteFile(File(), damaged);
     CaptureSink log;
     SettingsStore store(File());
-    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"5x5", "FIRST"}));
+    EXPECT_EQ(store.GetInt("5x5"), 12);
     ASSERT_EQ(log.Lines(Level::Warning).size(), 1u);
-    EXPECT_TRUE(log.Lines(Level::Warning)[0].starts_with("Settings file " + File().string() + " cannot be parsed"))
+    EXPECT_TRUE(log.Lines(Level::Warning)[0].starts_with("Settings file " + File().string() + " has 2 bad lines (line 3"))
         << log.Lines(Level::Warning)[0];
 
-    EXPECT_FALSE(std::filesystem::exists(File()));
-    int aside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-        ASSERT_TRUE(entry.path().filename().string().starts_with("settings.txt.corrupt-"));
-        EXPECT_EQ(ReadFile(entry.path()), "dotpath-settings 1\ni\tBuilderIndex\t4");
-        ++aside;
-    }
-    EXPECT_EQ(aside, 1);
-
-    store.SetInt("BuilderIndex", 5);
-    ASSERT_TRUE(store.Save());
-    EXPECT_EQ(SettingsStore(File()).GetInt("BuilderIndex"), 5);
+    // The original is kept byte for byte beside the mended file, which reads clean next time.
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        if (entry.path().filename().string().starts_with("settings.txt.corrupt-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), damaged);
+    log.Clear();
+    SettingsStore again(File());
+    EXPECT_EQ(again.GetInt("5x5"), 12);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SettingsStoreTest, CrashBeforeRenameLeavesTheCompleteOldFile) {
@@ -164,13 +177,22 @@ TEST_F(SettingsStoreTest, FailedSaveReportsAnErrorAndKeepsTheOldFile) {
     store.SetInt("k", 1);
     ASSERT_TRUE(store.Save());
     const std::string before = ReadFile(File());
-    std::filesystem::create_directory(File().string() + ".tmp");  // the temporary file cannot be created
+    // A folder where the file should be: the rename cannot replace it.
+    const std::filesystem::path blocked = folder_.Path() / "blocked";
+    std::filesystem::create_directories(blocked / "settings.txt" / "inside");
 
     CaptureSink log;
-    store.SetInt("k", 2);
-    EXPECT_FALSE(store.Save());
-    EXPECT_EQ(log.Lines(Level::Error).size(), 1u);
-    EXPECT_EQ(ReadFile(File()), before);
+    SettingsStore other(blocked / "settings.txt");
+    other.SetInt("k", 2);
+    EXPECT_FALSE(other.Save());
+    ASSERT_EQ(log.Lines(Level::Error).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "settings.txt" / "inside"));
+
+    // A stale folder under the old temporary name no longer blocks anything.
+    std::filesystem::create_directory(File().string() + ".tmp");
+    store.SetInt("k", 3);
+    EXPECT_TRUE(store.Save());
+    EXPECT_NE(ReadFile(File()), before);
 }
 
 }  // namespace

@@ -92,16 +92,28 @@ TEST_F(SceneTest, SoundToggleMutesActiveControllersAndAReactivatedOneFollowsTheS
     EXPECT_FLOAT_EQ(s.b->Volume(), 0.8f);  // the volume of the scene, not of the last change
 }
 
-TEST_F(SceneTest, AnUnparsableSoundSettingMutesAndTheNextPressTurnsSoundOn) {
-    Store().SetString(Costanti::AUDIO_VOLUME_KEY, "loud");
-    SoundScene s;
-    build = [&](Scene& scene) { s = BuildSoundScene(scene); };
-    Load();
-    EXPECT_EQ(s.icon->sprite, "off");
-    EXPECT_FLOAT_EQ(s.a->Volume(), 0.0f);
-    s.toggle->OnClick();
-    EXPECT_EQ(Store().GetInt(Costanti::AUDIO_VOLUME_KEY, -1), 1);
-    EXPECT_FLOAT_EQ(s.a->Volume(), 0.5f);
+TEST_F(SceneTest, AStoredSoundSettingOtherThanOneMutesEveryPlayerAndTheNextPressTurnsSoundOn) {
+    for (const char* stored : {"loud", "2", "0.5", "-1"}) {
+        SCOPED_TRACE(stored);
+        Store().SetString(Costanti::AUDIO_VOLUME_KEY, stored);
+        SoundScene s;
+        AudioSource* later = nullptr;
+        build = [&](Scene& scene) { s = BuildSoundScene(scene); };
+        Load();
+        EXPECT_EQ(s.icon->sprite, "off");
+        EXPECT_FLOAT_EQ(s.a->Volume(), 0.0f);
+        // A player that comes up after the toggle (a dot tone, the win sound) agrees with it.
+        GameObject* g = host->Engine().CreateObject("Later");
+        later = g->AddComponent<AudioSource>();
+        later->volume = 0.5f;
+        g->AddComponent<app::AudioController>();
+        host->Step();
+        EXPECT_FLOAT_EQ(later->Volume(), 0.0f);
+        s.toggle->OnClick();
+        EXPECT_EQ(Store().GetInt(Costanti::AUDIO_VOLUME_KEY, -1), 1);
+        EXPECT_FLOAT_EQ(s.a->Volume(), 0.5f);
+        EXPECT_FLOAT_EQ(later->Volume(), 0.5f);
+    }
 }
 
 TEST_F(SceneTest, VolumeControllersWithoutAToggleReadAnAbsentSettingAsFullVolume) {
@@ -212,12 +224,15 @@ TEST(ListWorlds, OnlyWidthByHeightFilesSmallestBoardFirstWithTheirLevelCounts) {
     platform::DataFolder data(dir.Str());
     std::vector<std::string> names;
     std::vector<int> totals;
+    std::vector<std::string> unavailable;
     for (auto& w : app::ListWorlds(data)) {
         names.push_back(std::to_string(w.width) + "x" + std::to_string(w.height));
         totals.push_back(w.totalLevels);
+        unavailable.push_back(w.unavailable);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"3x4", "4x6", "6x4", "5x5", "7x7", "10x10"}));
     EXPECT_EQ(totals, (std::vector<int>{4, 2, 2, 3, 0, 1}));
+    EXPECT_EQ(unavailable, (std::vector<std::string>{"", "", "", "", "damaged file", ""}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/costanti.h"
 #include "app/my_application.h"
+#include "app/scene_loader.h"
 #include "app/world_selection.h"
 #include "platform/core/log.h"
 #include "platform/encrypted_settings.h"
@@ -257,6 +258,72 @@ bool Overlap(const UIRect::Rect& a, const UIRect::Rect& b) {
 
 // The home screen with ten worlds and the continue button, on a small and on a tall phone:
 // nothing leaves the screen, no two controls or texts overlap, every button is finger-sized.
+TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
+    WriteText(data.Path() / "6x6.json", "not json");
+    WriteText(data.Path() / "7x7.json", "{}");
+    WriteWorld(data.Path(), "17x17.json", 17, 17, 1);
+    WriteWorld(data.Path(), "2x100.json", 2, 100, 1);  // long and thin is as hard to touch
+    Start();
+    host->Platform().TapKey(platform::Key::Back);  // skip the tutorial
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    struct Case {
+        const char* world;
+        const char* card;
+    };
+    for (const Case& c : {Case{"6x6", "Unavailable: damaged file"}, Case{"7x7", "Unavailable: no levels"},
+                          Case{"17x17", "Unavailable: board too large"}, Case{"2x100", "Unavailable: board too large"},
+                          Case{"4x4", "1 / 2"}}) {
+        SCOPED_TRACE(c.world);
+        EXPECT_EQ(Progress(c.world), c.card);
+        if (std::string(c.card).starts_with("Unavailable")) {
+            log.Clear();
+            Tap(std::string("World_") + c.world);
+            host->Step(90);
+            EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
+            EXPECT_EQ(log.Count("World not available: " + std::string(c.world) + ".json: " + (c.card + 13)), 1);
+        }
+    }
+    // The game itself refuses the board, whoever asks for it.
+    log.Clear();
+    EXPECT_FALSE(App().LoadData("17x17.json"));
+    EXPECT_TRUE(App().World().Levels().empty());
+    ASSERT_EQ(log.Lines(platform::log::Level::Error).size(), 1u);
+    EXPECT_EQ(log.Lines(platform::log::Level::Error)[0],
+              "Level file not read: 17x17.json: level 1 is 17 x 17, larger than the game can show (at most 16 x 16)");
+}
+
+TEST_F(Flow, HomeCountsAChangedWorldFileAgainAndShowsAnyStoredProgress) {
+    Start();
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_EQ(Progress("4x4"), "1 / 2");
+    WriteWorld(data.Path(), "4x4.json", 4, 4, 5);
+    Store().SetInt("5x5", 2147483647);  // whatever a damaged store holds
+    Store().SetInt("3x4", -1);
+    host->Engine().LoadScene(Costanti::MAIN_MENU_SCENE);
+    host->Step(3);
+    EXPECT_EQ(Progress("4x4"), "1 / 5");
+    EXPECT_EQ(Progress("5x5"), "2147483648 / 4");
+    EXPECT_EQ(Progress("3x4"), "0 / 3");
+}
+
+TEST_F(Flow, AFailedSceneChangeClearsTheLightAndTouchesWorkAgain) {
+    Start();
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    host->Step(90);  // the opening fade
+    auto* loader = app::SceneLoader::Find();
+    ASSERT_NE(loader, nullptr);
+    loader->LoadSceneAsync("99_Missing");
+    host->StepSeconds(2.5);  // fade in, the failed load, fade off
+    EXPECT_EQ(SceneName(), Costanti::MAIN_MENU_SCENE);
+    EXPECT_EQ(log.Count("Scene not in the scene list: 99_Missing"), 1);
+    EXPECT_FALSE(loader->lightImage->blocksTouches);
+    EXPECT_FALSE(loader->ChangeUnderWay());
+    Tap("World_4x4");
+    EXPECT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+}
+
 TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
     for (const char* name : {"3x4.json", "4x4.json"}) std::filesystem::remove(data.Path() / name);
     for (int i = 0; i < 10; ++i) WriteWorld(data.Path(), std::to_string(i + 3) + "x5.json", i + 3, 5, 1);

@@ -1,6 +1,9 @@
 // The analytics and localisation services on their own.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -9,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/graphics.h"
 #include "platform/localisation.h"
+#include "platform/settings_store.h"
 #include "shell_fixture.h"
 
 using namespace platform;
@@ -103,6 +107,93 @@ TEST(Analytics, ClosesATornLastLineBeforeTheNextEvent) {
 }
 
 // Localisation ---------------------------------------------------------------------------------
+
+TEST(Analytics, TheEventFileIsRotatedAtItsCapAndNeverGrowsPastTwice) {
+    TempDir dir;
+    auto file = dir.Path() / kAnalyticsFileName;
+    Analytics analytics(file);
+    analytics.SetMaxFileBytes(4096);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(analytics.CustomEvent("level_start", {{"world", std::to_string(i)}}), AnalyticsResult::Ok);
+    ASSERT_TRUE(std::filesystem::exists(analytics.RotatedPath()));
+    EXPECT_LE(std::filesystem::file_size(file), 4096u);
+    EXPECT_LE(std::filesystem::file_size(analytics.RotatedPath()), 4096u);
+    // The newest events are in the current file, whole lines only, in order.
+    auto events = ReadEvents(file);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["params"]["world"], "399");
+    auto older = ReadEvents(analytics.RotatedPath());
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(std::stoi(older.back()["params"]["world"].get<std::string>()) + 1,
+              std::stoi(events.front()["params"]["world"].get<std::string>()));
+}
+
+// A tiny disk of its own, mounted inside a temporary folder (root only; skipped elsewhere).
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : path_(at) {
+        std::filesystem::create_directories(at);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=128k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount(path_.c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
+
+TEST(Analytics, OnANearlyFullDiskEventsGiveWayAndProgressStillSaves) {
+    TempDir dir;
+    SmallDisk disk(dir.Path() / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+    platform::log::SetQuiet(true);
+    Analytics analytics(dir.Path() / "disk" / kAnalyticsFileName);
+    SettingsStore store(dir.Path() / "disk" / "settings.txt");
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (analytics.CustomEvent("level_start", {{"world", std::string(90, 'w')}}) != AnalyticsResult::Ok) ++refused;
+        if (i % 100 == 0) {
+            store.SetInt("5x5", i);
+            ASSERT_TRUE(store.Save()) << "progress lost at event " << i;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    for (int k = 0; k < 200; ++k) store.SetString("world" + std::to_string(k), std::string(100, 'p'));
+    EXPECT_TRUE(store.Save());
+    platform::log::SetQuiet(false);
+}
+
+TEST(HeadlessPlatform, RemovesTheSettingsFoldersOfKilledRunsAtStart) {
+    TempDir dir;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", dir.Str().c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);  // its id is now free: a run that was killed
+    auto folder = [](long pid) {
+        std::string p = headless::HeadlessPlatform::TempPrefPattern(pid).string();
+        return std::filesystem::path(p.substr(0, p.size() - 6) + "abcdef");
+    };
+    const std::filesystem::path dead = folder(child), live = folder(::getppid());
+    WriteText(dead / "settings.txt", "dotpath-settings 1\n");
+    WriteText(live / "settings.txt", "dotpath-settings 1\n");
+    WriteText(dir.Path() / "dotpath-prefs-notes" / "keep", "");
+    std::string made;
+    {
+        shell_test::Host host("", "");
+        made = host.Platform().PrefDir();
+        EXPECT_TRUE(std::filesystem::is_directory(made));
+        EXPECT_EQ(std::filesystem::path(made).parent_path(), dir.Path());
+    }
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "dotpath-prefs-notes" / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(made));  // its own is removed at the end
+}
 
 TEST(Localisation, LanguageOfALocaleName) {
     struct Case {
