@@ -34,3 +34,21 @@ struct GenerationSettings {
 };
 
 }  // namespace tools
+
+namespace tools {
+
+// The settings the generator's scene starts with, which the command line also starts from.
+inline GenerationSettings DesignerSettings() {
+    GenerationSettings s;
+    s.width = 5;
+    s.height = 5;
+    s.wallCount = 4;
+    s.minCurvesAccepted = 6;
+    s.levelMaxCount = 50;
+    s.maxTestWithoutResult = 200;
+    s.stopIfMaxCountReached = true;
+    s.withLinkCheck = true;
+    return s;
+}
+
+}  // namespace tools

@@ -51,6 +51,19 @@ GenerationSettings MazeGenerator::Settings() const {
     return s;
 }
 
+void MazeGenerator::SetSettings(const GenerationSettings& s) {
+    width = s.width;
+    height = s.height;
+    wallCount = s.wallCount;
+    minCurvesAccepted = s.minCurvesAccepted;
+    levelMaxCount = s.levelMaxCount;
+    maxTestWithoutResult = s.maxTestWithoutResult;
+    stopIfMaxCountReached = s.stopIfMaxCountReached;
+    withLinkCheck = s.withLinkCheck;
+    printJson = s.printJson;
+    method = s.method;
+}
+
 std::string MazeGenerator::CheckSettings() const { return Settings().Check(); }
 
 bool MazeGenerator::Generate() {

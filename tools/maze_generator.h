@@ -97,6 +97,7 @@ public:
 
     // The run's settings as the fields stand now.
     GenerationSettings Settings() const;
+    void SetSettings(const GenerationSettings& settings);
     // "{W}x{H}-{walls}.json" of the current settings.
     std::string FileName() const { return Settings().FileName(); }
     // "" when a run with these settings can start, else the reason.
