@@ -31,6 +31,24 @@ namespace {
 namespace curation = tools::curation;
 namespace log = platform::log;
 
+// A whole number of at least `least`, with a message that says so.
+CLI::Validator AtLeast(int least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
+            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
+            return "";
+        },
+        ">=" + std::to_string(least));
+}
+
 struct Operation {
     std::string name;
     std::string value;
@@ -130,13 +148,13 @@ int main(int argc, char** argv) {
                            ->type_name("N")
                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                            ->expected(1)
-                           ->check(CLI::NonNegativeNumber);
+                           ->check(AtLeast(0));
     auto* spreadOption =
         app.add_option("--spread", spread, "keep N levels evenly spaced over the list, first and last included (N >= 1)")
             ->type_name("N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1)
-            ->check(CLI::PositiveNumber);
+            ->check(AtLeast(1));
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
     app.add_option("--out", out, "save here instead of FILE")->type_name("FILE");

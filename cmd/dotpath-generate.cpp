@@ -27,6 +27,24 @@ namespace {
 
 namespace log = platform::log;
 
+// A whole number of at least `least`, with a message that says so.
+CLI::Validator AtLeast(int least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
+            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
+            return "";
+        },
+        ">=" + std::to_string(least));
+}
+
 struct Settings {
     int width = 0, height = 0, walls = 0, minTurns = 0, maxLevels = 0, maxTests = 0;
     bool stopAtMax = false, printJson = false;
@@ -175,7 +193,7 @@ int main(int argc, char** argv) {
     Settings s;
     app.add_option("--width", s.width, "columns of every board");
     app.add_option("--height", s.height, "rows of every board");
-    app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(CLI::NonNegativeNumber);
+    app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(AtLeast(0));
     app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path");
     app.add_option("--max-levels", s.maxLevels, "boards to record (with --stop-at-max)");
     app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded");
