@@ -17,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
 #include "tools/core/solver.h"
+#include "tools/curation.h"
 #include "tools/grid.h"
 #include "tools/level_builder.h"
 #include "tools/maze_generator.h"
@@ -84,7 +85,8 @@ struct Scene {
     }
 };
 
-// What the command line did for the operations it held itself: change the list, then display.
+// What the command line did through the scene for the operations it held itself: change the
+// list, then display.
 void ShowFirst(tools::LevelBuilder& b) {
     b.index = 0;
     b.Display();
@@ -124,12 +126,7 @@ void BM_Scene_SortMinCurvesDesc(benchmark::State& state) {
 }
 void BM_Scene_SortDifficulty(benchmark::State& state) {
     RunOnScene(state, [](Scene& s) {
-        auto& levels = s.builder->world.Levels();
-        std::stable_sort(levels.begin(), levels.end(), [](const model::Level& a, const model::Level& b) {
-            if (a.PossibleSolutions() != b.PossibleSolutions()) return a.PossibleSolutions() > b.PossibleSolutions();
-            if (a.MinCurvesCount() != b.MinCurvesCount()) return a.MinCurvesCount() < b.MinCurvesCount();
-            return a.CompareTo(b) < 0;
-        });
+        tools::curation::SortByDifficulty(s.builder->world);
         ShowFirst(*s.builder);
     });
 }
@@ -137,25 +134,19 @@ void BM_Scene_Append(benchmark::State& state) {
     RunOnScene(state, [](Scene& s) {
         model::FileText text = platform::DataFolder::ReadDiskFile(LevelFile(2000) + "/levels.json");
         model::LoadResult read = model::ParseWorld(text.text, "levels.json");
-        for (auto& level : read.world->Levels()) s.builder->world.Levels().push_back(level);
+        tools::curation::Append(s.builder->world, *read.world);
         ShowFirst(*s.builder);
     });
 }
 void BM_Scene_Keep(benchmark::State& state) {
     RunOnScene(state, [](Scene& s) {
-        s.builder->world.Levels().resize(500);
+        tools::curation::Keep(s.builder->world, 500);
         ShowFirst(*s.builder);
     });
 }
 void BM_Scene_Spread(benchmark::State& state) {
     RunOnScene(state, [](Scene& s) {
-        auto& levels = s.builder->world.Levels();
-        const size_t count = levels.size();
-        const int n = 500;
-        std::vector<model::Level> kept;
-        for (int i = 0; i < n; ++i)
-            kept.push_back(levels[size_t(double(i) * double(count - 1) / double(n - 1) + 0.5)]);
-        levels = std::move(kept);
+        tools::curation::Spread(s.builder->world, 500);
         ShowFirst(*s.builder);
     });
 }
@@ -175,6 +166,56 @@ BENCHMARK(BM_Scene_Append)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_Keep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_Spread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- as functions over the World, without the engine ----
+
+void RunOnWorld(benchmark::State& state, const std::function<void(model::World&)>& operation) {
+    model::World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world = Levels2000();
+        state.ResumeTiming();
+        operation(world);
+        benchmark::DoNotOptimize(world.Levels().data());
+    }
+    state.counters["levels_after"] = double(world.Levels().size());
+}
+
+namespace curation = tools::curation;
+void BM_World_RemoveMinCurves(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::RemoveMinCurves(w, 12); });
+}
+void BM_World_RemoveMaxSolutions(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::RemoveMaxSolutions(w, 20); });
+}
+void BM_World_SortNatural(benchmark::State& state) { RunOnWorld(state, curation::SortNatural); }
+void BM_World_SortMinCurvesAsc(benchmark::State& state) { RunOnWorld(state, curation::SortByMinCurvesAsc); }
+void BM_World_SortMinCurvesDesc(benchmark::State& state) { RunOnWorld(state, curation::SortByMinCurvesDesc); }
+void BM_World_SortDifficulty(benchmark::State& state) { RunOnWorld(state, curation::SortByDifficulty); }
+void BM_World_Append(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) {
+        model::FileText text = platform::DataFolder::ReadDiskFile(LevelFile(2000) + "/levels.json");
+        model::LoadResult read = model::ParseWorld(text.text, "levels.json");
+        curation::Append(w, *read.world);
+    });
+}
+void BM_World_Keep(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::Keep(w, 500); });
+}
+void BM_World_Spread(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::Spread(w, 500); });
+}
+void BM_World_ClearSameSolutions(benchmark::State& state) { RunOnWorld(state, curation::ClearSameSolutions); }
+BENCHMARK(BM_World_RemoveMinCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_RemoveMaxSolutions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortNatural)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortMinCurvesAsc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortMinCurvesDesc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortDifficulty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Append)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Keep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ClearSameSolutions from the call to "Clean Complete", every frame timed on its own (the call
 // itself runs the first step and counts as a frame). Arguments: levels, frame budget in ms
