@@ -1,11 +1,14 @@
-// The authoring tools: the curation tool's same-solution cleaning over a large level file, step by
-// step as the designer's window runs it, and the generator's solve of one board.
+// The authoring tools: every curation operation over a 2,000-level world, through the curation
+// scene's LevelBuilder on the headless engine (each operation lays out the level on show) and
+// as plain functions over the World; the same-solution cleaning step by step as the designer's
+// window runs it; the generator's solve of one board.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "model/data_loader.h"
@@ -14,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
 #include "tools/core/solver.h"
+#include "tools/curation.h"
 #include "tools/grid.h"
 #include "tools/level_builder.h"
 #include "tools/maze_generator.h"
@@ -55,6 +59,163 @@ const std::string& LevelFile(int count) {
     made = count;
     return folder;
 }
+
+const model::World& Levels2000() {
+    static const model::World world = [] {
+        model::LoadResult read =
+            model::ParseWorld(platform::DataFolder::ReadDiskFile(LevelFile(2000) + "/levels.json").text, "levels");
+        return *read.world;
+    }();
+    return world;
+}
+
+// ---- through the curation scene ----
+
+struct Scene {
+    platform::Engine engine;
+    headless::HeadlessPlatform host{engine, LevelFile(2000)};
+    tools::LevelBuilder* builder = nullptr;
+    Scene() {
+        scenes::RegisterToolScenes(engine);
+        engine.LoadSceneNow("11_LevelBuilder");
+        builder = engine.FindObjectOfType<tools::LevelBuilder>();
+        builder->fileName = "levels.json";
+        builder->cleanBudgetMs = 0;
+        host.Frame(1.0 / 60);
+    }
+};
+
+// What the command line did through the scene for the operations it held itself: change the
+// list, then display.
+void ShowFirst(tools::LevelBuilder& b) {
+    b.index = 0;
+    b.Display();
+}
+
+void RunOnScene(benchmark::State& state, const std::function<void(Scene&)>& operation) {
+    platform::log::SetQuiet(true);
+    Scene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.builder->world = Levels2000();
+        state.ResumeTiming();
+        operation(scene);
+        scene.host.Frame(1.0 / 60);  // the frame that ends the old display's dots
+    }
+    state.counters["levels_after"] = double(scene.builder->LevelCount());
+}
+
+void BM_Scene_RemoveMinCurves(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        s.builder->minCurvesCount = 12;
+        s.builder->RemoveMinCurvesCount();
+    });
+}
+void BM_Scene_RemoveMaxSolutions(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        s.builder->maxSolutionCount = 20;
+        s.builder->RemoveMaxSolutionCount();
+    });
+}
+void BM_Scene_SortNatural(benchmark::State& state) { RunOnScene(state, [](Scene& s) { s.builder->Sort(); }); }
+void BM_Scene_SortMinCurvesAsc(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) { s.builder->SortByMinCurveAsc(); });
+}
+void BM_Scene_SortMinCurvesDesc(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) { s.builder->SortByMinCurveDesc(); });
+}
+void BM_Scene_SortDifficulty(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        tools::curation::SortByDifficulty(s.builder->world);
+        ShowFirst(*s.builder);
+    });
+}
+void BM_Scene_Append(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        model::FileText text = platform::DataFolder::ReadDiskFile(LevelFile(2000) + "/levels.json");
+        model::LoadResult read = model::ParseWorld(text.text, "levels.json");
+        tools::curation::Append(s.builder->world, *read.world);
+        ShowFirst(*s.builder);
+    });
+}
+void BM_Scene_Keep(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        tools::curation::Keep(s.builder->world, 500);
+        ShowFirst(*s.builder);
+    });
+}
+void BM_Scene_Spread(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        tools::curation::Spread(s.builder->world, 500);
+        ShowFirst(*s.builder);
+    });
+}
+void BM_Scene_ClearSameSolutions(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) {
+        s.builder->ClearSameSolutions();
+        while (s.builder->IsCleaning()) s.host.Frame(1.0 / 60);
+    });
+}
+BENCHMARK(BM_Scene_RemoveMinCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_RemoveMaxSolutions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_SortNatural)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_SortMinCurvesAsc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_SortMinCurvesDesc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_SortDifficulty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_Append)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_Keep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- as functions over the World, without the engine ----
+
+void RunOnWorld(benchmark::State& state, const std::function<void(model::World&)>& operation) {
+    model::World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world = Levels2000();
+        state.ResumeTiming();
+        operation(world);
+        benchmark::DoNotOptimize(world.Levels().data());
+    }
+    state.counters["levels_after"] = double(world.Levels().size());
+}
+
+namespace curation = tools::curation;
+void BM_World_RemoveMinCurves(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::RemoveMinCurves(w, 12); });
+}
+void BM_World_RemoveMaxSolutions(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::RemoveMaxSolutions(w, 20); });
+}
+void BM_World_SortNatural(benchmark::State& state) { RunOnWorld(state, curation::SortNatural); }
+void BM_World_SortMinCurvesAsc(benchmark::State& state) { RunOnWorld(state, curation::SortByMinCurvesAsc); }
+void BM_World_SortMinCurvesDesc(benchmark::State& state) { RunOnWorld(state, curation::SortByMinCurvesDesc); }
+void BM_World_SortDifficulty(benchmark::State& state) { RunOnWorld(state, curation::SortByDifficulty); }
+void BM_World_Append(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) {
+        model::FileText text = platform::DataFolder::ReadDiskFile(LevelFile(2000) + "/levels.json");
+        model::LoadResult read = model::ParseWorld(text.text, "levels.json");
+        curation::Append(w, *read.world);
+    });
+}
+void BM_World_Keep(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::Keep(w, 500); });
+}
+void BM_World_Spread(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::Spread(w, 500); });
+}
+void BM_World_ClearSameSolutions(benchmark::State& state) { RunOnWorld(state, curation::ClearSameSolutions); }
+BENCHMARK(BM_World_RemoveMinCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_RemoveMaxSolutions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortNatural)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortMinCurvesAsc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortMinCurvesDesc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_SortDifficulty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Append)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Keep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ClearSameSolutions from the call to "Clean Complete", every frame timed on its own (the call
 // itself runs the first step and counts as a frame). Arguments: levels, frame budget in ms

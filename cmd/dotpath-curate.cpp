@@ -2,140 +2,77 @@
 //
 //   dotpath-curate FILE [operations...] [--out FILE]
 //
-// reads FILE (its folder is the tool's data folder), applies the operations in the order given,
-// each through the curation scene's LevelBuilder, and saves the list (to FILE, or to --out).
-// --window FILE opens the tool's window on the file instead.
+// reads FILE, applies the operations in the order given and saves the list (to FILE, or to --out).
+// The operations are the curation tool's own functions over the level list; nothing is laid out.
+// --window opens the tool's window on the file instead.
 //
 // Exit codes: 0 saved, 1 a file could not be read or written, 2 bad arguments.
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
-#include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
+#include "tools/curation.h"
 #include "tools/level_builder.h"
-#include "tools/level_stats.h"
 #include "tools/level_builder_panel.h"
+#include "tools/level_stats.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
-constexpr const char kUsage[] =
-    "Usage: dotpath-curate FILE [operations...] [--out FILE]\n"
-    "       dotpath-curate --window FILE\n"
-    "\n"
-    "Reads the level file FILE, applies the operations in the order given, and saves the list\n"
-    "to FILE (or to --out FILE).\n"
-    "\n"
-    "Operations:\n"
-    "  --remove-min-curves N      remove the levels with fewer than N turns\n"
-    "  --remove-max-solutions N   remove the levels with more than N solutions\n"
-    "  --clear-same-solutions     remove every level whose solution repeats an earlier one's\n"
-    "                             (mirror images, turns and direction; the most turns stay)\n"
-    "  --sort ORDER               natural, min-curves-asc, min-curves-desc or difficulty\n"
-    "                             (difficulty: most solutions first, then fewest turns)\n"
-    "  --append FILE              add the levels of another level file at the end\n"
-    "  --keep N                   keep the first N levels\n"
-    "  --spread N                 keep N levels evenly spaced over the list, first and last included\n"
-    "  --stats                    print a table of the levels by difficulty, turns and solutions\n"
-    "Options:\n"
-    "  --out FILE                 save here instead of FILE\n"
-    "  --log-file FILE            every log line, one per line, with its level\n"
-    "  --window                   open the tool's window on FILE\n"
-    "  -h, --help                 this text\n";
+namespace curation = tools::curation;
+namespace log = platform::log;
+
+// A whole number of at least `least`, with a message that says so.
+CLI::Validator AtLeast(int least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
+            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
+            return "";
+        },
+        ">=" + std::to_string(least));
+}
 
 struct Operation {
     std::string name;
     std::string value;
 };
 
-struct Arguments {
-    std::string file, out, logFile;
-    bool window = false;
-    std::vector<Operation> operations;
-};
-
-int Bad(const std::string& message) {
-    std::fprintf(stderr, "error: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
-bool ParseInt(const std::string& text, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    value = int(v);
-    return true;
-}
-
-// Options are read in the order given, since the operations apply in that order. Returns -1 when
-// the arguments are good, else the exit code.
-int Parse(int argc, char** argv, Arguments& a) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            hasValue = true;
-        }
-        auto take = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--remove-min-curves" || arg == "--remove-max-solutions" || arg == "--keep" ||
-            arg == "--spread") {
-            int n = 0;
-            if (!take()) return Bad(arg + " needs a number");
-            if (!ParseInt(value, n)) return Bad(arg + " needs a whole number, not " + value);
-            a.operations.push_back({arg, value});
-        } else if (arg == "--sort") {
-            if (!take()) return Bad("--sort needs an order");
-            if (value != "natural" && value != "min-curves-asc" && value != "min-curves-desc" && value != "difficulty")
-                return Bad("--sort takes natural, min-curves-asc, min-curves-desc or difficulty, not " + value);
-            a.operations.push_back({arg, value});
-        } else if (arg == "--append") {
-            if (!take() || value.empty()) return Bad("--append needs a file");
-            a.operations.push_back({arg, value});
-        } else if (arg == "--clear-same-solutions" || arg == "--stats") {
-            if (hasValue) return Bad(arg + " takes no value");
-            a.operations.push_back({arg, ""});
-        } else if (arg == "--out" || arg == "--log-file") {
-            if (!take() || value.empty()) return Bad(arg + " needs a file");
-            std::string& target = arg == "--out" ? a.out : a.logFile;
-            if (!target.empty()) return Bad(arg + " given twice");
-            target = value;
-        } else if (arg == "--window") {
-            a.window = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Bad("unknown option " + arg);
-        } else {
-            if (!a.file.empty()) return Bad("one level file only: " + a.file + " and " + arg);
-            a.file = arg;
-        }
+// Reads a level file whole; false (with the reason) when it cannot be read, does not parse, or
+// holds a level too big for the tool.
+bool ReadLevels(const std::string& path, const std::string& name, model::World& world, std::string& error) {
+    model::FileText file = platform::DataFolder::ReadDiskFile(path);
+    if (!file.found) {
+        error = file.error.empty() ? "cannot read " + path : file.error;
+        return false;
     }
-    if (a.file.empty()) return Bad("no level file given");
-    if (a.window && (!a.operations.empty() || !a.out.empty()))
-        return Bad("--window opens the file for work by hand; give no operations with it");
-    return -1;
+    model::LoadResult read = model::ParseWorld(file.text, name);
+    if (!read.ok()) {
+        error = read.error;
+        return false;
+    }
+    if (std::string size = curation::CheckSizes(*read.world); !size.empty()) {
+        error = path + ": " + size;
+        return false;
+    }
+    world = std::move(*read.world);
+    return true;
 }
 
 // The curation scene in a window with its inspector panel, on the file `name` of `folder`.
@@ -173,142 +110,170 @@ int RunWindow(const std::string& folder, const std::string& name) {
     return 0;
 }
 
-// Easy to hard for a player: the more solutions a board has, the easier it is to stumble on
-// one; among equals, fewer turns first.
-void SortByDifficulty(tools::LevelBuilder& builder) {
-    auto& levels = builder.world.Levels();
-    std::stable_sort(levels.begin(), levels.end(), [](const model::Level& a, const model::Level& b) {
-        if (a.PossibleSolutions() != b.PossibleSolutions()) return a.PossibleSolutions() > b.PossibleSolutions();
-        if (a.MinCurvesCount() != b.MinCurvesCount()) return a.MinCurvesCount() < b.MinCurvesCount();
-        return a.CompareTo(b) < 0;
-    });
-    builder.index = 0;
-    builder.Display();
-}
-
-void Spread(tools::LevelBuilder& builder, int n) {
-    auto& levels = builder.world.Levels();
-    const size_t count = levels.size();
-    if (size_t(n) >= count) return;
-    std::vector<model::Level> kept;
-    for (int i = 0; i < n; ++i) {
-        size_t at = n == 1 ? 0 : size_t(double(i) * double(count - 1) / double(n - 1) + 0.5);
-        kept.push_back(levels[at]);
-    }
-    levels = std::move(kept);
-    builder.index = 0;
-    builder.Display();
-}
-
-// Adds the levels of another level file; false (with the reason on stderr) when it cannot be read.
-bool Append(tools::LevelBuilder& builder, const std::string& file) {
-    model::FileText text = platform::DataFolder::ReadDiskFile(file);
-    if (!text.found) {
-        std::fprintf(stderr, "error: %s\n", text.error.c_str());
-        return false;
-    }
-    model::LoadResult read = model::ParseWorld(text.text, file);
-    if (!read.world) {
-        std::fprintf(stderr, "error: %s\n", read.error.c_str());
-        return false;
-    }
-    auto& levels = builder.world.Levels();
-    for (auto& level : read.world->Levels()) levels.push_back(level);
-    builder.index = 0;
-    builder.Display();
-    return true;
-}
-
-void Pump(headless::HeadlessPlatform& host, tools::Console& console) {
-    host.Frame(1.0 / 60.0);
-    console.Pump();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments a;
-    if (int code = Parse(argc, argv, a); code >= 0) return code;
-    if (!a.logFile.empty() && !platform::log::OpenFile(a.logFile)) {
-        std::fprintf(stderr, "error: cannot open the log file %s\n", a.logFile.c_str());
+    CLI::App app{"Reads the level file FILE, applies the operations in the order given, and saves the list to "
+                 "FILE (or to --out FILE)."};
+    app.name(std::filesystem::path(argv[0]).filename().string());
+    std::string file, out, logFile;
+    bool window = false;
+    std::vector<int> minCurves, maxSolutions, keep, spread;
+    std::vector<std::string> sorts, appends;
+    app.add_option("FILE", file, "the level file")->required();
+    auto* removeMin = app.add_option("--remove-min-curves", minCurves, "remove the levels with fewer than N turns")
+                          ->type_name("N")
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                          ->expected(1);
+    auto* removeMax =
+        app.add_option("--remove-max-solutions", maxSolutions, "remove the levels with more than N solutions")
+            ->type_name("N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
+    auto* clear = app.add_flag("--clear-same-solutions")
+                      ->description("remove every level whose solution repeats an earlier one's (mirror images, "
+                                    "turns and direction; the most turns stay)");
+    auto* sort = app.add_option("--sort", sorts,
+                                "natural, min-curves-asc, min-curves-desc or difficulty (difficulty: most solutions "
+                                "first, then fewest turns)")
+                     ->type_name("ORDER")
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                     ->expected(1)
+                     ->check(CLI::IsMember({"natural", "min-curves-asc", "min-curves-desc", "difficulty"}));
+    auto* append = app.add_option("--append", appends, "add the levels of another level file at the end")
+                       ->type_name("FILE")
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                       ->expected(1);
+    auto* keepOption = app.add_option("--keep", keep, "keep the first N levels (N >= 0)")
+                           ->type_name("N")
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->expected(1)
+                           ->check(AtLeast(0));
+    auto* spreadOption =
+        app.add_option("--spread", spread, "keep N levels evenly spaced over the list, first and last included (N >= 1)")
+            ->type_name("N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(AtLeast(1));
+    auto* stats =
+        app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
+    app.add_option("--out", out, "save here instead of FILE")->type_name("FILE");
+    app.add_option("--log-file", logFile, "every log line, one per line, with its level")->type_name("FILE");
+    app.add_flag("--window", window, "open the tool's window on FILE");
+    app.footer("Exit codes: 0 saved, 1 a file could not be read or written, 2 bad arguments.");
+    try {
+        app.parse(argc, argv);
+        const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
+                                    append->count() || keepOption->count() || spreadOption->count() ||
+                                    stats->count() || !out.empty();
+        if (window && operationGiven)
+            throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    // The operations in the order given: the k-th time an option appears takes its k-th value.
+    std::vector<Operation> operations;
+    std::map<const CLI::Option*, size_t> seen;
+    for (const CLI::Option* option : app.parse_order()) {
+        size_t k = seen[option]++;
+        auto value = [&](const auto& values) { return std::to_string(values[k]); };
+        if (option == removeMin) operations.push_back({"--remove-min-curves", value(minCurves)});
+        else if (option == removeMax) operations.push_back({"--remove-max-solutions", value(maxSolutions)});
+        else if (option == keepOption) operations.push_back({"--keep", value(keep)});
+        else if (option == spreadOption) operations.push_back({"--spread", value(spread)});
+        else if (option == sort) operations.push_back({"--sort", sorts[k]});
+        else if (option == append) operations.push_back({"--append", appends[k]});
+        else if (option == clear) operations.push_back({"--clear-same-solutions", ""});
+        else if (option == stats) operations.push_back({"--stats", ""});
+    }
+
+    if (!logFile.empty() && !log::OpenFile(logFile)) {
+        std::fprintf(stderr, "error: cannot open the log file %s\n", logFile.c_str());
         return 1;
     }
     namespace fs = std::filesystem;
-    const fs::path path(a.file);
+    const fs::path path(file);
     const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
     const std::string name = path.filename().string();
-
-    if (a.window) return RunWindow(folder, name);
+    if (window) return RunWindow(folder, name);
 
     tools::Console console;
-    console.classify = [](const platform::log::Entry& e) {
+    console.classify = [](const log::Entry& e) {
         if (e.text.rfind("Progress: ", 0) == 0) return tools::Console::Show::Status;
-        if (e.text.rfind("Solution counts: ", 0) == 0 || e.text == "No levels") return tools::Console::Show::Hide;
         return tools::Console::Show::Line;
     };
     console.plainInterval = 5;
 
-    platform::Engine engine;
-    headless::HeadlessPlatform host(engine, folder);
-    console.Discard();  // the platform's start-up lines say nothing about the run
-    scenes::RegisterToolScenes(engine);
-    engine.LoadSceneNow("11_LevelBuilder");
-    auto* builder = engine.FindObjectOfType<tools::LevelBuilder>();
-    if (!builder) {
-        std::fprintf(stderr, "error: the curation scene holds no LevelBuilder\n");
+    const std::string filePath = (fs::path(folder) / name).string();
+    model::World world;
+    if (std::string error; !ReadLevels(filePath, name, world, error)) {
+        log::Error("Level file not read, saving is refused: " + error);
         return 1;
     }
-    builder->fileName = name;
-    builder->dataFolder = folder;
-    builder->index = 0;
-    Pump(host, console);  // start-up: read, sort, display
-    if (!builder->loadError.empty()) return 1;
-    console.Say(a.file + ": " + std::to_string(builder->LevelCount()) + " levels");
+    curation::SortNatural(world);
+    console.Say(file + ": " + std::to_string(world.Levels().size()) + " levels");
 
-    for (const Operation& op : a.operations) {
-        const int before = builder->LevelCount();
+    for (const Operation& op : operations) {
+        const size_t before = world.Levels().size();
         if (op.name == "--remove-min-curves") {
-            builder->minCurvesCount = std::atoi(op.value.c_str());
-            builder->RemoveMinCurvesCount();
+            curation::RemoveMinCurves(world, std::stoi(op.value));
         } else if (op.name == "--remove-max-solutions") {
-            builder->maxSolutionCount = std::atoi(op.value.c_str());
-            builder->RemoveMaxSolutionCount();
+            curation::RemoveMaxSolutions(world, std::stoi(op.value));
         } else if (op.name == "--sort") {
             if (op.value == "natural")
-                builder->Sort();
+                curation::SortNatural(world);
             else if (op.value == "difficulty")
-                SortByDifficulty(*builder);
+                curation::SortByDifficulty(world);
             else if (op.value == "min-curves-asc")
-                builder->SortByMinCurveAsc();
+                curation::SortByMinCurvesAsc(world);
             else
-                builder->SortByMinCurveDesc();
+                curation::SortByMinCurvesDesc(world);
         } else if (op.name == "--clear-same-solutions") {
-            builder->ClearSameSolutions();
-            while (builder->IsCleaning()) Pump(host, console);
+            curation::SameSolutionCleaner cleaner(world);
+            for (;;) {
+                curation::SameSolutionCleaner::Progress p = cleaner.Step();
+                if (p.complete) break;
+                if (p.stepped) log::Info(curation::ProgressLine(p.step, p.count));
+                console.Pump();
+            }
+            log::Info("Clean Complete");
+            console.Pump();
             console.EndStatus();
         } else if (op.name == "--append") {
-            if (!Append(*builder, op.value)) return 1;
+            model::World other;
+            std::string error;
+            if (!ReadLevels(op.value, op.value, other, error)) {
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+                return 1;
+            }
+            curation::Append(world, other);
         } else if (op.name == "--keep") {
-            auto& levels = builder->world.Levels();
-            if (size_t n = size_t(std::max(0, std::atoi(op.value.c_str()))); n < levels.size()) levels.resize(n);
-            builder->index = 0;
-            builder->Display();
+            curation::Keep(world, size_t(std::stoul(op.value)));
         } else if (op.name == "--spread") {
-            Spread(*builder, std::max(0, std::atoi(op.value.c_str())));
+            curation::Spread(world, size_t(std::stoul(op.value)));
         } else if (op.name == "--stats") {
-            std::cout << tools::StatsTable(builder->world) << std::flush;
+            std::cout << tools::StatsTable(world) << std::flush;
+            if (!std::cout) {
+                std::fprintf(stderr, "error: cannot write to standard output\n");
+                return 1;
+            }
         }
-        Pump(host, console);
+        console.Pump();
         std::string what = op.name + (op.value.empty() ? "" : " " + op.value);
         if (op.name != "--stats")
-            console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(builder->LevelCount()) +
+            console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(world.Levels().size()) +
                         " levels");
     }
 
-    bool saved = a.out.empty() ? builder->SaveToFile() : builder->SaveAs(a.out);
-    Pump(host, console);
-    if (!saved) return 1;
-    console.Say("Saved " + std::to_string(builder->LevelCount()) + " levels to " +
-                (a.out.empty() ? a.file : a.out));
+    const std::string target = out.empty() ? filePath : out;
+    if (std::string error = platform::DataFolder::WriteFileAtomic(target, model::WriteWorld(world)); !error.empty()) {
+        log::Error("Levels not saved: " + error);
+        console.Pump();
+        return 1;
+    }
+    log::Info("Saved to file!");
+    console.Pump();
+    console.Say("Saved " + std::to_string(world.Levels().size()) + " levels to " + (out.empty() ? file : out));
     return 0;
 }

@@ -1,6 +1,6 @@
-// dotpath-generate: the level generator. Headless by default: runs the generator scene's
-// MazeGenerator on the headless platform as fast as the processor allows, with a progress line,
-// and writes "{W}x{H}-{walls}.json" into the data folder. --window opens the generator's window.
+// dotpath-generate: the level generator. Headless by default: steps a generation run as fast as
+// the processor allows, with a progress line, and writes "{W}x{H}-{walls}.json" into the data
+// folder. --window opens the generator's window.
 //
 // Exit codes: 0 the file was written, 1 it could not be written, 2 bad settings.
 #include <unistd.h>
@@ -13,15 +13,37 @@
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/data_folder.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
+#include "tools/generation_run.h"
+#include "tools/generator_panel.h"
+#include "tools/level_file_writer.h"
 #include "tools/maze_generator.h"
 #include "tools/solver_bridge.h"
-#include "tools/generator_panel.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
+
+namespace log = platform::log;
+
+// A whole number of at least `least`, with a message that says so.
+CLI::Validator AtLeast(int least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
+            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
+            return "";
+        },
+        ">=" + std::to_string(least));
+}
 
 struct Settings {
     int width = 0, height = 0, walls = 0, minTurns = 0, maxLevels = 0, maxTests = 0;
@@ -33,7 +55,8 @@ struct Settings {
     bool window = false;
 };
 
-void Apply(const CLI::App& app, const Settings& s, tools::MazeGenerator& g) {
+// The scene's settings with the options given on the command line over them.
+tools::GenerationSettings Apply(const CLI::App& app, const Settings& s, tools::GenerationSettings g) {
     auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
     if (given("--width")) g.width = s.width;
     if (given("--height")) g.height = s.height;
@@ -45,14 +68,25 @@ void Apply(const CLI::App& app, const Settings& s, tools::MazeGenerator& g) {
     if (given("--print-json")) g.printJson = s.printJson;
     if (given("--link-check")) g.withLinkCheck = s.linkCheck == "on";
     g.method = *tools::ParseMethod(s.solver);
+    return g;
 }
 
-std::string Progress(const tools::MazeGenerator& g, double seconds) {
+std::string Progress(const tools::GenerationProgress& p, double seconds) {
     char buf[160];
-    double rate = seconds > 0 ? g.boardsCount / seconds : 0;
-    std::snprintf(buf, sizeof buf, "accepted %zu  discarded %zu  already met %d  boards %d  %.1f boards/s",
-                  g.levels.size(), g.discarded.size(), g.alreadyMetCount, g.boardsCount, rate);
+    double rate = seconds > 0 ? p.boards / seconds : 0;
+    std::snprintf(buf, sizeof buf, "accepted %d  discarded %d  already met %d  boards %d  %.1f boards/s", p.accepted,
+                  p.discarded, p.alreadyMet, p.boards, rate);
     return buf;
+}
+
+void LogNotes(const std::vector<tools::Note>& notes) {
+    for (const tools::Note& n : notes) {
+        switch (n.kind) {
+            case tools::Note::Kind::Info: log::Info(n.text); break;
+            case tools::Note::Kind::Warning: log::Warning(n.text); break;
+            case tools::Note::Kind::Error: log::Error(n.text); break;
+        }
+    }
 }
 
 int RunHeadless(const CLI::App& app, const Settings& s) {
@@ -62,56 +96,54 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
         return 1;
     }
-    tools::Console console;
-    console.classify = [&](const platform::log::Entry& e) {
-        if (e.text.rfind("JSON: ", 0) == 0) return s.printJson ? tools::Console::Show::Line : tools::Console::Show::Hide;
-        return tools::Console::Show::Line;
-    };
-
-    platform::Engine engine;
-    headless::HeadlessPlatform host(engine, s.dataDir);
-    console.Discard();  // the platform's start-up lines say nothing about the run
-    scenes::RegisterToolScenes(engine);
-    engine.LoadSceneNow("10_Generator");
-    auto* generator = engine.FindObjectOfType<tools::MazeGenerator>();
-    if (!generator) {
-        std::fprintf(stderr, "error: the generator scene holds no MazeGenerator\n");
-        return 1;
-    }
-    Apply(app, s, *generator);
-    if (std::string problem = generator->CheckSettings(); !problem.empty()) {
-        console.Pump();
+    const tools::GenerationSettings settings = Apply(app, s, tools::DesignerSettings());
+    if (std::string problem = settings.Check(); !problem.empty()) {
         std::fprintf(stderr, "error: %s\n", problem.c_str());
         return 2;
     }
+    tools::Console console;
+    console.classify = [&](const log::Entry& e) {
+        if (e.text.rfind("JSON: ", 0) == 0) return s.printJson ? tools::Console::Show::Line : tools::Console::Show::Hide;
+        return tools::Console::Show::Line;
+    };
 
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     auto lastStatus = began;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-    generator->GenerateLevels(0);
-    while (generator->IsGenerating()) {
-        host.Frame(1.0 / 60.0);
+    tools::GenerationRun run(settings);
+    while (run.Step() != tools::GenerationRun::Event::Finished) {
+        LogNotes(run.TakeNotes());
         console.Pump();
         if (Clock::now() - lastStatus >= std::chrono::milliseconds(100)) {
             lastStatus = Clock::now();
-            console.Status(Progress(*generator, seconds()));
+            console.Status(Progress(run.Progress(), seconds()));
         }
     }
-    host.Frame(1.0 / 60.0);
+    LogNotes(run.TakeNotes());
+    const std::string path = platform::DataFolder(s.dataDir).Join(settings.FileName());
+    const tools::LevelFileWrite written = tools::WriteLevelFile(path, run.Result(), platform::DataFolder::WriteFileAtomic);
+    if (written.Ok())
+        log::Info("Saved to file!");
+    else
+        log::Error("Levels not saved, kept for another save: " + written.error);
     console.Pump();
-    console.Status(Progress(*generator, seconds()), true);
+    console.Status(Progress(run.Progress(), seconds()), true);
     console.EndStatus();
 
-    if (!generator->lastSaveError.empty()) {
+    if (!written.Ok()) {
         // Nothing is lost: the accepted levels go to standard output instead.
-        std::cout << model::WriteWorld(generator->LastWorld()) << "\n";
+        std::cout << model::WriteWorld(run.Result()) << "\n" << std::flush;
+        if (!std::cout) {
+            console.Say("The level file could not be written, nor standard output: the levels are lost");
+            return 1;
+        }
         console.Say("The level file could not be written; its levels were printed to standard output");
         return 1;
     }
     char buf[256];
-    std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", generator->lastSavedPath.c_str(),
-                  generator->LastWorld().Levels().size(), seconds());
+    std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(),
+                  run.Result().Levels().size(), seconds());
     console.Say(buf);
     return 0;
 }
@@ -141,7 +173,7 @@ int RunWindow(const CLI::App& app, const Settings& s) {
         engine->LoadSceneNow("10_Generator");
         generator = engine->FindObjectOfType<tools::MazeGenerator>();
         if (generator) {
-            Apply(app, s, *generator);
+            generator->SetSettings(Apply(app, s, generator->Settings()));
             generator->saveFolder = s.dataDir;
         }
         while (window.RunFrame()) {
@@ -161,7 +193,7 @@ int main(int argc, char** argv) {
     Settings s;
     app.add_option("--width", s.width, "columns of every board");
     app.add_option("--height", s.height, "rows of every board");
-    app.add_option("--walls", s.walls, "walls of every board");
+    app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(AtLeast(0));
     app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path");
     app.add_option("--max-levels", s.maxLevels, "boards to record (with --stop-at-max)");
     app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded");

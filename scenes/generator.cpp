@@ -17,14 +17,7 @@ void BuildGenerator(platform::Scene& scene) {
 
     platform::GameObject* generatorObject = scene.CreateObject("MazeGenerator");
     auto* generator = generatorObject->AddComponent<tools::MazeGenerator>();
-    generator->width = 5;
-    generator->height = 5;
-    generator->wallCount = 4;
-    generator->minCurvesAccepted = 6;
-    generator->levelMaxCount = 50;
-    generator->maxTestWithoutResult = 200;
-    generator->stopIfMaxCountReached = true;
-    generator->withLinkCheck = true;
+    generator->SetSettings(tools::DesignerSettings());
 
     platform::GameObject* dot = tools::MakeDotTemplate(scene);
     platform::GameObject* board = scene.CreateObject("Board");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -11,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/settings_store.h"
 #include "play/dot.h"
+#include "tools/curation.h"
 
 namespace tools {
 namespace log = platform::log;
@@ -21,10 +23,7 @@ std::string LevelTextFor(int index, int count) {
            std::to_string(count);
 }
 
-std::string ProgressLine(int i, int n) {
-    float percent = float(i + 1) / float(n) * 100.0f;
-    return "Progress: " + std::to_string(std::lround(percent)) + "%";
-}
+std::string ProgressLine(int i, int n) { return curation::ProgressLine(i, n); }
 
 void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
     levelText = m.Remap(levelText);
@@ -62,14 +61,16 @@ void LevelBuilder::Open(const std::string& name) {
         loadError = file.error.empty() ? "cannot read " + FilePath() : file.error;
     } else {
         model::LoadResult read = model::ParseWorld(file.text, fileName);
-        if (read.ok())
-            world = std::move(*read.world);
-        else
+        if (!read.ok())
             loadError = read.error;
+        else if (std::string size = curation::CheckSizes(*read.world); !size.empty())
+            loadError = FilePath() + ": " + size;
+        else
+            world = std::move(*read.world);
     }
     if (!loadError.empty()) log::Error("Level file not read, saving is refused: " + loadError);
 
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo);
+    curation::SortNatural(world);
     if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>(); store && store->HasKey(kIndexKey))
         index = store->GetInt(kIndexKey);
     if (index >= LevelCount() || index < 0) index = 0;
@@ -105,13 +106,14 @@ void LevelBuilder::Display() {
         return;
     }
     const int w = level->Width(), h = level->Height();
-    self->SetLocalPosition({(1 - w) * 0.5f, (h - 1) * 0.5f, 0});
+    // In float: 1 - w overflows for the smallest int.
+    self->SetLocalPosition({(1.0f - float(w)) * 0.5f, (float(h) - 1.0f) * 0.5f, 0});
     if (framing) framing->Frame(float(w), float(h));
 
     if (backgroundTemplate) {
         platform::GameObject* background = engine.Instantiate(*backgroundTemplate, self);
         if (auto* picture = background->GetComponent<platform::Picture>()) picture->size = {float(w), float(h)};
-        background->SetLocalPosition({(w - 1) * 0.5f, (1 - h) * 0.5f, 0});
+        background->SetLocalPosition({(float(w) - 1.0f) * 0.5f, (1.0f - float(h)) * 0.5f, 0});
     }
     if (dotTemplate) {
         for (const model::CellPtr& cell : level->Cells()) {
@@ -207,34 +209,32 @@ bool LevelBuilder::SaveAs(const std::string& path) {
 }
 
 void LevelBuilder::RemoveMinCurvesCount() {
-    auto& levels = world.Levels();
-    std::erase_if(levels, [this](const Level& l) { return l.MinCurvesCount() < minCurvesCount; });
+    curation::RemoveMinCurves(world, minCurvesCount);
     index = 0;
     Display();
 }
 
 void LevelBuilder::RemoveMaxSolutionCount() {
-    auto& levels = world.Levels();
-    std::erase_if(levels, [this](const Level& l) { return l.PossibleSolutions() > maxSolutionCount; });
+    curation::RemoveMaxSolutions(world, maxSolutionCount);
     index = 0;
     Display();
 }
 
 void LevelBuilder::SortByMinCurveAsc() {
     index = 0;
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesAsc);
+    curation::SortByMinCurvesAsc(world);
     Display();
 }
 
 void LevelBuilder::SortByMinCurveDesc() {
     index = 0;
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesDesc);
+    curation::SortByMinCurvesDesc(world);
     Display();
 }
 
 void LevelBuilder::Sort() {
     index = 0;
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo);
+    curation::SortNatural(world);
     Display();
 }
 
@@ -253,35 +253,22 @@ platform::Task LevelBuilder::CleanTask(std::shared_ptr<int> token) {
     const auto held = std::move(token);
     using Clock = std::chrono::steady_clock;
     index = 0;
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesDesc);
-    size_t i = 0;
+    curation::SameSolutionCleaner cleaner(world);
+    auto began = Clock::now();
+    const double budget = cleanBudgetMs;
+    std::function<bool()> overBudget;
+    if (budget > 0)
+        overBudget = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - began).count() > budget; };
     for (;;) {
-        // The list may change between frames (keys, buttons): read it afresh after every wait.
-        if (world.Levels().empty() || i >= world.Levels().size() - 1) {
+        began = Clock::now();
+        curation::SameSolutionCleaner::Progress p = cleaner.Step(overBudget);
+        if (p.complete) {
             log::Info("Clean Complete");
             Display();
             co_return;
         }
-        size_t j = i + 1;
-        auto began = Clock::now();
-        int sinceCheck = 0;
-        while (i < world.Levels().size() && j < world.Levels().size()) {
-            auto& levels = world.Levels();
-            if (levels[i].HasSameSolution(levels[j]))
-                levels.erase(levels.begin() + std::ptrdiff_t(j));
-            else
-                ++j;
-            if (cleanBudgetMs > 0 && ++sinceCheck >= 32) {
-                sinceCheck = 0;
-                if (std::chrono::duration<double, std::milli>(Clock::now() - began).count() > cleanBudgetMs) {
-                    co_await platform::NextFrame();
-                    began = Clock::now();
-                }
-            }
-        }
-        if (!world.Levels().empty()) log::Info(ProgressLine(int(i), int(world.Levels().size())));
+        if (p.stepped) log::Info(ProgressLine(p.step, p.count));
         co_await platform::NextFrame();
-        ++i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
+#include "tools/level_file_writer.h"
 #include "tools/solver_bridge.h"
 
 namespace tools {
@@ -21,31 +22,53 @@ bool Contains(const std::vector<Cell*>& cells, const Cell* cell) {
     return false;
 }
 
-std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+void LogNotes(const std::vector<Note>& notes) {
+    for (const Note& n : notes) {
+        switch (n.kind) {
+            case Note::Kind::Info: log::Info(n.text); break;
+            case Note::Kind::Warning: log::Warning(n.text); break;
+            case Note::Kind::Error: log::Error(n.text); break;
+        }
+    }
+}
 
 }  // namespace
 
 // ---- boards ----
 
-std::string MazeGenerator::CheckSettings() const {
-    if (width < 1 || height < 1) return "Board size must be at least 1 x 1, not " + Size(width, height);
-    int64_t edges = Grid::InteriorEdges(width, height);
-    if (wallCount > edges)
-        return "Too many walls: " + std::to_string(wallCount) + " requested, a " + Size(width, height) +
-               " board has " + std::to_string(edges) + " interior edges";
-    if (std::string limit = SolverLimit(width, height, method); !limit.empty()) return "Board too large: " + limit;
-    return "";
+GenerationSettings MazeGenerator::Settings() const {
+    GenerationSettings s;
+    s.width = width;
+    s.height = height;
+    s.wallCount = wallCount;
+    s.minCurvesAccepted = minCurvesAccepted;
+    s.levelMaxCount = levelMaxCount;
+    s.maxTestWithoutResult = maxTestWithoutResult;
+    s.stopIfMaxCountReached = stopIfMaxCountReached;
+    s.withLinkCheck = withLinkCheck;
+    s.printJson = printJson;
+    s.method = method;
+    return s;
 }
 
+void MazeGenerator::SetSettings(const GenerationSettings& s) {
+    width = s.width;
+    height = s.height;
+    wallCount = s.wallCount;
+    minCurvesAccepted = s.minCurvesAccepted;
+    levelMaxCount = s.levelMaxCount;
+    maxTestWithoutResult = s.maxTestWithoutResult;
+    stopIfMaxCountReached = s.stopIfMaxCountReached;
+    withLinkCheck = s.withLinkCheck;
+    printJson = s.printJson;
+    method = s.method;
+}
+
+std::string MazeGenerator::CheckSettings() const { return Settings().Check(); }
+
 bool MazeGenerator::Generate() {
-    if (width < 1 || height < 1) {
-        log::Error("Board size must be at least 1 x 1, not " + Size(width, height));
-        return false;
-    }
-    // Placement only ends once every requested wall has found a free edge.
-    if (int64_t edges = Grid::InteriorEdges(width, height); wallCount > edges) {
-        log::Error("Too many walls: " + std::to_string(wallCount) + " requested, a " + Size(width, height) +
-                   " board has " + std::to_string(edges) + " interior edges");
+    if (std::string problem = Settings().BoardProblem(); !problem.empty()) {
+        log::Error(problem);
         return false;
     }
     grid = std::make_shared<Grid>(width, height, wallCount);
@@ -69,27 +92,15 @@ Level MazeGenerator::BuildLevelObject(const Grid& g) const {
 // ---- the search on the core ----
 
 bool MazeGenerator::SearchCell(const Grid& g, const solver::Board& board, int cell) {
-    solver::Result acc;
-    acc.directedCount = solutions;
-    acc.minTurns = minCurvesCount;
-    try {
-        solver::SearchFrom(board, cell, method, withLinkCheck, acc);
-    } catch (const std::exception& e) {
-        log::Error(std::string("Solver failed: ") + e.what());
-        solverFailed_ = true;
-        return false;
-    }
-    if (acc.saturated && solutions != UINT64_MAX)
-        log::Warning("Path count past 64 bits, held at its largest value: " + std::to_string(acc.directedCount));
-    solutions = acc.directedCount;
-    if (acc.minTurns < minCurvesCount && !acc.keptPath.empty()) {
-        minCurvesCount = acc.minTurns;
-        solution.clear();
-        solution.reserve(acc.keptPath.size());
-        for (int i : acc.keptPath) solution.push_back(g.Cells()[size_t(i / g.Width())][size_t(i % g.Width())]);
-        if (onRecord) onRecord();
-    }
-    return true;
+    SearchTally tally{solutions, minCurvesCount, std::move(solution)};
+    std::vector<Note> notes;
+    CellSearch found = tools::SearchCell(g, board, cell, method, withLinkCheck, tally, notes);
+    solutions = tally.solutions;
+    minCurvesCount = tally.minCurvesCount;
+    solution = std::move(tally.solution);
+    LogNotes(notes);
+    if (found == CellSearch::Recorded && onRecord) onRecord();
+    return found != CellSearch::Failed;
 }
 
 void MazeGenerator::Solve() {
@@ -223,75 +234,23 @@ void MazeGenerator::GenerateAndAddLevel() {
     tests = 0;
 }
 
-std::optional<std::string> MazeGenerator::WallKey(const Level& level) {
-    const int w = level.Width(), h = level.Height();
-    if (w <= 0 || h <= 0 || int(level.Cells().size()) != w * h) return std::nullopt;
-    std::string key = std::to_string(w) + "x" + std::to_string(h) + ":";
-    const size_t start = key.size();
-    key.append(size_t(w) * size_t(h), '\xff');
-    for (const auto& cell : level.Cells()) {
-        const int r = cell->Row(), c = cell->Column();
-        if (r < 0 || r >= h || c < 0 || c >= w) return std::nullopt;
-        char& slot = key[start + size_t(r) * size_t(w) + size_t(c)];
-        if (slot != '\xff') return std::nullopt;  // two cells at one position
-        char mask = 0;
-        for (int side = 0; side < 4; ++side)
-            if (cell->HasWall(side)) mask = char(mask | (1 << side));
-        slot = mask;
-    }
-    return key;
-}
-
-void MazeGenerator::IndexRecorded() const {
-    // The lists are public settings: start again if they were changed from outside.
-    if (met_.levels > levels.size() || met_.discarded > discarded.size()) met_ = {};
-    auto add = [this](const Level& l) {
-        if (auto key = WallKey(l)) met_.keys.insert(*key);
-        else met_.exact = false;
-    };
-    for (; met_.levels < levels.size(); ++met_.levels) add(levels[met_.levels]);
-    for (; met_.discarded < discarded.size(); ++met_.discarded) add(discarded[met_.discarded]);
-}
-
 bool MazeGenerator::CheckIfAlreadyBuilded(const Level& level) const {
-    auto fourOf = [](const Level& l) {
-        Level h = Level::FlipHorizontal(l);
-        Level hv = Level::FlipVertical(h);
-        Level v = Level::FlipVertical(l);
-        return std::vector<Level>{l, v, h, hv};
-    };
-    std::vector<Level> orientations = fourOf(level);
-    if (level.Width() == level.Height()) {
-        for (Level& l : fourOf(Level::TrasposeClockwise(level))) orientations.push_back(std::move(l));
-        for (Level& l : fourOf(Level::TrasposeUnClockwise(level))) orientations.push_back(std::move(l));
+    // The lists are public and may have been replaced since the last call: an index built from
+    // them as they are now. The run keeps its own, which only it changes.
+    AlreadyMetIndex index;
+    for (const Level& l : levels) index.Add(l);
+    for (const Level& l : discarded) index.Add(l);
+    std::vector<Level> orientations = Orientations(level);
+    switch (index.Lookup(orientations)) {
+        case AlreadyMetIndex::Answer::Met: return true;
+        case AlreadyMetIndex::Answer::NotMet: return false;
+        case AlreadyMetIndex::Answer::Unknown: break;
     }
-    IndexRecorded();
-    bool allKeyed = met_.exact;
-    for (const Level& b : orientations) {
-        auto key = WallKey(b);
-        if (!key) {
-            allKeyed = false;
-            continue;
-        }
-        if (met_.keys.count(*key)) return true;
-    }
-    if (allKeyed) return false;
-    // Some board has no key: the plain test, list by list.
-    for (const Level& b : orientations) {
-        for (const Level& l : levels)
-            if (b.Equals(l)) return true;
-        for (const Level& l : discarded)
-            if (b.Equals(l)) return true;
-    }
-    return false;
+    return MetInLists(orientations, levels, discarded);
 }
 
 void MazeGenerator::AddAllInList(const std::vector<Level>& source, std::vector<Level>& target) {
     target.insert(target.end(), source.begin(), source.end());
-}
-
-std::string MazeGenerator::FileName() const {
-    return std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(wallCount) + ".json";
 }
 
 void MazeGenerator::GenerateLevels(int /*levelCount*/) {
@@ -306,6 +265,23 @@ void MazeGenerator::GenerateLevels(int /*levelCount*/) {
     StartTask(GenerationTask(generating_.p));
 }
 
+void MazeGenerator::Show(const GenerationRun& run) {
+    const GenerationProgress p = run.Progress();
+    tests = p.alreadyMetInRow;
+    levelsCount = p.levelsCount;
+    discardedCount = p.discardedCount;
+    totalLevelsCount = p.totalLevelsCount;
+    alreadyMetCount = p.alreadyMet;
+    boardsCount = p.boards;
+    // The run only appends: a list of another length has changed.
+    if (levels.size() != run.Levels().size()) levels = run.Levels();
+    if (discarded.size() != run.Discarded().size()) discarded = run.Discarded();
+    if (run.CurrentGrid()) grid = run.CurrentGrid();
+    solutions = run.Tally().solutions;
+    minCurvesCount = run.Tally().minCurvesCount;
+    solution = run.Tally().solution;
+}
+
 platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
     const auto held = std::move(token);
@@ -313,79 +289,45 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     discarded.clear();
     tests = levelsCount = discardedCount = totalLevelsCount = 0;
     alreadyMetCount = boardsCount = 0;
-    solverFailed_ = false;
     world_ = model::World();
 
-    bool done = (totalLevelsCount >= levelMaxCount && stopIfMaxCountReached) || tests >= maxTestWithoutResult;
-    while (!done) {
-        levelsCount = int(levels.size());
-        discardedCount = int(discarded.size());
-        totalLevelsCount = levelsCount + discardedCount;
-
-        world_.Levels().clear();
-        solution.clear();
-        solutions = 0;
-        minCurvesCount = kNoCurves;
-
-        if (!Generate()) {
-            log::Error("Generation stopped: the settings changed during the run");
-            break;
-        }
-        ++boardsCount;
-        if (tests >= maxTestWithoutResult) done = true;
-        ++tests;
-
-        Level candidate = BuildLevelObject(*grid);
-        if (CheckIfAlreadyBuilded(candidate)) {
-            ++alreadyMetCount;
-            co_await platform::NextFrame();
-            continue;
-        }
-
-        co_await SolveAllTask(grid, solving_.p);
-        if (solverFailed_) {
-            log::Error("Generation stopped: the solver failed");
-            break;
-        }
-        if (solutions == 0) {
-            discarded.push_back(std::move(candidate));
-            tests = 0;
-        } else {
-            GenerateAndAddLevel();
-        }
-        done = totalLevelsCount >= levelMaxCount && stopIfMaxCountReached;
-        if (printJson) {
-            AddAllInList(levels, world_.Levels());
-            log::Info("JSON: " + model::WriteWorld(world_));
-        }
+    GenerationRun run(Settings());
+    for (;;) {
+        // Settings changed in the inspector during the run count from the next step on.
+        run.settings = Settings();
+        const int records = run.Records();
+        const GenerationRun::Event event = run.Step();
+        Show(run);
+        LogNotes(run.TakeNotes());
+        if (run.Records() != records && onRecord) onRecord();
+        if (event == GenerationRun::Event::Finished) break;
+        co_await platform::NextFrame();
     }
-
-    world_.SetLevels(levels);
-    log::Info("JSON: " + model::WriteWorld(world_));
-    log::Info("Generation complete!");
+    world_ = run.Result();
     SaveToFile(world_);
 }
 
 bool MazeGenerator::SaveToFile(const model::World& world) {
-    const std::string text = model::WriteWorld(world);
     const std::string name = FileName();
-    std::string path, error;
+    LevelFileWrite written;
     if (!saveFolder.empty()) {
-        path = (std::filesystem::path(saveFolder) / name).string();
-        error = platform::DataFolder::WriteFileAtomic(path, text);
+        written = WriteLevelFile((std::filesystem::path(saveFolder) / name).string(), world,
+                                 platform::DataFolder::WriteFileAtomic);
     } else if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) {
-        path = folder->Join(name);
-        error = folder->WriteFile(name, text);
+        written = WriteLevelFile(folder->Join(name), world,
+                                 [folder, &name](const std::string&, const std::string& text) {
+                                     return folder->WriteFile(name, text);
+                                 });
     } else {
-        error = "no data folder to write " + name + " to";
+        written.error = "no data folder to write " + name + " to";
     }
-    if (!error.empty()) {
-        lastSaveError = error;
-        log::Error("Levels not saved, kept for another save: " + error);
+    if (!written.Ok()) {
+        lastSaveError = written.error;
+        log::Error("Levels not saved, kept for another save: " + written.error);
         return false;
     }
     lastSaveError.clear();
-    lastSavedPath = path;
+    lastSavedPath = written.path;
     log::Info("Saved to file!");
     return true;
 }

@@ -3,29 +3,31 @@
 // path from every start cell, drops boards already met in some mirror image or turn, keeps the
 // boards whose best path has enough turns, and writes them as a level file.
 //
-// The search itself runs on the solver core; ResolveMaze and its helpers are the same search
-// written plainly over the grid's cells (same counts, same kept path), kept for reading and
-// cross-checking.
+// The component holds the designer's settings and shows the counters; the run itself is a
+// GenerationRun (tools/generation_run.h) that it steps once a frame, and the search runs on the
+// solver core. ResolveMaze and its helpers are the same search written plainly over the grid's
+// cells (same counts, same kept path), kept for reading and cross-checking.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "model/level.h"
 #include "model/world.h"
 #include "platform/core/engine.h"
-#include "tools/run_token.h"
 #include "tools/core/solver.h"
+#include "tools/generation_run.h"
+#include "tools/generation_settings.h"
 #include "tools/grid.h"
+#include "tools/run_token.h"
 
 namespace tools {
 
 class MazeGenerator : public platform::Behaviour<MazeGenerator> {
 public:
-    static constexpr int kNoCurves = 999;  // minCurvesCount when no path is recorded
+    static constexpr int kNoCurves = tools::kNoCurves;  // minCurvesCount when no path is recorded
 
     // ---- scene settings and counters, in the order the designer sees them ----
     int width = 5;
@@ -93,8 +95,11 @@ public:
     bool CheckIfAlreadyBuilded(const model::Level& level) const;
     static void AddAllInList(const std::vector<model::Level>& source, std::vector<model::Level>& target);
 
+    // The run's settings as the fields stand now.
+    GenerationSettings Settings() const;
+    void SetSettings(const GenerationSettings& settings);
     // "{W}x{H}-{walls}.json" of the current settings.
-    std::string FileName() const;
+    std::string FileName() const { return Settings().FileName(); }
     // "" when a run with these settings can start, else the reason.
     std::string CheckSettings() const;
     bool IsGenerating() const { return generating_.Running(); }
@@ -108,24 +113,12 @@ private:
     void Record(const std::vector<model::Cell*>& moves);
     platform::Task SolveAllTask(std::shared_ptr<Grid> grid, std::shared_ptr<int> token);
     platform::Task GenerationTask(std::shared_ptr<int> token);
-
-
-    // Every recorded board (accepted or discarded) by its walls, so that the already-met test is
-    // a lookup instead of a scan. A full board equals another exactly when their walls match
-    // position by position; boards that are not full go through Level::Equals.
-    struct MetIndex {
-        std::unordered_set<std::string> keys;
-        size_t levels = 0, discarded = 0;  // how much of each list is indexed
-        bool exact = true;                 // false once a board without a key was recorded
-    };
-    static std::optional<std::string> WallKey(const model::Level& level);
-    void IndexRecorded() const;
-    mutable MetIndex met_;
+    // The fields that show the run: counters, lists, the current board and its search.
+    void Show(const GenerationRun& run);
 
     model::World world_;
     RunToken generating_;
     RunToken solving_;
-    bool solverFailed_ = false;
 };
 
 }  // namespace tools

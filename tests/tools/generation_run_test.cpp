@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "tool_host.h"
 #include "tools/core/solver.h"
+#include "tools/generation_run.h"
 #include "tools/maze_generator.h"
 #include "tools/solver_bridge.h"
 
@@ -197,6 +198,70 @@ TEST(GenerationRun, GeneratedFileReadsBackWithCoveringSolutions) {
     }
 }
 
+// The lists are public: an answer follows them when they are replaced from outside with lists of
+// the same or greater length, both ways.
+TEST(GenerationRun, AlreadyMetFollowsListsReplacedFromOutside) {
+    RunHost t(3, 2, 1);
+    Level a = tools_test::OpenLevel(3, 2);
+    tools_test::AddWall(a, 0, 0, 1);
+    Level b = tools_test::OpenLevel(3, 2);
+    tools_test::AddWall(b, 0, 1, 2);
+    for (bool inDiscarded : {false, true}) {
+        auto& list = inDiscarded ? t.generator->discarded : t.generator->levels;
+        t.generator->levels.clear();
+        t.generator->discarded.clear();
+        list = {a};
+        EXPECT_TRUE(t.generator->CheckIfAlreadyBuilded(a));
+        EXPECT_FALSE(t.generator->CheckIfAlreadyBuilded(b));
+        list = {b};  // same length
+        EXPECT_FALSE(t.generator->CheckIfAlreadyBuilded(a));
+        EXPECT_TRUE(t.generator->CheckIfAlreadyBuilded(b));
+        list = {b, tools_test::OpenLevel(3, 2)};  // longer
+        EXPECT_FALSE(t.generator->CheckIfAlreadyBuilded(a));
+        EXPECT_TRUE(t.generator->CheckIfAlreadyBuilded(tools_test::OpenLevel(3, 2)));
+    }
+}
+
+// The run without the engine: its steps, its progress record and its notes on the open 2 x 2
+// board, which is accepted once and then met again.
+TEST(GenerationRun, StepperReportsProgressAndNotesAsValues) {
+    tools::GenerationSettings settings;
+    settings.width = settings.height = 2;
+    settings.wallCount = 0;
+    settings.maxTestWithoutResult = 2;
+    std::mt19937 random(1);
+    tools::GenerationRun run(settings, &random);
+    using Event = tools::GenerationRun::Event;
+    std::vector<Event> events;
+    std::vector<tools::GenerationProgress> progress;
+    for (Event e = Event::SearchedCell; e != Event::Finished;) {
+        e = run.Step();
+        events.push_back(e);
+        progress.push_back(run.Progress());
+    }
+    EXPECT_EQ(events, (std::vector<Event>{Event::SearchedCell, Event::SearchedCell, Event::SearchedCell,
+                                          Event::SearchedCell, Event::AlreadyMet, Event::AlreadyMet,
+                                          Event::AlreadyMet, Event::Finished}));
+    // The board is recorded one step after its last start cell.
+    EXPECT_EQ(progress[3].accepted, 0);
+    EXPECT_EQ(progress[4].accepted, 1);
+    EXPECT_EQ(progress[6].alreadyMetInRow, 3);
+    const tools::GenerationProgress last = progress.back();
+    EXPECT_TRUE(last.finished);
+    EXPECT_EQ(last.boards, 4);
+    EXPECT_EQ(last.alreadyMet, 3);
+    EXPECT_EQ(last.accepted, 1);
+    EXPECT_EQ(last.discarded, 0);
+    EXPECT_EQ(last.totalLevelsCount, 1);
+    ASSERT_EQ(run.Result().Levels().size(), 1u);
+    EXPECT_EQ(run.Result().Levels()[0].PossibleSolutions(), 4);
+    std::vector<std::string> notes;
+    for (const tools::Note& n : run.TakeNotes()) notes.push_back(n.text);
+    EXPECT_EQ(notes, (std::vector<std::string>{"JSON: " + model::WriteWorld(run.Result()), "Generation complete!"}));
+    EXPECT_EQ(run.Step(), Event::Finished);
+    EXPECT_TRUE(run.TakeNotes().empty());
+}
+
 TEST(GenerationRun, TooManyWallsAreRefusedBeforeAnyBoardIsBuilt) {
     RunHost t(3, 3, 13);
     EXPECT_FALSE(t.generator->Generate());
@@ -208,6 +273,15 @@ TEST(GenerationRun, TooManyWallsAreRefusedBeforeAnyBoardIsBuilt) {
 
     t.generator->wallCount = 12;  // every interior edge: allowed, and every board is discarded
     EXPECT_TRUE(t.generator->Generate());
+
+    // A board past the largest side is no level: refused before the run, with the reason.
+    t.generator->width = 100000;
+    t.generator->height = 1;
+    t.generator->wallCount = 0;
+    EXPECT_NE(t.generator->CheckSettings().find("at most 64 cells a side"), std::string::npos);
+    t.generator->GenerateLevels(0);
+    EXPECT_FALSE(t.generator->IsGenerating());
+    EXPECT_FALSE(std::filesystem::exists(t.host.Data().File("100000x1-0.json")));
 }
 
 TEST(GenerationRun, SecondRunIsRefusedWhileOneIsGoingOn) {

@@ -2,6 +2,8 @@
 // saving, on the headless platform.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/settings_store.h"
@@ -338,8 +340,18 @@ TEST(LevelBuilder, EmptyListShowsNoLevels) {
     EXPECT_EQ(tools_test::ReadText(t.host.Data().File("levels.json")), R"({"levels":[]})");
 }
 
+// A list set from outside may hold any size: the display's centring stays defined.
+TEST(LevelBuilder, DisplayOfAnExtremeSizeDoesNotOverflow) {
+    BuilderHost t;
+    t.Start({Make(1, 1, kA)});
+    t.builder->world = model::World({Level(INT_MIN, INT_MIN)});
+    t.builder->Display();
+    EXPECT_FLOAT_EQ(t.builder->gameObject()->LocalPosition().x, (1.0f - float(INT_MIN)) * 0.5f);
+}
+
 TEST(LevelBuilder, UnreadFileIsNeverOverwritten) {
-    for (const char* text : {"", "{\"levels\":[{\"width\":", "not json"}) {
+    const char* tooBig = R"({"levels":[{"width":100000,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
+    for (const char* text : {"", "{\"levels\":[{\"width\":", "not json", tooBig}) {
         BuilderHost t;
         t.StartText(text);
         EXPECT_EQ(t.builder->LevelCount(), 0);

@@ -1,0 +1,112 @@
+// The two tool command lines as a designer runs them: refused counts and sizes, operations in the
+// order given, and a level file or standard output that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/data_loader.h"
+#include "tool_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line in folder; its exit code.
+int RunIn(const std::string& folder, const std::string& command) {
+    std::string line = "cd '" + folder + "' && " + command + " >out.txt 2>err.txt";
+    int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Curate() { return DOTPATH_CURATE_EXE; }
+std::string Generate() { return DOTPATH_GENERATE_EXE; }
+
+// Three 2 x 2 levels with 1, 2 and 3 turns, in that natural order (more solutions first).
+std::string ThreeLevels() {
+    model::World world;
+    for (int turns : {1, 2, 3}) {
+        model::Level l = tools_test::OpenLevel(2, 2);
+        l.SetMinCurvesCount(turns);
+        l.SetPossibleSolutions(4 - turns);
+        world.Levels().push_back(l);
+    }
+    return model::WriteWorld(world);
+}
+
+std::vector<int> TurnsIn(const std::string& path) {
+    model::LoadResult read = model::ParseWorld(tools_test::ReadText(path), path);
+    std::vector<int> out;
+    if (read.ok())
+        for (const auto& l : read.world->Levels()) out.push_back(l.MinCurvesCount());
+    return out;
+}
+
+TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"curate", "--keep -1"},
+        {"curate", "--spread -5"},
+        {"curate", "--spread 0"},
+        {"curate", "--remove-min-curves 2 --keep x"},
+        {"generate", "--walls -1 --width 3 --height 3"},
+        {"generate", "--width 100000 --height 1"},
+        {"generate", "--width 3 --height 3 --walls 13"},
+    };
+    for (auto [tool, args] : cases) {
+        tools_test::TempDir dir;
+        tools_test::WriteText(dir.File("k.json"), ThreeLevels());
+        std::string command = std::string(tool) == "curate" ? Curate() + " k.json " + args
+                                                            : Generate() + " " + args + " --data-dir .";
+        EXPECT_EQ(RunIn(dir.Path(), command), 2) << args;
+        EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), ThreeLevels()) << args;
+        int files = 0;
+        for (auto& e : fs::directory_iterator(dir.Path())) files += e.path().extension() == ".json";
+        EXPECT_EQ(files, 1) << args;
+        EXPECT_FALSE(tools_test::ReadText(dir.File("err.txt")).empty()) << args;
+    }
+}
+
+TEST(CommandLine, OperationsApplyInTheOrderGiven) {
+    tools_test::TempDir dir;
+    tools_test::WriteText(dir.File("k.json"), ThreeLevels());
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --sort min-curves-desc --keep 1 --out a.json"), 0);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 1 --sort min-curves-desc --out b.json"), 0);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 2 --append k.json --keep 4 --spread 2 --out c.json"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("a.json")), std::vector<int>{3});
+    EXPECT_EQ(TurnsIn(dir.File("b.json")), std::vector<int>{1});
+    // 1 2 | 1 2 3 1 2 3 | 1 2 1 2 | 1 2
+    EXPECT_EQ(TurnsIn(dir.File("c.json")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), ThreeLevels());
+}
+
+TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
+    tools_test::TempDir dir;
+    const std::string big = R"({"levels":[{"width":2147483647,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
+    tools_test::WriteText(dir.File("big.json"), big);
+    EXPECT_EQ(RunIn(dir.Path(), Curate() + " big.json --keep 1"), 1);
+    EXPECT_EQ(tools_test::ReadText(dir.File("big.json")), big);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("2147483647 x 1"), std::string::npos)
+        << tools_test::ReadText(dir.File("err.txt"));
+}
+
+// The level file cannot be written (a folder holds its name); the levels go to standard output,
+// and when that fails too the run says they are lost, never that they were printed.
+TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
+    tools_test::TempDir dir;
+    fs::create_directories(dir.File("2x2-0.json/inside"));
+    const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --data-dir .";
+    EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 1);
+    EXPECT_NE(tools_test::ReadText(dir.File("out.txt")).find("\"levels\":[{"), std::string::npos);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("printed to standard output"), std::string::npos);
+
+    std::string line = "cd '" + dir.Path() + "' && " + Generate() + args + " >&- 2>err.txt";
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = tools_test::ReadText(dir.File("err.txt"));
+    EXPECT_EQ(err.find("printed to standard output"), std::string::npos) << err;
+    EXPECT_NE(err.find("the levels are lost"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Writes a generated world as its level file: compact JSON under the settings' file name in a
+// folder, through a write function the caller gives (the platform's data folder, or an atomic
+// write to a plain folder), so that a failed write is reported and nothing is lost.
+#include <functional>
+#include <string>
+
+#include "model/world.h"
+
+namespace tools {
+
+struct LevelFileWrite {
+    std::string path;   // where it went, or was meant to go
+    std::string error;  // "" after a good write
+    bool Ok() const { return error.empty(); }
+};
+
+// path, text -> "" or the reason the write failed.
+using WriteText = std::function<std::string(const std::string& path, const std::string& text)>;
+
+LevelFileWrite WriteLevelFile(const std::string& path, const model::World& world, const WriteText& write);
+
+}  // namespace tools
