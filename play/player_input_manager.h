@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/singleton_behaviour.h"
+#include "platform/core/singleton.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -13,7 +13,7 @@ namespace play {
 
 class Dot;
 
-class PlayerInputManager : public platform::Behaviour<PlayerInputManager, app::SingletonBehaviour<PlayerInputManager>> {
+class PlayerInputManager : public platform::Behaviour<PlayerInputManager, platform::SingletonBehaviour<PlayerInputManager>> {
 public:
     void OnEnable() override;
     void OnDisable() override;

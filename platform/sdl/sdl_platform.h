@@ -84,7 +84,7 @@ public:
     // platform::Keyboard unless ImGui wants text input; touches that begin while ImGui wants
     // the mouse do not reach platform::TouchInput.
     std::function<void()> imguiFrame;
-    // Called before every engine tick, after the events (e.g. play::Autoplay::BeforeFrame).
+    // Called before every engine tick, after the events (e.g. app::Autoplay::BeforeFrame).
     std::function<void()> beforeFrame;
     // Whether RunFrame may idle (a tool running a long job frame by frame may turn it off).
     bool allowIdle = true;
