@@ -12,6 +12,10 @@ failures=0
 cases=(
     'model/level.h|#include "platform/data_folder.h"|fail'
     'model/level.h|#include "model/cell.h"|ok'
+    'model/level.cpp|#include <nlohmann/json.hpp>|ok'
+    'model/level.cpp|#include <unordered_map>|ok'
+    'model/level.cpp|#include <nettle/des.h>|fail'
+    'model/level.cpp|#include <zlib.h>|fail'
     'platform/core/engine.h|#include "platform/graphics.h"|fail'
     'platform/graphics.h|#include "platform/core/engine.h"|ok'
     'platform/graphics.h|#include "platform/draw/draw_list.h"|fail'
@@ -32,6 +36,8 @@ cases=(
     'tools/panel.cpp|#include <SDL_mixer.h>|fail'
     'cmd/dotpath.cpp|#include <SDL2/SDL.h>|fail'
     'platform/sdl/renderer.cpp|#include <SDL_ttf.h>|ok'
+    'tests/sdl/sound_test.cpp|#include <SDL.h>|ok'
+    'tests/data/levels_test.cpp|#include <SDL.h>|fail'
     'cmd/dotpath.cpp|#include "scenes/scenes.h"|ok'
     'tests/game/x.cpp|#include "app/my_application.h"|ok'
 )
