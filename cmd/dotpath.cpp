@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/autoplay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
-#include "play/autoplay.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -25,8 +25,8 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
     if (!o.screenshot.empty()) log::Warning("No screenshot without a window, ignored: " + o.screenshot);
     // Without --pref-dir the settings live in a temporary folder for this run only.
     headless::HeadlessPlatform host(engine, o.dataDir, o.prefDir);
-    std::unique_ptr<play::Autoplay> autoplay;
-    if (o.autoplay) autoplay = std::make_unique<play::Autoplay>(engine);
+    std::unique_ptr<app::Autoplay> autoplay;
+    if (o.autoplay) autoplay = std::make_unique<app::Autoplay>(engine);
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
     if (!engine.LoadSceneNow(first)) {
         log::Error("No such scene: " + first);
@@ -51,9 +51,9 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         owner.reset();
         return 1;
     }
-    std::unique_ptr<play::Autoplay> autoplay;
+    std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) {
-        autoplay = std::make_unique<play::Autoplay>(engine);
+        autoplay = std::make_unique<app::Autoplay>(engine);
         host.beforeFrame = [&autoplay] { autoplay->BeforeFrame(); };
     }
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;

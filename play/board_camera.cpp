@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "app/my_application.h"
 
 namespace play {
 
 void BoardCamera::OnEnable() { Refit(); }
+
+void BoardCamera::RemapReferences(const platform::CloneMap& m) {
+    if (auto* c = dynamic_cast<platform::Component*>(shell)) shell = dynamic_cast<BoardShell*>(m.Remap(c));
+}
 
 void BoardCamera::LateUpdate() {
     auto* screen = platform::Engine::Current().Service<platform::Screen>();
@@ -17,8 +20,8 @@ void BoardCamera::Refit() {
     auto* camera = gameObject()->GetComponent<platform::Camera>();
     if (!camera) return;
     int w = 1, h = 1;
-    if (app::MyApplication::HasLiveInstance())
-        for (const model::Level& level : app::MyApplication::Instance()->World().Levels()) {
+    if (const model::World* world = shell ? shell->World() : nullptr)
+        for (const model::Level& level : world->Levels()) {
             w = std::max(w, level.Width());
             h = std::max(h, level.Height());
         }

@@ -7,17 +7,19 @@
 // so that the board's centre falls on its parent's origin.
 #include <vector>
 
-#include "app/singleton_behaviour.h"
 #include "model/coordinates.h"
 #include "model/level.h"
 #include "platform/audio.h"
+#include "platform/core/singleton.h"
 #include "platform/graphics.h"
+#include "play/board_shell.h"
+#include "play/board_view.h"
 
 namespace play {
 
 class Dot;
 
-class MazeManager : public platform::Behaviour<MazeManager, app::SingletonBehaviour<MazeManager>> {
+class MazeManager : public platform::Behaviour<MazeManager, platform::SingletonBehaviour<MazeManager>> {
 public:
     void OnEnable() override;
 
@@ -42,6 +44,8 @@ public:
     const std::vector<Dot*>& Dots() const { return dots; }
     // The level on show, or null when the application holds no world.
     const model::Level* CurrentLevel() const;
+    // The board's dots and lines, as drawn.
+    BoardView View() const { return {gameObject(), dotTemplate, line, solution}; }
 
     platform::GameObject* dotTemplate = nullptr;
     platform::Polyline* line = nullptr;      // the player's path, in the container's coordinates
@@ -58,6 +62,8 @@ public:
     platform::GameObject* solutionStart = nullptr;
     // Shown from the winning move until the board is cleaned; may be null.
     platform::GameObject* winBanner = nullptr;
+    // The application around the board; without one the board lays out nothing.
+    BoardShell* shell = nullptr;
 
     void RemapReferences(const platform::CloneMap& m) override;
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/singleton_behaviour.h"
 #include "model/path.h"
+#include "platform/core/singleton.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -15,7 +15,7 @@ namespace play {
 
 class Dot;
 
-class PlayerInputManager : public platform::Behaviour<PlayerInputManager, app::SingletonBehaviour<PlayerInputManager>> {
+class PlayerInputManager : public platform::Behaviour<PlayerInputManager, platform::SingletonBehaviour<PlayerInputManager>> {
 public:
     void OnEnable() override;
     void OnDisable() override;

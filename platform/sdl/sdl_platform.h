@@ -25,7 +25,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/sdl/draw_list.h"
+#include "platform/draw/draw_list.h"
 #include "platform/sdl/renderer.h"
 #include "platform/services.h"
 
@@ -73,7 +73,7 @@ public:
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* GetRenderer() const { return renderer_; }
     Renderer& Drawer() { return *drawer_; }
-    const DrawList& LastDrawList() const { return list_; }
+    const draw::DrawList& LastDrawList() const { return list_; }
     bool Idle() const { return idle_; }
     int RefreshRate() const { return refreshHz_; }
     // Whether the first frame has been shown, and how long after the process started.
@@ -84,7 +84,7 @@ public:
     // platform::Keyboard unless ImGui wants text input; touches that begin while ImGui wants
     // the mouse do not reach platform::TouchInput.
     std::function<void()> imguiFrame;
-    // Called before every engine tick, after the events (e.g. play::Autoplay::BeforeFrame).
+    // Called before every engine tick, after the events (e.g. app::Autoplay::BeforeFrame).
     std::function<void()> beforeFrame;
     // Whether RunFrame may idle (a tool running a long job frame by frame may turn it off).
     bool allowIdle = true;
@@ -103,7 +103,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> drawer_;
-    DrawList list_;
+    draw::DrawList list_;
     bool sdlStarted_ = false;
     bool imgui_ = false;
     bool shutDown_ = false;

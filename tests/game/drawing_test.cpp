@@ -3,7 +3,7 @@
 
 #include "game_fixture.h"
 #include "platform/settings_store.h"
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 
 namespace gametest {
 namespace {
@@ -200,7 +200,7 @@ namespace {
 TEST_F(GameTest, AutoplayDrawsEachStoredSolutionThroughTheTouchService) {
     std::vector<Step> zigzag = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
     Play(WorldOf({MakeLevel(3, 3, {}, zigzag), OpenLevel(2, 3)}), 0, "3x3");
-    play::Autoplay autoplay(Engine());
+    app::Autoplay autoplay(Engine());
     for (int frame = 0; frame < 600 && SceneName() == "02_Game"; ++frame) {
         autoplay.BeforeFrame();
         host.Step();
