@@ -27,6 +27,7 @@
 #include "tools/level_stats.h"
 #include "tools/level_builder_panel.h"
 #include "platform/sdl/sdl_platform.h"
+#include "version.h"
 
 namespace {
 
@@ -50,9 +51,13 @@ constexpr const char kUsage[] =
     "  --stats                    print a table of the levels by difficulty, turns and solutions\n"
     "Options:\n"
     "  --out FILE                 save here instead of FILE\n"
-    "  --log-file FILE            every log line, one per line, with its level\n"
+    "  --log-file FILE            append every log line, with a timestamp and its level (default: none)\n"
     "  --window                   open the tool's window on FILE\n"
-    "  -h, --help                 this text\n";
+    "  --version                  the version, then exit\n"
+    "  -h, --help                 this text\n"
+    "\n"
+    "Exit codes: 0 saved, 1 a file could not be read or written (or the log file was refused),\n"
+    "2 bad arguments.\n";
 
 struct Operation {
     std::string name;
@@ -99,6 +104,10 @@ int Parse(int argc, char** argv, Arguments& a) {
         };
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("dotpath-curate %s\n", DOTPATH_VERSION_TEXT);
             return 0;
         }
         if (arg == "--remove-min-curves" || arg == "--remove-max-solutions" || arg == "--keep" ||
@@ -229,9 +238,14 @@ void Pump(headless::HeadlessPlatform& host, tools::Console& console) {
 int main(int argc, char** argv) {
     Arguments a;
     if (int code = Parse(argc, argv, a); code >= 0) return code;
-    if (!a.logFile.empty() && !platform::log::OpenFile(a.logFile)) {
-        std::fprintf(stderr, "error: cannot open the log file %s\n", a.logFile.c_str());
-        return 1;
+    if (!a.logFile.empty()) {
+        std::vector<std::string> own{a.file, a.out};
+        for (const Operation& op : a.operations)
+            if (op.name == "--append") own.push_back(op.value);
+        if (std::string problem = platform::log::OpenLogFile(a.logFile, own); !problem.empty()) {
+            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            return 1;
+        }
     }
     namespace fs = std::filesystem;
     const fs::path path(a.file);

@@ -1,0 +1,14 @@
+#pragma once
+// The per-user settings folder. Earlier versions kept it one level deeper, under the game's name
+// twice (<base>/dotpath/dotpath/); MoveOldPrefFolder brings such a folder's content up once.
+#include <string>
+
+namespace platform {
+
+// Moves the entries of `prefDir`/dotpath/ into `prefDir` and removes the emptied folder. An
+// entry whose name is already taken in `prefDir` is not moved; what is left then stays aside
+// as `prefDir`/dotpath.old so that nothing is lost and later starts do not try again. Returns a
+// line for the log ("" when there was nothing to move).
+std::string MoveOldPrefFolder(const std::string& prefDir);
+
+}  // namespace platform
