@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/problem_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
 #include "play/autoplay.h"
@@ -162,8 +163,7 @@ int main(int argc, char** argv) {
     }
     if (std::string problem = DataProblem(found); !problem.empty()) {
         log::Error(problem);
-        if (!o.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "dotpath cannot start", problem.c_str(), nullptr);
+        if (!o.headless) sdl::ShowProblemWindow("dotpath cannot start", problem, o.dataDir, o.seconds);
         log::CloseFile();
         return 1;
     }
