@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
                    "Read-only data folder (default: $DOTPATH_DATA_DIR, else data/ beside the executable, "
                    "else ../share/dotpath relative to it)");
     app.add_option("--pref-dir", o.prefDir,
-                   "Where settings are kept (default: the per-user folder, ~/.local/share/dotpath; "
+                   "Where progress and settings are kept (default: $XDG_DATA_HOME/dotpath, normally ~/.local/share/dotpath; "
                    "with --headless a temporary folder)");
     app.add_flag("--headless", o.headless, "No window: a virtual clock that runs as fast as it can");
     app.add_option("--seconds", o.seconds, "Quit normally after this many seconds of game time")->check(CLI::NonNegativeNumber);
