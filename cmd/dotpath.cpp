@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/pref_folder.h"
 #include "platform/sdl/problem_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
@@ -154,13 +155,15 @@ int main(int argc, char** argv) {
     const platform::DataFolderSearch found = platform::FindDataFolder(o.dataDir, platform::ExecutableFolder());
     o.dataDir = found.path;
     // The window's settings folder is known before the log opens, so the log can be kept off it.
-    if (!o.headless && o.prefDir.empty()) o.prefDir = sdl::DefaultPrefDir();
+    const bool userFolder = !o.headless && o.prefDir.empty();
+    if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
     if (!o.logFile.empty()) {
         if (std::string problem = log::OpenLogFile(o.logFile, OwnFiles(o.dataDir, o.prefDir)); !problem.empty()) {
             std::fprintf(stderr, "dotpath: %s\n", problem.c_str());
             return 1;
         }
     }
+    if (userFolder) platform::MoveOldPrefFolderAndSay(o.prefDir);  // after the log opens, so it has the line
     if (std::string problem = DataProblem(found); !problem.empty()) {
         log::Error(problem);
         if (!o.headless) sdl::ShowProblemWindow("dotpath cannot start", problem, o.dataDir, o.seconds);

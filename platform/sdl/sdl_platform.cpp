@@ -132,7 +132,7 @@ std::string DefaultDataDir() {
     return "";
 }
 
-std::string DefaultPrefDir() {
+std::string DefaultPrefDir(bool moveOld) {
     std::string dir;
     // No organisation name: the folder is <user data>/dotpath/, not dotpath/dotpath/.
     if (char* p = SDL_GetPrefPath("", "dotpath")) {
@@ -142,7 +142,7 @@ std::string DefaultPrefDir() {
         log::Warning(std::string("No settings folder, keeping settings here: ") + SDL_GetError());
         return ".";
     }
-    if (std::string moved = platform::MoveOldPrefFolder(dir); !moved.empty()) log::Warning(moved);
+    if (moveOld) platform::MoveOldPrefFolderAndSay(dir);
     return dir;
 }
 

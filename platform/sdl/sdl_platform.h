@@ -133,7 +133,8 @@ model::FileText ReadWithSdl(const std::string& path);
 // The default data folder (platform::FindDataFolder without a given folder); "" when none.
 std::string DefaultDataDir();
 // The per-user settings folder, <user data>/dotpath/, after moving an old dotpath/dotpath/
-// folder's content into it.
-std::string DefaultPrefDir();
+// folder's content into it (unless told not to: the caller then calls
+// platform::MoveOldPrefFolderAndSay itself).
+std::string DefaultPrefDir(bool moveOld = true);
 
 }  // namespace sdl

@@ -79,14 +79,14 @@ TEST(PrefFolder, MovesTheOldDoubledFolderUpOnce) {
     Write(old / "settings.txt", settings);
     Write(old / "events.jsonl", events);
 
-    EXPECT_NE(platform::MoveOldPrefFolder(t.path.string()), "");
+    EXPECT_TRUE(platform::MoveOldPrefFolder(t.path.string()).complete);
     EXPECT_FALSE(fs::exists(old));
     EXPECT_EQ(Read(t.path / "settings.txt"), settings);
     EXPECT_EQ(Read(t.path / "events.jsonl"), events);
 
     // The next start finds nothing to do and touches nothing.
     Write(t.path / "settings.txt", "a=2\n");
-    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()), "");
+    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()).message, "");
     EXPECT_EQ(Read(t.path / "settings.txt"), "a=2\n");
 }
 
@@ -97,12 +97,14 @@ TEST(PrefFolder, KeepsWhatItCannotMoveAsideAndNeverOverwrites) {
     Write(t.path / "dotpath" / "events.jsonl", "e\n");
     Write(t.path / "settings.txt", "new\n");
 
-    EXPECT_NE(platform::MoveOldPrefFolder(t.path.string()), "");
+    const platform::PrefFolderMove move = platform::MoveOldPrefFolder(t.path.string());
+    EXPECT_FALSE(move.complete);
+    EXPECT_NE(move.message.find("dotpath.old"), std::string::npos) << move.message;
     EXPECT_EQ(Read(t.path / "settings.txt"), "new\n");
     EXPECT_EQ(Read(t.path / "events.jsonl"), "e\n");
     EXPECT_EQ(Read(t.path / "dotpath.old" / "settings.txt"), "old\n");
     EXPECT_FALSE(fs::exists(t.path / "dotpath"));
-    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()), "");
+    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()).message, "");
 }
 
 TEST(PrefFolder, LeavesALinkNamedLikeTheOldFolderAlone) {
@@ -110,7 +112,7 @@ TEST(PrefFolder, LeavesALinkNamedLikeTheOldFolderAlone) {
     fs::create_directories(t.path / "elsewhere");
     Write(t.path / "elsewhere" / "settings.txt", "x\n");
     fs::create_directory_symlink(t.path / "elsewhere", t.path / "dotpath");
-    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()), "");
+    EXPECT_EQ(platform::MoveOldPrefFolder(t.path.string()).message, "");
     EXPECT_TRUE(fs::is_symlink(t.path / "dotpath"));
     EXPECT_FALSE(fs::exists(t.path / "settings.txt"));
 }
