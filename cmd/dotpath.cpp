@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
@@ -18,7 +19,6 @@
 #include "platform/services.h"
 #include "play/autoplay.h"
 #include "scenes/scenes.h"
-#include "model/data_loader.h"
 #include "version.h"
 
 namespace {
@@ -27,8 +27,8 @@ namespace log = platform::log;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-// Why the game cannot be played from `dir`, or "": it must hold a world that reads. The search
-// stops at the first one, so a large world costs nothing here.
+// Why the game cannot be played from the folder found, or "": it must hold a world that reads.
+// The search stops at the first one, so a large world costs nothing here.
 std::string DataProblem(const platform::DataFolderSearch& found) {
     std::string tried;
     for (const auto& t : found.tried) tried += (tried.empty() ? "" : ", ") + t;

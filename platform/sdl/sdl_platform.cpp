@@ -15,8 +15,8 @@
 
 #include "platform/core/log.h"
 #include "platform/graphics.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/pref_folder.h"
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/png_writer.h"
 
 #ifndef DOTPATH_SYSTEM_FONT_DIR
