@@ -242,6 +242,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> own{a.file, a.out};
         for (const Operation& op : a.operations)
             if (op.name == "--append") own.push_back(op.value);
+        // The window keeps its settings in the per-user folder, beside the game's progress.
+        if (a.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(a.logFile, own); !problem.empty()) {
             std::fprintf(stderr, "error: %s\n", problem.c_str());
             return 1;

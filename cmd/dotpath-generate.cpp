@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
             own.push_back((std::filesystem::path(s.dataDir) / (std::to_string(s.width) + "x" + std::to_string(s.height) +
                                                                "-" + std::to_string(s.walls) + ".json"))
                               .string());
+        // The window keeps its settings in the per-user folder, beside the game's progress.
+        if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {
             std::fprintf(stderr, "error: %s\n", problem.c_str());
             return 1;
