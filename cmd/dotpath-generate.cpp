@@ -22,6 +22,7 @@
 #include "tools/maze_generator.h"
 #include "tools/solver_bridge.h"
 #include "platform/sdl/sdl_platform.h"
+#include "version.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ CLI::Validator AtLeast(int least) {
         ">=" + std::to_string(least));
 }
 
+// The defaults are the generator scene's own settings, shown by --help; only options given on the
+// command line are applied, so the scene stays the one place that decides them.
 struct Settings {
-    int width = 0, height = 0, walls = 0, minTurns = 0, maxLevels = 0, maxTests = 0;
+    int width = 5, height = 5, walls = 4, minTurns = 6, maxLevels = 50, maxTests = 200;
     bool stopAtMax = false, printJson = false;
     std::string linkCheck = "on";
     std::string solver = "auto";
@@ -189,14 +192,20 @@ int RunWindow(const CLI::App& app, const Settings& s) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Generates random levels: boards with walls, solved for every covering path, kept when "
-                 "their best path has enough turns and they were not met before in a mirror image or turn."};
+                 "their best path has enough turns and they were not met before in a mirror image or turn.",
+                 "dotpath-generate"};
+    app.footer("Options left out keep the generator scene's settings.\n"
+               "Exit codes: 0 the file was written, 1 it could not be written (or the log file was refused), "
+               "2 bad settings.");
+    app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
+    app.option_defaults()->always_capture_default();
     Settings s;
     app.add_option("--width", s.width, "columns of every board");
     app.add_option("--height", s.height, "rows of every board");
     app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(AtLeast(0));
     app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path");
     app.add_option("--max-levels", s.maxLevels, "boards to record (with --stop-at-max)");
-    app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded");
+    app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded (the scene's default: on)");
     app.add_option("--max-tests", s.maxTests, "boards in a row already met that end the run");
     app.add_option("--link-check", s.linkCheck, "prune paths that cut the board apart")
         ->check(CLI::IsMember({"on", "off"}));
@@ -204,7 +213,7 @@ int main(int argc, char** argv) {
     app.add_option("--solver", s.solver, "enumerate, frontier or auto")
         ->check(CLI::IsMember({"enumerate", "frontier", "auto"}));
     app.add_option("--data-dir", s.dataDir, "folder the level file is written to")->capture_default_str();
-    app.add_option("--log-file", s.logFile, "every log line, one per line, with its level");
+    app.add_option("--log-file", s.logFile, "append every log line, with a timestamp and its level, to this file");
     app.add_flag("--window", s.window, "open the generator's window instead");
     try {
         app.parse(argc, argv);
@@ -212,9 +221,23 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (!s.logFile.empty() && !platform::log::OpenFile(s.logFile)) {
-        std::fprintf(stderr, "error: cannot open the log file %s\n", s.logFile.c_str());
-        return 1;
+    if (!s.logFile.empty()) {
+        // Never the level file this run writes, nor another level file of its folder.
+        std::vector<std::string> own;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(s.dataDir, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec))
+            if (it->path().extension() == ".json") own.push_back(it->path().string());
+        if (app.count("--width") && app.count("--height") && app.count("--walls"))
+            own.push_back((std::filesystem::path(s.dataDir) / (std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                                               "-" + std::to_string(s.walls) + ".json"))
+                              .string());
+        // The window keeps its settings in the per-user folder, beside the game's progress.
+        if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
+        if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {
+            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            return 1;
+        }
     }
     if (s.window) return RunWindow(app, s);
     return RunHeadless(app, s);

@@ -46,8 +46,8 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Used from Options: dataDir (default: the "data" folder next to the executable, or the
-    // one beside its folder), prefDir (default: SDL_GetPrefPath("dotpath", "dotpath")),
+    // Used from Options: dataDir (default: DefaultDataDir()), prefDir (default:
+    // DefaultPrefDir()),
     // seconds (RunFrame returns false once that much unscaled game time has passed) and
     // screenshot (written by Shutdown). Opens the window, the renderer, the sound and the
     // folders and registers the services on the engine. False (with an error line) when no
@@ -92,6 +92,7 @@ public:
 private:
     void UpdateScreenSize();
     void Render();
+    model::FileText ReadFont(const std::string& name);
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
     void ReleaseFinger(int slot);
     uint64_t ImGuiHash() const;
@@ -129,7 +130,11 @@ private:
 
 // Reads a whole file through SDL_RWFromFile (files inside an app package too).
 model::FileText ReadWithSdl(const std::string& path);
-// The default data folder: "<executable folder>/data", else "<executable folder>/../data".
+// The default data folder (platform::FindDataFolder without a given folder); "" when none.
 std::string DefaultDataDir();
+// The per-user settings folder, <user data>/dotpath/, after moving an old dotpath/dotpath/
+// folder's content into it (unless told not to: the caller then calls
+// platform::MoveOldPrefFolderAndSay itself).
+std::string DefaultPrefDir(bool moveOld = true);
 
 }  // namespace sdl
