@@ -1,9 +1,12 @@
 #include "app/my_application.h"
 
+#include <utility>
+
 #include "app/board_limits.h"
 #include "app/costanti.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/scene_loader.h"
+#include "app/world_progress.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
@@ -46,7 +49,9 @@ void MyApplication::NextLevel() {
     if (levelIndex < int(world.Levels().size())) {
         if (platform::EncryptedSettings* store = Store()) {
             // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
-            if (!saveKey.empty()) store->SetInt(saveKey, levelIndex);
+            // A replayed level never takes the world's progress back.
+            if (!saveKey.empty() && (!store->HasKey(saveKey) || store->GetInt(saveKey) < levelIndex))
+                store->SetInt(saveKey, levelIndex);
             store->Save();
         }
         return;
@@ -60,6 +65,18 @@ void MyApplication::NextLevel() {
     }
     --levelIndex;
 }
+
+void MyApplication::LevelSolved() {
+    platform::EncryptedSettings* store = Store();
+    const int total = int(world.Levels().size());
+    if (!store || saveKey.empty() || levelIndex < 0 || levelIndex >= total) return;
+    const bool wasComplete = WorldProgress::Read(*store, saveKey, total).Complete();
+    if (!WorldProgress::MarkSolved(*store, saveKey, levelIndex)) return;
+    if (!wasComplete && WorldProgress::Read(*store, saveKey, total).Complete()) completedWorld_ = saveKey;
+    store->Save();
+}
+
+std::string MyApplication::TakeCompletedWorld() { return std::exchange(completedWorld_, std::string()); }
 
 void MyApplication::Start() {
     platform::Engine& engine = platform::Engine::Current();

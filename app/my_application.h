@@ -33,6 +33,11 @@ public:
     // After a won level: the next index, stored under the save key and flushed; after the world's
     // last level, the change to the home screen (the index then names the last level again).
     void NextLevel();
+    // At the win: the level on show joins its world's solved levels, flushed at once. The world
+    // whose last level this completes is remembered for the home screen's celebration.
+    void LevelSolved();
+    // The save key of the world completed since the last call, once; "" when none.
+    std::string TakeCompletedWorld();
 
     // The start-up sequence.
     void Start() override;
@@ -45,6 +50,9 @@ public:
     std::string password;  // never logged
     std::string salt;      // never logged
     std::string saveKey;
+
+private:
+    std::string completedWorld_;
 };
 
 }  // namespace app

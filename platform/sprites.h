@@ -24,6 +24,10 @@ inline constexpr const char kBg3[] = "bg3";  // pine green, gentle diagonal band
 inline constexpr const char kBg4[] = "bg4";  // muted rose-brown, wide soft rings from the bottom
 inline constexpr const char kBg5[] = "bg5";  // night indigo, faint large soft glows, darker below
 inline constexpr std::array<const char*, 6> kBackgrounds{kBg0, kBg1, kBg2, kBg3, kBg4, kBg5};
+// Pale ones, for a light theme (dark dots, walls and text stay readable on them).
+inline constexpr const char kBgLight0[] = "bg_light0";  // morning blue, whiter towards the top
+inline constexpr const char kBgLight1[] = "bg_light1";  // warm paper, a soft light in the upper middle
+inline constexpr std::array<const char*, 2> kLightBackgrounds{kBgLight0, kBgLight1};
 
 // Icons (tintable).
 inline constexpr const char kIconBack[] = "icon_back";            // arrow pointing left
@@ -35,12 +39,16 @@ inline constexpr const char kIconPlay[] = "icon_play";            // triangle po
 inline constexpr const char kIconClose[] = "icon_close";          // a cross (x), for closing panels
 inline constexpr const char kIconLock[] = "icon_lock";            // padlock, for worlds not yet open
 inline constexpr const char kIconStar[] = "icon_star";            // five-pointed star
+inline constexpr const char kIconGrid[] = "icon_grid";            // three by three rounded squares: a list of levels
+inline constexpr const char kIconSettings[] = "icon_settings";    // a cog wheel
+inline constexpr const char kIconCheck[] = "icon_check";          // a tick, for what is done
 // A soft white glow fading out from the centre (no hard edge); tint it and draw it a little
 // larger than a dot, behind it, to light up selected dots.
 inline constexpr const char kDotGlow[] = "dot_glow";
 
-inline constexpr std::array<const char*, 10> kIcons{kIconBack, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
-                                                    kIconPlay, kIconClose, kIconLock, kIconStar, kDotGlow};
+inline constexpr std::array<const char*, 13> kIcons{kIconBack, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
+                                                    kIconPlay, kIconClose, kIconLock, kIconStar, kIconGrid,
+                                                    kIconSettings, kIconCheck, kDotGlow};
 
 // The background for a level: levels cycle through kBackgrounds.
 inline std::string BackgroundFor(int levelIndex) {

@@ -42,9 +42,6 @@ constexpr float kSolutionWidth = 0.12f;
 // World draw layers.
 enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2, kWallLayer = 3, kSolutionLayer = 4 };
 
-const Color kTile = Color::Rgb(0x2e3858);
-const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
-
 const std::vector<platform::ClipPtr>& MusicLoops() {
     static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
     return loops;
@@ -88,11 +85,13 @@ void Translate(platform::TextLabel* label, const std::string& key, const std::st
 
 GameObject* MakeDotTemplate(Scene& scene) {
     play::DotStyle style;
-    style.unselected = {platform::Shape::Circle, "", {2 * kDotRadius, 2 * kDotRadius}, colors::kDot};
-    style.selected = {platform::Shape::Circle, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
+    const ui::BoardShapes& look = ui::BoardLook();
+    const float dot = 2 * kDotRadius * look.dotScale;
+    style.unselected = {look.dot, "", {dot, dot}, colors::kDot};
+    style.selected = {look.selected, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
     style.dotLayer = kDotLayer;
-    style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness}, colors::kWall, kWallLayer};
-    style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, kTile, kTileLayer};
+    style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness * look.wallScale}, colors::kWall, kWallLayer};
+    style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, colors::kTile, kTileLayer};
     style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
                                 colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
     style.tones = DotTones();
@@ -215,10 +214,10 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     // Backdrop, behind the board.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
     platform::UIImage* bgImage = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false,
-                                                         platform::sprites::kBg0);
+                                                         ui::BackgroundPictures().front());
     auto* background = bgImage->gameObject()->AddComponent<app::BackgroundImage>();
     background->image = bgImage;
-    for (const char* name : platform::sprites::kBackgrounds) background->pictures.push_back(name);
+    background->pictures = ui::BackgroundPictures();
 
     GameObject* music = scene.CreateObject("Music");
     auto* playlist = music->AddComponent<app::BackgroundMusic>();
@@ -247,7 +246,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
 
     // Board parts: the backdrop before the container so it draws under the tiles of its layer.
     GameObject* backdrop = scene.CreateObject("Backdrop", out.board);
-    maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, kBackdrop, kBackdropLayer);
+    maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, colors::kBoardBackdrop, kBackdropLayer);
     maze->dotTemplate = MakeDotTemplate(scene);
 
     GameObject* lineObject = scene.CreateObject("PlayerLine", out.board);

@@ -1,0 +1,176 @@
+// "03_Levels": the levels of the application object's world as a grid of buttons, a page at a
+// time: solved ones with a tick, the current one (where play goes on) in the accent colour, and
+// locked ones beyond it. The grid takes as many columns as the screen's width allows.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/costanti.h"
+#include "app/my_application.h"
+#include "app/world_progress.h"
+#include "app/world_selection.h"
+#include "platform/input.h"
+#include "platform/localisation.h"
+#include "platform/sprites.h"
+#include "scenes/menu_screen.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes {
+
+using platform::GameObject;
+using platform::Scene;
+using platform::TextAlign;
+using platform::UIImage;
+using platform::Vec2;
+using State = app::WorldProgress::State;
+namespace colors = ui::colors;
+
+namespace {
+
+constexpr float kCell = 116;
+constexpr float kGap = 22;
+constexpr float kSide = 24;        // kept free left and right of the grid
+constexpr float kGridTop = ui::kTopBarHeight + 40;
+constexpr float kFooter = 180;     // the page controls
+constexpr int kMaxColumns = 10;
+
+// Shows one page of the grid; the arrows and a sideways swipe turn the pages.
+class LevelPages : public platform::Behaviour<LevelPages> {
+public:
+    std::vector<GameObject*> pages;
+    GameObject* previous = nullptr;
+    GameObject* next = nullptr;
+    platform::TextLabel* pageText = nullptr;
+    int page = 0;
+
+    void OnEnable() override {
+        if (auto* touch = platform::Engine::Current().Service<platform::TouchInput>())
+            token_ = touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });
+    }
+    void OnDisable() override {
+        platform::Engine* engine = platform::Engine::CurrentOrNull();
+        if (auto* touch = engine ? engine->Service<platform::TouchInput>() : nullptr; touch && token_) touch->Unsubscribe(token_);
+        token_ = 0;
+    }
+    void Show(int p) {
+        if (pages.empty()) return;
+        page = std::clamp(p, 0, int(pages.size()) - 1);
+        for (size_t i = 0; i < pages.size(); ++i) pages[i]->SetActive(int(i) == page);
+        if (previous) previous->SetActive(page > 0);
+        if (next) next->SetActive(page + 1 < int(pages.size()));
+        if (pageText) pageText->text = pages.size() > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages.size()) : "";
+    }
+    void RemapReferences(const platform::CloneMap& m) override {
+        for (auto*& g : pages) g = m.Remap(g);
+        previous = m.Remap(previous);
+        next = m.Remap(next);
+        pageText = m.Remap(pageText);
+    }
+
+private:
+    void OnSwipe(const platform::Finger& f) {
+        Vec2 d = f.SwipeScreenDelta();
+        // Mostly sideways: a finger moving left brings the next page.
+        if (std::abs(d.x) > 2 * std::abs(d.y)) Show(page + (d.x < 0 ? 1 : -1));
+    }
+    int token_ = 0;
+};
+
+void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, int index, State state, Vec2 at) {
+    const bool locked = state == State::Locked, current = state == State::Current;
+    UIImage* face = ui::MakePanel(scene, page, "Level_" + std::to_string(index + 1),
+                                  {.anchor = {0, 0}, .size = {kCell, kCell}, .offset = at, .pivot = {0, 0}},
+                                  current ? colors::kAccent : locked ? colors::kPanel.WithAlpha(0.7f) : colors::kSecondary, 26);
+    GameObject* g = face->gameObject();
+    g->AddComponent<platform::Button>()->onClick = [select, index] { select->Choose(index); };
+    const std::string number = std::to_string(index + 1);
+    if (locked) {
+        ui::MakeLabel(scene, g, "Number", number, {.anchor = {0, 0}, .size = {60, 34}, .offset = {12, 8}, .pivot = {0, 0}},
+                      ui::kSmallFont * 0.8f, colors::kTextDim.WithAlpha(0.8f), TextAlign::Left, false);
+        ui::MakePanel(scene, g, "Lock", {.size = {46, 46}, .offset = {0, 8}}, colors::kTextDim.WithAlpha(0.8f), 0, false)->sprite =
+            platform::sprites::kIconLock;
+        return;
+    }
+    ui::MakeLabel(scene, g, "Number", number, {.size = {kCell, 60}, .offset = {0, current ? -8 : -6}},
+                  number.size() > 2 ? ui::kBodyFont : ui::kHeadingFont * 0.8f, current ? colors::kAccentText : colors::kText,
+                  TextAlign::Center, true);
+    if (current)
+        ui::MakePanel(scene, g, "Play", {.anchor = {0.5f, 1}, .size = {30, 30}, .offset = {0, -8}, .pivot = {0.5f, 1}}, colors::kAccentText,
+                      0, false)
+            ->sprite = platform::sprites::kIconPlay;
+    else
+        ui::MakePanel(scene, g, "Tick", {.anchor = {0.5f, 1}, .size = {32, 32}, .offset = {0, -6}, .pivot = {0.5f, 1}}, colors::kDotSelected,
+                      0, false)
+            ->sprite = platform::sprites::kIconCheck;
+}
+
+}  // namespace
+
+void BuildLevelSelect(Scene& scene) {
+    app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
+    std::string title;
+    if (application && !application->World().Levels().empty()) {
+        const model::Level& first = application->World().Levels().front();
+        title = std::to_string(first.Width()) + " \xc3\x97 " + std::to_string(first.Height());
+    }
+    MenuScreen screen = BuildMenuScreen(scene, app::Costanti::MAIN_MENU_SCENE, title);
+
+    GameObject* control = scene.Find("SceneControl");
+    auto* select = control->AddComponent<app::LevelSelect>();
+    select->Refresh();
+    const int total = select->TotalLevels();
+
+    const std::string solvedWord = platform::Localisation::Current().Get("levels.solved", "solved");
+    ui::MakeLabel(scene, screen.topBar, "Solved", std::to_string(select->SolvedCount()) + " / " + std::to_string(total) + " " + solvedWord,
+                  {.anchor = {0.5f, 0.5f}, .size = {440, 40}, .offset = {0, 40}}, ui::kSmallFont, colors::kTextDim,
+                  TextAlign::Center, false);
+
+    // As many columns and rows as fit; a page is one screenful.
+    const float width = screen.size.x - 2 * kSide, height = screen.size.y - kGridTop - kFooter;
+    const int columns = std::clamp(int((width + kGap) / (kCell + kGap)), 1, kMaxColumns);
+    const int rows = std::max(1, int((height + kGap) / (kCell + kGap)));
+    const int perPage = columns * rows;
+    const int pageCount = std::max(1, (total + perPage - 1) / perPage);
+    const float gridW = float(columns) * kCell + float(columns - 1) * kGap;
+    const float gridH = float(rows) * kCell + float(rows - 1) * kGap;
+
+    GameObject* grid = ui::MakeRect(scene, screen.canvas, "Grid",
+                                    {.anchor = {0.5f, 0}, .size = {gridW, gridH},
+                                     .offset = {0, kGridTop + std::max(0.0f, (height - gridH) * 0.5f)}, .pivot = {0.5f, 0}})
+                           ->gameObject();
+    auto* pages = control->AddComponent<LevelPages>();
+    for (int p = 0; p < pageCount; ++p) {
+        GameObject* page = ui::MakeRect(scene, grid, "Page_" + std::to_string(p + 1), {.size = {ui::kFill, ui::kFill}})->gameObject();
+        pages->pages.push_back(page);
+        for (int k = 0; k < perPage && p * perPage + k < total; ++k) {
+            const int i = p * perPage + k;
+            // The last page keeps the grid's columns: a short row starts at the left.
+            Vec2 at{float(k % columns) * (kCell + kGap), float(k / columns) * (kCell + kGap)};
+            MakeLevelButton(scene, page, select, i, State(select->StateOf(i)), at);
+        }
+    }
+    if (total == 0)
+        Localise(ui::MakeLabel(scene, grid, "NoLevels", "", {.size = {gridW, 80}}, ui::kBodyFont, colors::kTextDim), "levels.none",
+                 "No levels to show");
+
+    // The page controls along the foot.
+    GameObject* foot = ui::MakeRect(scene, screen.canvas, "PageControls",
+                                    {.anchor = {0.5f, 1}, .size = {std::min(gridW, 560.0f), 120}, .offset = {0, -40}, .pivot = {0.5f, 1}})
+                           ->gameObject();
+    pages->previous = ui::MakeIconButton(scene, foot, "PreviousPage", platform::sprites::kIconBack,
+                                         {.anchor = {0, 0.5f}, .size = {112, 112}, .pivot = {0, 0.5f}},
+                                         [pages] { pages->Show(pages->page - 1); })
+                          ->gameObject();
+    pages->next = ui::MakeIconButton(scene, foot, "NextPage", platform::sprites::kIconPlay,
+                                     {.anchor = {1, 0.5f}, .size = {112, 112}, .pivot = {1, 0.5f}},
+                                     [pages] { pages->Show(pages->page + 1); })
+                      ->gameObject();
+    pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200, 60}}, ui::kBodyFont, colors::kTextDim, TextAlign::Center, true);
+    // Open on the page of the level where play goes on.
+    pages->Show(std::min(select->FirstUnsolved(), std::max(0, total - 1)) / perPage);
+
+    FinishMenuScreen(scene, screen);
+}
+
+}  // namespace scenes

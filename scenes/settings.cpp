@@ -1,0 +1,227 @@
+// "04_Settings", from the home screen's top row: sound effects and music, the colour theme,
+// "drag back to undo", replaying the tutorial, and resetting the progress behind a confirmation.
+// Every change is stored at once; a new theme rebuilds the screen in it.
+#include <string>
+#include <vector>
+
+#include "app/costanti.h"
+#include "app/game_settings.h"
+#include "app/popup_panel.h"
+#include "app/world_selection.h"
+#include "platform/core/log.h"
+#include "platform/data_folder.h"
+#include "platform/sprites.h"
+#include "scenes/menu_screen.h"
+#include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes {
+
+using platform::GameObject;
+using platform::Scene;
+using platform::TextAlign;
+using platform::UIImage;
+using platform::Vec2;
+using TYPE = app::AudioController::TYPE;
+namespace colors = ui::colors;
+
+namespace {
+
+constexpr float kWidth = 656;
+constexpr float kRow = 116;
+constexpr float kTrackW = 104, kTrackH = 56, kKnob = 44;
+
+struct Switch {
+    UIImage* track = nullptr;
+    UIImage* knob = nullptr;
+};
+
+// Keeps the switches showing what is stored.
+class SettingsScreen : public platform::Behaviour<SettingsScreen> {
+public:
+    Switch effects, music, undo;
+    GameObject* notice = nullptr;  // "Progress reset", for a moment
+
+    void Start() override { Refresh(); }
+    void Refresh() {
+        Show(effects, app::GameSettings::SoundOn(TYPE::SOUNDS));
+        Show(music, app::GameSettings::SoundOn(TYPE::MUSIC));
+        Show(undo, app::GameSettings::DragBackUndoes());
+    }
+    void ShowNotice() {
+        if (!notice) return;
+        StopAllTasks();
+        StartTask(Notice());
+    }
+    void RemapReferences(const platform::CloneMap& m) override {
+        for (Switch* s : {&effects, &music, &undo}) {
+            s->track = m.Remap(s->track);
+            s->knob = m.Remap(s->knob);
+        }
+        notice = m.Remap(notice);
+    }
+
+private:
+    static void Show(const Switch& s, bool on) {
+        if (s.track) s.track->color = on ? colors::kAccent : colors::kSecondary;
+        if (auto* rect = s.knob ? s.knob->gameObject()->GetComponent<platform::UIRect>() : nullptr)
+            rect->offset = {on ? kTrackW - kKnob - 6 : 6, 0};
+        if (s.knob) s.knob->color = on ? colors::kAccentText : colors::kTextDim;
+    }
+    platform::Task Notice() {
+        notice->SetActive(true);
+        co_await platform::WaitSeconds(2.0);
+        notice->SetActive(false);
+    }
+};
+
+// A row the whole of which is one button, with its caption on the left.
+GameObject* MakeRow(Scene& scene, GameObject* column, const std::string& name, float y, float height, const std::string& key,
+                    const std::string& english, std::function<void()> onClick) {
+    UIImage* face = ui::MakePanel(scene, column, name, {.anchor = {0.5f, 0}, .size = {kWidth, height}, .offset = {0, y}, .pivot = {0.5f, 0}},
+                                  colors::kPanel, 28);
+    GameObject* g = face->gameObject();
+    if (onClick) g->AddComponent<platform::Button>()->onClick = std::move(onClick);
+    Localise(ui::MakeLabel(scene, g, "Caption", "", {.anchor = {0, 0.5f}, .size = {kWidth - 190, 60}, .offset = {32, 0}, .pivot = {0, 0.5f}},
+                           ui::kBodyFont, colors::kText, TextAlign::Left, true),
+             key, english);
+    return g;
+}
+
+Switch MakeSwitch(Scene& scene, GameObject* row) {
+    Switch s;
+    s.track = ui::MakePanel(scene, row, "Track", {.anchor = {1, 0.5f}, .size = {kTrackW, kTrackH}, .offset = {-32, 0}, .pivot = {1, 0.5f}},
+                            colors::kSecondary, kTrackH * 0.5f, false);
+    s.knob = ui::MakePanel(scene, s.track->gameObject(), "Knob", {.anchor = {0, 0.5f}, .size = {kKnob, kKnob}, .offset = {6, 0}, .pivot = {0, 0.5f}},
+                           colors::kTextDim, kKnob * 0.5f, false);
+    return s;
+}
+
+std::vector<std::string> WorldKeys() {
+    std::vector<std::string> keys;
+    if (auto* data = platform::Engine::Current().Service<platform::DataFolder>())
+        for (const app::WorldFile& w : app::ListWorlds(*data)) keys.push_back(std::to_string(w.width) + "x" + std::to_string(w.height));
+    return keys;
+}
+
+GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* screen) {
+    GameObject* modal = ui::MakeModal(scene, canvas, "ResetPanel", {600, 470}, 50);
+    GameObject* card = ui::ModalCard(modal);
+    auto* panel = modal->AddComponent<app::PopupPanel>();
+    panel->SetSelf(modal);
+    Localise(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 44}, .pivot = {0.5f, 0}},
+                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
+             "settings.reset_title", "Reset all progress?");
+    Localise(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {540, 110}, .offset = {0, 136}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont, colors::kTextDim),
+             "settings.reset_body", "Every world starts again at its<br>first level. Settings stay.");
+    auto* reset = ui::MakeTextButton(scene, card, "ConfirmResetButton", "",
+                                     {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+                                     [panel, screen] {
+                                         app::GameSettings::ResetProgress(WorldKeys());
+                                         platform::log::Info("Progress reset");
+                                         panel->Hide();
+                                         screen->ShowNotice();
+                                     },
+                                     colors::kDanger, colors::kAccentText);
+    Localise(ui::ButtonLabel(reset), "settings.reset_confirm", "Reset");
+    auto* cancel = ui::MakeTextButton(scene, card, "CancelResetButton", "",
+                                      {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}},
+                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    Localise(ui::ButtonLabel(cancel), "settings.reset_cancel", "Cancel");
+    return modal;
+}
+
+}  // namespace
+
+void BuildSettings(Scene& scene) {
+    MenuScreen screen = BuildMenuScreen(scene, app::Costanti::MAIN_MENU_SCENE, "");
+    Localise(ui::FindChild(screen.topBar, "Title")->GetComponent<platform::TextLabel>(), "settings.title", "Settings");
+    auto* settings = scene.Find("SceneControl")->AddComponent<SettingsScreen>();
+    app::SceneLoader* loader = screen.loader;
+
+    // One column, centred; on a tall screen it stays together under the bar.
+    const float contentH = 1080;
+    GameObject* column = ui::MakeRect(scene, screen.canvas, "Column",
+                                      {.anchor = {0.5f, 0}, .size = {kWidth, contentH},
+                                       .offset = {0, ui::kTopBarHeight + std::max(24.0f, std::min(120.0f, (screen.size.y - ui::kTopBarHeight - contentH) * 0.5f))},
+                                       .pivot = {0.5f, 0}})
+                           ->gameObject();
+    float y = 0;
+    settings->effects = MakeSwitch(scene, MakeRow(scene, column, "SoundEffectsToggle", y, kRow, "settings.sounds", "Sound effects", [settings] {
+        app::GameSettings::SetSoundOn(TYPE::SOUNDS, !app::GameSettings::SoundOn(TYPE::SOUNDS));
+        settings->Refresh();
+    }));
+    y += kRow + 16;
+    settings->music = MakeSwitch(scene, MakeRow(scene, column, "MusicToggle", y, kRow, "settings.music", "Music", [settings] {
+        app::GameSettings::SetSoundOn(TYPE::MUSIC, !app::GameSettings::SoundOn(TYPE::MUSIC));
+        settings->Refresh();
+    }));
+    y += kRow + 16;
+
+    // The theme: three choices side by side, the one in use marked.
+    GameObject* themeRow = MakeRow(scene, column, "ThemeRow", y, 250, "settings.theme", "Colour theme", nullptr);
+    if (auto* rect = ui::FindChild(themeRow, "Caption")->GetComponent<platform::UIRect>()) {
+        rect->anchor = {0, 0};
+        rect->pivot = {0, 0};
+        rect->offset = {32, 18};
+    }
+    struct Choice {
+        const char* name;
+        const char* key;
+        const char* english;
+    };
+    const Choice choices[ui::kThemeCount] = {{"Theme_Dark", "settings.theme_dark", "Dark"},
+                                             {"Theme_Light", "settings.theme_light", "Light"},
+                                             {"Theme_ColourBlind", "settings.theme_colourblind", "Colour-blind"}};
+    const int current = int(ui::CurrentTheme());
+    for (int i = 0; i < ui::kThemeCount; ++i) {
+        const bool chosen = i == current;
+        auto* b = ui::MakeTextButton(scene, themeRow, choices[i].name, "",
+                                     {.anchor = {0, 1}, .size = {190, 116}, .offset = {24 + float(i) * 206, -22}, .pivot = {0, 1}},
+                                     [i, chosen] {
+                                         if (chosen) return;
+                                         app::GameSettings::SetTheme(i);
+                                         platform::Engine::Current().LoadScene(app::Costanti::SETTINGS_SCENE);
+                                     },
+                                     chosen ? colors::kAccent : colors::kSecondary, chosen ? colors::kAccentText : colors::kText,
+                                     i == 2 ? ui::kSmallFont : ui::kBodyFont * 0.9f);
+        Localise(ui::ButtonLabel(b), choices[i].key, choices[i].english);
+    }
+    y += 250 + 16;
+
+    GameObject* undoRow = MakeRow(scene, column, "UndoToggle", y, 150, "settings.undo", "Drag back to undo", [settings] {
+        app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
+        settings->Refresh();
+    });
+    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>()) rect->offset = {32, -22};
+    Localise(ui::MakeLabel(scene, undoRow, "Hint", "", {.anchor = {0, 0.5f}, .size = {kWidth - 190, 70}, .offset = {32, 34}, .pivot = {0, 0.5f}},
+                           ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Left, false),
+             "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
+    settings->undo = MakeSwitch(scene, undoRow);
+    y += 150 + 28;
+
+    auto* tutorial = ui::MakeTextButton(scene, column, "ReplayTutorialButton", "",
+                                        {.anchor = {0.5f, 0}, .size = {kWidth, kRow}, .offset = {0, y}, .pivot = {0.5f, 0}},
+                                        [loader] {
+                                            if (app::GameSettings::PrepareTutorial()) loader->LoadSceneAsync(app::Costanti::TUTORIAL_SCENE);
+                                        },
+                                        colors::kSecondary, colors::kText);
+    Localise(ui::ButtonLabel(tutorial), "settings.tutorial", "Replay the tutorial");
+    y += kRow + 16;
+    GameObject* panel = MakeResetPanel(scene, screen.canvas, settings);
+    auto* reset = ui::MakeTextButton(scene, column, "ResetProgressButton", "",
+                                     {.anchor = {0.5f, 0}, .size = {kWidth, kRow}, .offset = {0, y}, .pivot = {0.5f, 0}},
+                                     [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger);
+    Localise(ui::ButtonLabel(reset), "settings.reset", "Reset progress");
+    y += kRow + 12;
+    settings->notice = Localise(ui::MakeLabel(scene, column, "ResetNotice", "", {.anchor = {0.5f, 0}, .size = {kWidth, 50}, .offset = {0, y}, .pivot = {0.5f, 0}},
+                                              ui::kSmallFont, colors::kTextDim),
+                                "settings.reset_done", "Progress reset")
+                           ->gameObject();
+    settings->notice->SetActive(false);
+
+    FinishMenuScreen(scene, screen);
+}
+
+}  // namespace scenes
