@@ -80,6 +80,7 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     if (path.Empty()) {
         const model::Level* level = board->CurrentLevel();
         rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+        options_ = board->shell ? board->shell->PathRules() : model::PathOptions{};
     }
     if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
     Vec3 position = dot->gameObject()->LocalPosition();
@@ -102,7 +103,16 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     if (!dot) return;
     platform::log::Info(RowColumn(dot));
     // Refusals (on the path, not a neighbour, a wall) are silent.
-    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
+    const model::Move move = path.Apply(rules_.View(), CellOf(dot), options_);
+    if (move == model::Move::Undone) {
+        // Drag back to undo: the last dot comes off the path, silently.
+        dots.back()->Reset();
+        dots.pop_back();
+        positions.pop_back();
+        if (board->line) board->line->SetPositionCount(board->line->PositionCount() - 1);
+        return;
+    }
+    if (move != model::Move::Extended) return;
     Vec3 position = dot->gameObject()->LocalPosition();
     dot->PrepareTone(int(positions.size()));
     dot->Set();
