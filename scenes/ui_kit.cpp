@@ -86,7 +86,7 @@ void ApplyTheme(int value) {
         // hollow grey rings, dots on it filled discs.
         c::kAccent = Color::Rgb(0xe69f00);
         c::kDanger = Color::Rgb(0xd55e00);
-        c::kDot = Color::Rgb(0x8f8f8f);
+        c::kDot = Color::Rgb(0x757575);
         c::kDotSelected = Color::Rgb(0x56b4e9);
         c::kWall = Color::Rgb(0xffffff);
         c::kPath = Color::Rgb(0x56b4e9);
