@@ -81,14 +81,14 @@ void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, i
     const bool locked = state == State::Locked, current = state == State::Current;
     UIImage* face = ui::MakePanel(scene, page, "Level_" + std::to_string(index + 1),
                                   {.anchor = {0, 0}, .size = {kCell, kCell}, .offset = at, .pivot = {0, 0}},
-                                  current ? colors::kAccent : locked ? colors::kPanel.WithAlpha(0.7f) : colors::kSecondary, 26);
+                                  current ? colors::kAccent : locked ? colors::kPanel : colors::kSecondary, 26);
     GameObject* g = face->gameObject();
     g->AddComponent<platform::Button>()->onClick = [select, index] { select->Choose(index); };
     const std::string number = std::to_string(index + 1);
     if (locked) {
         ui::MakeLabel(scene, g, "Number", number, {.anchor = {0, 0}, .size = {60, 34}, .offset = {12, 8}, .pivot = {0, 0}},
-                      ui::kSmallFont * 0.8f, colors::kTextDim.WithAlpha(0.8f), TextAlign::Left, false);
-        ui::MakePanel(scene, g, "Lock", {.size = {46, 46}, .offset = {0, 8}}, colors::kTextDim.WithAlpha(0.8f), 0, false)->sprite =
+                      ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Left, false);
+        ui::MakePanel(scene, g, "Lock", {.size = {46, 46}, .offset = {0, 8}}, colors::kTextDim, 0, false)->sprite =
             platform::sprites::kIconLock;
         return;
     }
