@@ -136,7 +136,9 @@ GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* scr
 
 void BuildSettings(Scene& scene) {
     MenuScreen screen = BuildMenuScreen(scene, app::Costanti::MAIN_MENU_SCENE, "");
-    Localise(ui::FindChild(screen.topBar, "Title")->GetComponent<platform::TextLabel>(), "settings.title", "Settings");
+    platform::GameObject* titleObject = ui::FindChild(screen.topBar, "Title");
+    Localise(titleObject->GetComponent<platform::TextLabel>(), "settings.title", "Settings");
+    titleObject->GetComponent<platform::UIRect>()->offset = {0, 0};  // no second line under it here
     auto* settings = scene.Find("SceneControl")->AddComponent<SettingsScreen>();
     app::SceneLoader* loader = screen.loader;
 
@@ -185,7 +187,7 @@ void BuildSettings(Scene& scene) {
                                          platform::Engine::Current().LoadScene(app::Costanti::SETTINGS_SCENE);
                                      },
                                      chosen ? colors::kAccent : colors::kSecondary, chosen ? colors::kAccentText : colors::kText,
-                                     i == 2 ? ui::kSmallFont : ui::kBodyFont * 0.9f);
+                                     i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f);
         Localise(ui::ButtonLabel(b), choices[i].key, choices[i].english);
     }
     y += 250 + 16;
