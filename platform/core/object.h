@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/core/task.h"
 
 namespace platform {
@@ -75,7 +76,8 @@ public:
     virtual void OnDestroy() {}
 
     // Deep copies (template copies). Components made with Behaviour<> get these from their copy
-    // constructor; references to objects or components inside the copied subtree are remapped.
+    // constructor. References held as Ref<> fields to objects or components inside the copied
+    // subtree follow the copy by themselves; plain pointers are left as they are.
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
 
@@ -193,5 +195,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <class T>
+void Ref<T>::RemapThis(void* self, const CloneMap& map) {
+    auto* ref = static_cast<Ref<T>*>(self);
+    ref->p_ = map.Remap(ref->p_);
+}
 
 }  // namespace platform
