@@ -166,13 +166,6 @@ std::unique_ptr<GameObject> GameObject::CloneTree(CloneMap& map) const {
     current = outer;
     for (const auto& p : pending)
         if (p.ref) p.remap(p.ref, map);
-    std::vector<GameObject*> stack{copy.get()};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (auto& c : g->components_) c->RemapReferences(map);
-        for (auto& ch : g->children_) stack.push_back(ch.get());
-    }
     return copy;
 }
 

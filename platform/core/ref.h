@@ -24,7 +24,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* p) : p_(p) {}  // NOLINT: stands in for a plain pointer
+    explicit Ref(T* p) : p_(p) {}
     Ref(const Ref& other) : p_(other.p_) { Enrol(); }
     Ref& operator=(const Ref& other) {
         p_ = other.p_;
@@ -42,7 +42,6 @@ public:
     operator T*() const { return p_; }  // NOLINT
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
-    explicit operator bool() const { return p_ != nullptr; }
 
 private:
     void Enrol() {

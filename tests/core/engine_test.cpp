@@ -140,7 +140,7 @@ TEST_F(Fixture, TemplateCopiesAreDeepAndFollowInnerReferences) {
         auto* h = tmpl->AddComponent<Holder>();
         h->border = tmpl->CreateChild("top");
         h->marker = tmpl->Child(0)->AddComponent<Marker>();
-        for (int i = 0; i < 3; ++i) h->corners.push_back(tmpl->CreateChild("corner"));
+        for (int i = 0; i < 3; ++i) h->corners.emplace_back(tmpl->CreateChild("corner"));
         h->outside = outside;
         h->plain = tmpl->Child(1);
     });
