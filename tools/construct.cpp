@@ -181,9 +181,14 @@ void Constructor::FinishDraw() {
     // path has one end on each colour, so the paths from the cells of one colour are each path
     // once; with an odd number both ends lie on the colour of the corners, and each path is met
     // twice from those cells. Either way half the start cells tell the whole count.
+    // The drawn path's ends come first: a second path on a board with few paths is most often the
+    // first one with a stretch at one end re-routed, so it shares the other end. An end of the odd
+    // colour is not part of the count; its own count alone can still show too many paths.
     evenCells_ = cells_ % 2 == 0;
+    auto even = [&](int cell) { return (cell / w + cell % w) % 2 == 0; };
+    for (int end : {path_.front(), path_.back()}) starts_.push_back({end, even(end)});
     for (int cell = 0; cell < cells_; ++cell)
-        if ((cell / w + cell % w) % 2 == 0) starts_.push_back(cell);
+        if (even(cell) && cell != path_.front() && cell != path_.back()) starts_.push_back({cell, true});
 
     // Every unused edge walled leaves the path as the board's only covering path: the bound holds.
     hi_ = int(order_.size());
@@ -276,12 +281,21 @@ void Constructor::StepTest() {
     auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     const uint64_t bound = uint64_t(options_.maxSolutions) * (evenCells_ ? 1 : 2);
     const double left = double(starts_.size() - startIndex_);
-    const bool solveWhole = startIndex_ > 0 && testSearchMs_ / double(startIndex_) * left > solveMs_;
+    const bool solveWhole = startIndex_ >= 2 && testSearchMs_ / double(startIndex_) * left > solveMs_;
     if (!solveWhole) {
-        solver::SearchFrom(board_, starts_[startIndex_++], solver::Method::Auto, true, acc_);
+        const Start start = starts_[startIndex_++];
+        bool bad;
+        if (start.inCount) {
+            solver::SearchFrom(board_, start.cell, solver::Method::Auto, true, acc_);
+            bad = !acc_.keptPath.empty() || acc_.saturated || acc_.directedCount > bound;
+        } else {
+            solver::Result alone;
+            alone.minTurns = options_.minTurns;
+            solver::SearchFrom(board_, start.cell, solver::Method::Auto, true, alone);
+            bad = !alone.keptPath.empty() || alone.directedCount > uint64_t(options_.maxSolutions);
+        }
         ++stats_.searches;
         testSearchMs_ += ms();
-        const bool bad = !acc_.keptPath.empty() || acc_.saturated || acc_.directedCount > bound;
         if (bad || startIndex_ == starts_.size()) {
             if (!bad) goodResult_.reset();  // the record will need a solve of its own
             OnTested(!bad);

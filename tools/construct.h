@@ -115,7 +115,11 @@ private:
 
     // The test of one board against the bound: searches from one start cell at a time.
     solver::Board board_;
-    std::vector<int> starts_;
+    struct Start {
+        int cell;
+        bool inCount;  // one of the cells whose paths together give the count
+    };
+    std::vector<Start> starts_;
     size_t startIndex_ = 0;
     solver::Result acc_;
     double testSearchMs_ = 0;  // spent on this test's single-cell searches
