@@ -193,6 +193,7 @@ void Constructor::FinishDraw() {
     // Every unused edge walled leaves the path as the board's only covering path: the bound holds.
     hi_ = int(order_.size());
     lo_ = -1;
+    knownCount_ = 1;
     phase_ = Phase::AddWalls;
     NextGrowProbe();
 }
@@ -281,7 +282,9 @@ void Constructor::StepTest() {
     auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     const uint64_t bound = uint64_t(options_.maxSolutions) * (evenCells_ ? 1 : 2);
     const double left = double(starts_.size() - startIndex_);
-    const bool solveWhole = startIndex_ >= 2 && testSearchMs_ / double(startIndex_) * left > solveMs_;
+    const bool solveFits = stepLimitMs_ <= 0 || (solveMs_ > 0 && solveMs_ <= stepLimitMs_);
+    const bool solveWhole =
+        startIndex_ >= 2 && solveFits && testSearchMs_ / double(startIndex_) * left > solveMs_;
     if (!solveWhole) {
         const Start start = starts_[startIndex_++];
         bool bad;
@@ -297,7 +300,10 @@ void Constructor::StepTest() {
         ++stats_.searches;
         testSearchMs_ += ms();
         if (bad || startIndex_ == starts_.size()) {
-            if (!bad) goodResult_.reset();  // the record will need a solve of its own
+            if (!bad) {
+                goodResult_.reset();
+                knownCount_ = evenCells_ ? acc_.directedCount : acc_.directedCount / 2;
+            }
             OnTested(!bad);
         }
         return;
@@ -307,7 +313,10 @@ void Constructor::StepTest() {
     solveMs_ = solveMs_ <= 0 ? ms() : 0.75 * solveMs_ + 0.25 * ms();
     const bool good = !r.saturated && r.directedCount <= 2 * uint64_t(options_.maxSolutions) &&
                       r.minTurns >= options_.minTurns;
-    if (good) goodResult_ = std::move(r);
+    if (good) {
+        knownCount_ = r.directedCount / 2;
+        goodResult_ = std::move(r);
+    }
     OnTested(good);
 }
 
@@ -334,16 +343,36 @@ void Constructor::OnTested(bool good) {
 // ---- the record ----
 
 // The figures and kept path of the whole-board solve, as every other level of the system gets
-// them. The last board that met the bound is the final one, so its solve is reused.
+// them. The last board that met the bound is the final one, so its solve or its count is reused.
 void Constructor::BeginRecord() {
     board_ = BoardWith(walls_);
+    acc_ = solver::Result{};
+    recordCell_ = 0;
     phase_ = Phase::Record;
 }
 
 void Constructor::StepRecord() {
+    if (!goodResult_ && knownCount_ == 1) {
+        // The drawn path is the only one. The solver tries start cells row by row, so it keeps the
+        // path from whichever end comes first.
+        solver::Result only;
+        only.directedCount = 2;
+        only.keptPath = path_;
+        if (path_.back() < path_.front()) std::reverse(only.keptPath.begin(), only.keptPath.end());
+        only.minTurns = solver::CountTurns(board_, only.keptPath);
+        goodResult_ = std::move(only);
+    }
     if (!goodResult_) {
-        goodResult_ = solver::SolveAll(board_, solver::Method::Auto, true);
-        ++stats_.solves;
+        if (stepLimitMs_ > 0) {
+            // Start cell by start cell, in the solver's order: the same result as the whole solve.
+            solver::SearchFrom(board_, recordCell_++, solver::Method::Auto, true, acc_);
+            ++stats_.searches;
+            if (recordCell_ < cells_) return;
+            goodResult_ = std::move(acc_);
+        } else {
+            goodResult_ = solver::SolveAll(board_, solver::Method::Auto, true);
+            ++stats_.solves;
+        }
     }
     const solver::Result& r = *goodResult_;
     const uint64_t directed = r.directedCount;

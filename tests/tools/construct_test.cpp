@@ -79,7 +79,8 @@ const Case kCases[] = {
     {5, 5, 1, true, 0, {1, 2, 3}},
     {7, 3, 1, true, 8, {1, 2, 3}},
     {6, 6, 3, false, 0, {1, 2, 3}},
-    {5, 4, 3, true, 7, {1, 2, 3}},
+    {5, 4, 3, true, 12, {1, 2, 3}},
+    {5, 4, 6, false, 12, {1, 2}},
     {8, 8, 1, true, 25, {11}},
     {2, 2, 1, true, 0, {1}},
     {1, 5, 1, true, 0, {1}},
@@ -302,15 +303,21 @@ TEST(Construct, RefusedOptionsSayWhy) {
     EXPECT_NE(error.find("turns"), std::string::npos) << error;
 }
 
-// Spread over frames with a tiny budget, the stepper ends with the board of the one-call function.
+// Spread over frames with a tiny budget, and with steps kept short, the stepper ends with the board
+// of the one-call function.
 TEST(Construct, SteppingUnderATimeBudgetGivesTheSameBoard) {
-    const ConstructOptions o{7, 6, 0, 1, true, 5};
-    tools::Constructor c(o);
-    int frames = 0;
-    while (!c.RunFor(0.05)) ++frames;
-    ASSERT_FALSE(c.Failed()) << c.Error();
-    EXPECT_GT(frames, 10);
-    EXPECT_EQ(model::WriteWorld(model::World({*c.Result()})), model::WriteWorld(model::World({*tools::Construct(o)})));
+    for (const ConstructOptions& o : {ConstructOptions{7, 6, 0, 1, true, 5}, ConstructOptions{6, 5, 4, 3, true, 6}})
+        for (double stepLimit : {0.0, 1e-6}) {
+            tools::Constructor c(o);
+            c.SetStepLimit(stepLimit);
+            int frames = 0;
+            while (!c.RunFor(0.05)) ++frames;
+            ASSERT_FALSE(c.Failed()) << c.Error();
+            EXPECT_GT(frames, 10);
+            EXPECT_EQ(model::WriteWorld(model::World({*c.Result()})),
+                      model::WriteWorld(model::World({*tools::Construct(o)})))
+                << o.maxSolutions << " solutions, step limit " << stepLimit;
+        }
 }
 
 }  // namespace
