@@ -39,9 +39,10 @@ struct Made {
     int walls = 0;
 };
 
-Made MakeOne(const tools::ConstructOptions& o) {
+Made MakeOne(const tools::ConstructOptions& o, bool shortSteps = false) {
     Made m;
     tools::Constructor c(o);
+    c.SetShortSteps(shortSteps);
     const auto began = Clock::now();
     for (bool more = true; more;) {
         const auto t0 = Clock::now();
@@ -54,16 +55,18 @@ Made MakeOne(const tools::ConstructOptions& o) {
     return m;
 }
 
-// One unique board with minimal walls per seed, seeds 1 to 200. Argument: the side of the square.
+// One unique board with minimal walls per seed, seeds 1 to 200. Arguments: the side of the square,
+// and 1 for short steps (what a frame task would use).
 void BM_ConstructUniqueMinimal(benchmark::State& state) {
     const int side = int(state.range(0));
+    const bool shortSteps = state.range(1) != 0;
     const int seeds = 200;
     std::vector<double> times;
     double maxStep = 0, walls = 0, tests = 0;
     for (auto _ : state) {
         times.clear();
         for (int s = 1; s <= seeds; ++s) {
-            Made m = MakeOne({side, side, 0, 1, true, uint64_t(s)});
+            Made m = MakeOne({side, side, 0, 1, true, uint64_t(s)}, shortSteps);
             times.push_back(m.ms);
             maxStep = std::max(maxStep, m.maxStepMs);
             walls += m.walls;
@@ -77,7 +80,9 @@ void BM_ConstructUniqueMinimal(benchmark::State& state) {
     state.counters["walls"] = walls / double(seeds * state.iterations());
     state.counters["tests"] = tests / double(seeds * state.iterations());
 }
-BENCHMARK(BM_ConstructUniqueMinimal)->Arg(6)->Arg(8)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConstructUniqueMinimal)
+    ->Args({6, 0})->Args({8, 0})->Args({10, 0})->Args({8, 1})->Args({10, 1})
+    ->Iterations(1)->Unit(benchmark::kSecond);
 
 std::map<std::string, int> ReadSettings(const std::string& path) {
     std::map<std::string, int> values;

@@ -206,9 +206,7 @@ void Constructor::FinishDraw() {
 // solver less, and the answer is usually near the top.
 void Constructor::NextGrowProbe() {
     if (galloping_) {
-        if (hi_ == 0) {
-            lo_ = -1;
-        } else {
+        if (hi_ > 0) {
             probe_ = std::max(hi_ - stride_, 0);
             BeginTest(std::vector<int>(order_.begin(), order_.begin() + probe_));
             return;
@@ -282,9 +280,8 @@ void Constructor::StepTest() {
     auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     const uint64_t bound = uint64_t(options_.maxSolutions) * (evenCells_ ? 1 : 2);
     const double left = double(starts_.size() - startIndex_);
-    const bool solveFits = stepLimitMs_ <= 0 || (solveMs_ > 0 && solveMs_ <= stepLimitMs_);
     const bool solveWhole =
-        startIndex_ >= 2 && solveFits && testSearchMs_ / double(startIndex_) * left > solveMs_;
+        !shortSteps_ && startIndex_ >= 2 && testSearchMs_ / double(startIndex_) * left > solveMs_;
     if (!solveWhole) {
         const Start start = starts_[startIndex_++];
         bool bad;
@@ -363,7 +360,7 @@ void Constructor::StepRecord() {
         goodResult_ = std::move(only);
     }
     if (!goodResult_) {
-        if (stepLimitMs_ > 0) {
+        if (shortSteps_) {
             // Start cell by start cell, in the solver's order: the same result as the whole solve.
             solver::SearchFrom(board_, recordCell_++, solver::Method::Auto, true, acc_);
             ++stats_.searches;

@@ -57,10 +57,10 @@ public:
     // Steps until the construction ends or about budgetMs of wall-clock time is spent; a step is
     // not started when the previous one suggests it would not fit. True once ended.
     bool RunFor(double budgetMs);
-    // Keeps steps short for callers with a frame to keep: a whole-board solve (the quicker way to
-    // finish a test) is not used once it has cost more than this, and the record is solved start
-    // cell by start cell. 0, the default: no limit. Only the time changes, never the board.
-    void SetStepLimit(double ms) { stepLimitMs_ = ms; }
+    // For callers with a frame to keep: every step searches from one start cell at most, never
+    // the whole board at once. The longest step gets much shorter and the whole somewhat longer
+    // (see the benchmark). Off by default. Only the time changes, never the board.
+    void SetShortSteps(bool on) { shortSteps_ = on; }
 
     Phase CurrentPhase() const { return phase_; }
     bool Finished() const { return phase_ == Phase::Done || phase_ == Phase::Failed; }
@@ -130,7 +130,7 @@ private:
     double solveMs_ = 0;       // what a whole-board solve has lately cost (0: not yet known)
     std::optional<solver::Result> goodResult_;
     uint64_t knownCount_ = 0;  // covering paths of the last board that met the bound, path and reverse once
-    double stepLimitMs_ = 0;
+    bool shortSteps_ = false;
     int recordCell_ = 0;  // the solve of the last board that met the bound
     bool evenCells_ = true;
 

@@ -303,20 +303,20 @@ TEST(Construct, RefusedOptionsSayWhy) {
     EXPECT_NE(error.find("turns"), std::string::npos) << error;
 }
 
-// Spread over frames with a tiny budget, and with steps kept short, the stepper ends with the board
-// of the one-call function.
+// Spread over frames with a tiny budget, with or without short steps, the stepper ends with the
+// board of the one-call function.
 TEST(Construct, SteppingUnderATimeBudgetGivesTheSameBoard) {
     for (const ConstructOptions& o : {ConstructOptions{7, 6, 0, 1, true, 5}, ConstructOptions{6, 5, 4, 3, true, 6}})
-        for (double stepLimit : {0.0, 1e-6}) {
+        for (bool shortSteps : {false, true}) {
             tools::Constructor c(o);
-            c.SetStepLimit(stepLimit);
+            c.SetShortSteps(shortSteps);
             int frames = 0;
             while (!c.RunFor(0.05)) ++frames;
             ASSERT_FALSE(c.Failed()) << c.Error();
             EXPECT_GT(frames, 10);
             EXPECT_EQ(model::WriteWorld(model::World({*c.Result()})),
                       model::WriteWorld(model::World({*tools::Construct(o)})))
-                << o.maxSolutions << " solutions, step limit " << stepLimit;
+                << o.maxSolutions << " solutions, short steps " << shortSteps;
         }
 }
 
