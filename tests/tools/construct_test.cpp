@@ -234,9 +234,17 @@ TEST(Construct, TheSameSeedGivesTheSameBoard) {
               ".|. .|. .|.\n"
               ". . . . . .\n");
 
-    const ConstructOptions big{8, 8, 0, 1, true, 77};
-    const std::string text = model::WriteWorld(model::World({made(big)}));
-    EXPECT_EQ(model::WriteWorld(model::World({made(big)})), text);
+    // Larger boards by a hash of their level file text: an 8 x 8 board, and the first boards of a
+    // stream as endless play makes them.
+    auto hash = [&](ConstructOptions o) {
+        uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+        for (unsigned char ch : model::WriteWorld(model::World({made(o)}))) h = (h ^ ch) * 0x100000001b3ull;
+        return h;
+    };
+    EXPECT_EQ(hash({8, 8, 0, 1, true, 77}), 1040240830916637382ull);
+    std::vector<uint64_t> stream;
+    for (uint64_t i = 0; i < 3; ++i) stream.push_back(hash({7, 7, 0, 1, true, tools::StreamSeed(42, i)}));
+    EXPECT_EQ(stream, (std::vector<uint64_t>{16161455929637256923ull, 5012804531604605080ull, 12284985680497852985ull}));
 
     std::set<std::string> boards;
     for (uint64_t s = 0; s < 8; ++s) boards.insert(Picture(made({6, 6, 0, 1, true, s})));
