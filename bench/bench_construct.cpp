@@ -18,7 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
-#include "tools/construct.h"
+#include "tools/core/construct.h"
 #include "tools/maze_generator.h"
 
 namespace {

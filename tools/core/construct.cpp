@@ -1,4 +1,4 @@
-#include "tools/construct.h"
+#include "tools/core/construct.h"
 
 #include <algorithm>
 #include <chrono>

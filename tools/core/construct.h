@@ -14,7 +14,7 @@
 
 #include "model/level.h"
 #include "tools/core/solver.h"
-#include "tools/rng.h"
+#include "tools/core/rng.h"
 
 namespace tools {
 
