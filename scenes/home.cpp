@@ -66,12 +66,12 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " \
 // that has just been completed lights its dots one by one instead, and then shows its mark.
 class BoardPreview : public platform::Behaviour<BoardPreview> {
 public:
-    app::WorldController* world = nullptr;
-    std::vector<UIImage*> dots;  // in path order
-    UIImage* edge = nullptr;     // the card's rim: golden once complete
+    platform::Ref<app::WorldController> world;
+    std::vector<platform::Ref<UIImage>> dots;  // in path order
+    platform::Ref<UIImage> edge;  // the card's rim: golden once complete
     bool celebrate = false;
-    platform::AudioSource* chime = nullptr;
-    GameObject* toast = nullptr;
+    platform::Ref<platform::AudioSource> chime;
+    platform::Ref<GameObject> toast;
 
     void Start() override {
         if (!world) return;
@@ -85,13 +85,6 @@ public:
         // The first dot is always lit: where the path begins.
         int lit = world->complete ? int(dots.size()) : std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
         for (size_t i = 0; i < dots.size(); ++i) dots[i]->color = int(i) < lit ? DotLit() : DotDim();
-    }
-    void RemapReferences(const platform::CloneMap& m) override {
-        world = m.Remap(world);
-        edge = m.Remap(edge);
-        chime = m.Remap(chime);
-        toast = m.Remap(toast);
-        for (auto*& d : dots) d = m.Remap(d);
     }
 
 private:
@@ -124,11 +117,10 @@ private:
 // softly instead of cutting from white to the screen.
 class LightFadeOff : public platform::Behaviour<LightFadeOff> {
 public:
-    app::SceneLoader* loader = nullptr;
+    platform::Ref<app::SceneLoader> loader;
     void Start() override {
         if (loader) StartTask(loader->FadeOffLight());
     }
-    void RemapReferences(const platform::CloneMap& m) override { loader = m.Remap(loader); }
 };
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
@@ -155,7 +147,7 @@ BoardPreview* MakeBoardPreview(Scene& scene, GameObject* part, app::WorldControl
             UIImage* d = ui::MakePanel(scene, area->gameObject(), "Dot",
                                        {.anchor = {0, 0}, .size = {dot, dot}, .offset = {x0 + step * float(c), y0 + step * float(r)}},
                                        DotDim(), dot * 0.5f, false);
-            preview->dots.push_back(d);
+            preview->dots.emplace_back(d);
         }
     return preview;
 }

@@ -38,10 +38,10 @@ constexpr int kMaxColumns = 10;
 // Shows one page of the grid; the arrows and a sideways swipe turn the pages.
 class LevelPages : public platform::Behaviour<LevelPages> {
 public:
-    std::vector<GameObject*> pages;
-    GameObject* previous = nullptr;
-    GameObject* next = nullptr;
-    platform::TextLabel* pageText = nullptr;
+    std::vector<platform::Ref<GameObject>> pages;
+    platform::Ref<GameObject> previous;
+    platform::Ref<GameObject> next;
+    platform::Ref<platform::TextLabel> pageText;
     int page = 0;
 
     void OnEnable() override {
@@ -60,12 +60,6 @@ public:
         if (previous) previous->SetActive(page > 0);
         if (next) next->SetActive(page + 1 < int(pages.size()));
         if (pageText) pageText->text = pages.size() > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages.size()) : "";
-    }
-    void RemapReferences(const platform::CloneMap& m) override {
-        for (auto*& g : pages) g = m.Remap(g);
-        previous = m.Remap(previous);
-        next = m.Remap(next);
-        pageText = m.Remap(pageText);
     }
 
 private:
@@ -142,7 +136,7 @@ void BuildLevelSelect(Scene& scene) {
     auto* pages = control->AddComponent<LevelPages>();
     for (int p = 0; p < pageCount; ++p) {
         GameObject* page = ui::MakeRect(scene, grid, "Page_" + std::to_string(p + 1), {.size = {ui::kFill, ui::kFill}})->gameObject();
-        pages->pages.push_back(page);
+        pages->pages.emplace_back(page);
         for (int k = 0; k < perPage && p * perPage + k < total; ++k) {
             const int i = p * perPage + k;
             // The last page keeps the grid's columns: a short row starts at the left.

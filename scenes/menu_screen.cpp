@@ -18,11 +18,10 @@ namespace {
 
 class FadeOffOnOpen : public platform::Behaviour<FadeOffOnOpen> {
 public:
-    app::SceneLoader* loader = nullptr;
+    platform::Ref<app::SceneLoader> loader;
     void Start() override {
         if (loader) StartTask(loader->FadeOffLight());
     }
-    void RemapReferences(const platform::CloneMap& m) override { loader = m.Remap(loader); }
 };
 
 const std::vector<platform::ClipPtr>& MusicLoops() {

@@ -4,6 +4,7 @@
 // as the screen opens.
 #include <string>
 
+#include "app/popup_panel.h"
 #include "app/scene_loader.h"
 #include "platform/core/scene.h"
 #include "platform/graphics.h"

@@ -32,15 +32,15 @@ constexpr float kRow = 116;
 constexpr float kTrackW = 104, kTrackH = 56, kKnob = 44;
 
 struct Switch {
-    UIImage* track = nullptr;
-    UIImage* knob = nullptr;
+    platform::Ref<UIImage> track;
+    platform::Ref<UIImage> knob;
 };
 
 // Keeps the switches showing what is stored.
 class SettingsScreen : public platform::Behaviour<SettingsScreen> {
 public:
     Switch effects, music, undo;
-    GameObject* notice = nullptr;  // "Progress reset", for a moment
+    platform::Ref<GameObject> notice;  // "Progress reset", for a moment
 
     void Start() override { Refresh(); }
     void Refresh() {
@@ -52,13 +52,6 @@ public:
         if (!notice) return;
         StopAllTasks();
         StartTask(Notice());
-    }
-    void RemapReferences(const platform::CloneMap& m) override {
-        for (Switch* s : {&effects, &music, &undo}) {
-            s->track = m.Remap(s->track);
-            s->knob = m.Remap(s->knob);
-        }
-        notice = m.Remap(notice);
     }
 
 private:

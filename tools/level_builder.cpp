@@ -25,13 +25,6 @@ std::string LevelTextFor(int index, int count) {
 
 std::string ProgressLine(int i, int n) { return curation::ProgressLine(i, n); }
 
-void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
-    levelText = m.Remap(levelText);
-    curveText = m.Remap(curveText);
-    line = m.Remap(line);
-    framing = m.Remap(framing);
-}
-
 std::string LevelBuilder::FolderPath() const {
     if (!dataFolder.empty()) return dataFolder;
     if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) return folder->Path();
