@@ -92,7 +92,7 @@ private:
         GameObject* mark = world->completeMark;
         if (mark) mark->SetActive(false);
         for (UIImage* d : dots) d->color = DotDim();
-        co_await platform::WaitSeconds(0.5);  // the opening fade
+        co_await platform::WaitSeconds(1.0);  // the opening fade clears first
         if (toast) {
             toast->SetActive(true);
             if (auto* anim = toast->GetComponent<platform::Animator>()) anim->SetTrigger("Show");
@@ -191,10 +191,11 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     world->levelText = ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
                                      {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
                                      ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
-    UIImage* mark = ui::MakePanel(scene, card, "CompleteMark", {.anchor = {1, 0}, .size = {44, 44}, .offset = {-12, 12}, .pivot = {1, 0}},
+    // Under the size, beside the progress, where no text reaches.
+    UIImage* mark = ui::MakePanel(scene, card, "CompleteMark", {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
                                   colors::kAccent, 0, false);
     mark->sprite = platform::sprites::kIconStar;
-    ui::AddShowHide(mark->gameObject(), {0, -16}, false, 0.35f);
+    ui::AddShowHide(mark->gameObject(), {0, 16}, false, 0.35f);
     mark->gameObject()->SetActive(false);
     world->completeMark = mark->gameObject();
     BoardPreview* preview = MakeBoardPreview(scene, tile->gameObject(), world, file.width, file.height);

@@ -183,7 +183,10 @@ TEST_F(Worlds, ACompletedWorldCelebratesOnceAndShowsCompleteAfterARestart) {
     ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
     EXPECT_EQ(Store().GetString("4x4_SOLVED"), "0-1");
     EXPECT_EQ(Progress("4x4"), "2 / 2");
-    host->StepSeconds(1.0);
+    // The card starts as it was and lights up as the celebration goes.
+    EXPECT_FALSE(CompleteMark("4x4"));
+    EXPECT_LT(LitDots("4x4"), 16);
+    host->StepSeconds(1.5);  // behind the opening fade nothing shows
     EXPECT_TRUE(Active("CompleteToast"));
     EXPECT_EQ(LabelText("Text"), "4 \xc3\x97 4 complete!");
     host->StepSeconds(2.0);
