@@ -31,6 +31,7 @@ inline constexpr std::array<const char*, 2> kLightBackgrounds{kBgLight0, kBgLigh
 
 // Icons (tintable).
 inline constexpr const char kIconBack[] = "icon_back";            // arrow pointing left
+inline constexpr const char kIconForward[] = "icon_forward";      // arrow pointing right
 inline constexpr const char kIconSoundOn[] = "icon_sound_on";     // loudspeaker with two sound waves
 inline constexpr const char kIconSoundOff[] = "icon_sound_off";   // loudspeaker with a cross beside it
 inline constexpr const char kIconHelp[] = "icon_help";            // question mark
@@ -46,7 +47,7 @@ inline constexpr const char kIconCheck[] = "icon_check";          // a tick, for
 // larger than a dot, behind it, to light up selected dots.
 inline constexpr const char kDotGlow[] = "dot_glow";
 
-inline constexpr std::array<const char*, 13> kIcons{kIconBack, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
+inline constexpr std::array<const char*, 14> kIcons{kIconBack, kIconForward, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
                                                     kIconPlay, kIconClose, kIconLock, kIconStar, kIconGrid,
                                                     kIconSettings, kIconCheck, kDotGlow};
 

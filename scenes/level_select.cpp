@@ -156,7 +156,7 @@ void BuildLevelSelect(Scene& scene) {
                                          {.anchor = {0, 0.5f}, .size = {112, 112}, .pivot = {0, 0.5f}},
                                          [pages] { pages->Show(pages->page - 1); })
                           ->gameObject();
-    pages->next = ui::MakeIconButton(scene, foot, "NextPage", platform::sprites::kIconPlay,
+    pages->next = ui::MakeIconButton(scene, foot, "NextPage", platform::sprites::kIconForward,
                                      {.anchor = {1, 0.5f}, .size = {112, 112}, .pivot = {1, 0.5f}},
                                      [pages] { pages->Show(pages->page + 1); })
                       ->gameObject();

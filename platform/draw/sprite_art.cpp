@@ -85,6 +85,14 @@ const std::unordered_map<std::string, IconFn>& Icons() {
                                 Capsule(p, {0.24f, 0.5f}, {0.46f, 0.72f}, kStroke));
              return Union(shaft, head);
          }},
+        {platform::sprites::kIconForward,
+         [](V p) {
+             const V q{1 - p.x, p.y};  // the back arrow, mirrored
+             float shaft = Capsule(q, {0.24f, 0.5f}, {0.78f, 0.5f}, kStroke);
+             float head = Union(Capsule(q, {0.24f, 0.5f}, {0.46f, 0.28f}, kStroke),
+                                Capsule(q, {0.24f, 0.5f}, {0.46f, 0.72f}, kStroke));
+             return Union(shaft, head);
+         }},
         {platform::sprites::kIconSoundOn,
          [](V p) {
              V c{0.52f, 0.5f};
