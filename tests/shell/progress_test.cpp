@@ -356,4 +356,38 @@ TEST_F(Settings, TheTutorialReplaysFromItsFirstLevelAndKeepsNoProgress) {
     EXPECT_EQ(Store().GetString("5x5_SOLVED"), "0");
 }
 
+bool Overlap(const platform::UIRect::Rect& a, const platform::UIRect::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The level select of a 100-level world and the settings screen on a portrait phone, a landscape
+// window and the smallest screen: every button on screen, finger-sized, none over another.
+TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
+    WriteWorld(data.Path(), "6x6.json", 6, 6, 100);
+    SkipTutorial();
+    Tap("Levels_6x6");
+    ASSERT_TRUE(WaitForScene(Costanti::LEVEL_SELECT_SCENE));
+    for (const char* scene : {Costanti::LEVEL_SELECT_SCENE, Costanti::SETTINGS_SCENE})
+        for (auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {480, 800}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
+            host->Services().screen.SetSize(w, h);
+            host->Engine().LoadScene(scene);  // laid out for the screen it opens on
+            host->Step(3);
+            const float scale = host->Services().screen.UIScale();
+            std::vector<std::pair<std::string, platform::UIRect::Rect>> buttons;
+            for (auto* b : host->Engine().FindObjectsOfType<platform::Button>()) {
+                if (!b->gameObject()->ActiveInHierarchy()) continue;
+                auto r = b->gameObject()->GetComponent<platform::UIRect>()->ScreenRect();
+                EXPECT_GE(std::min(r.w, r.h), 100 * scale) << b->gameObject()->Name();
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= float(w) + 0.5f && r.y + r.h <= float(h) + 0.5f)
+                    << b->gameObject()->Name() << " leaves the screen";
+                buttons.push_back({b->gameObject()->Name(), r});
+            }
+            EXPECT_GE(buttons.size(), 8u);
+            for (size_t i = 0; i < buttons.size(); ++i)
+                for (size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second)) << buttons[i].first << " over " << buttons[j].first;
+        }
+}
+
 }  // namespace
