@@ -270,9 +270,8 @@ void BuildHome(Scene& scene) {
 
     // The worlds, and the continue button when a world has been chosen.
     std::vector<WorldFile> worlds;
-    // Counted through the level reader's source, so that every read of a level file goes one way.
-    if (auto* data = platform::Engine::Current().Service<platform::DataFolder>())
-        worlds = app::ListWorlds(*data, model::DataLoader::GetDataSource().get());
+    // Counted through the data folder, the source every read of a level file goes through.
+    if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     const app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
     float footer = canContinue ? kFooterWithPlay : kFooterWithout;
