@@ -95,7 +95,7 @@ TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
 TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
     tools_test::TempDir dir;
     fs::create_directories(dir.File("2x2-0.json/inside"));
-    const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --data-dir .";
+    const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --force --data-dir .";
     EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 1);
     EXPECT_NE(tools_test::ReadText(dir.File("out.txt")).find("\"levels\":[{"), std::string::npos);
     EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("printed to standard output"), std::string::npos);
