@@ -26,6 +26,7 @@
 #include "tools/level_builder_panel.h"
 #include "tools/level_stats.h"
 #include "platform/sdl/sdl_platform.h"
+#include "version.h"
 
 namespace {
 
@@ -160,12 +161,14 @@ int main(int argc, char** argv) {
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
     app.add_option("--out", out, "save here instead of FILE (default: FILE itself)")->type_name("FILE");
-    app.add_option("--log-file", logFile, "every log line, one per line, with its level (default: none)")
+    app.add_option("--log-file", logFile, "append every log line, with a timestamp and its level (default: none)")
         ->type_name("FILE");
     app.add_flag("--window", window, "open the tool's window on FILE (default: off)");
+    app.set_version_flag("--version", std::string("dotpath-curate ") + DOTPATH_VERSION_TEXT);
     app.footer("The levels are sorted in their natural order when read, as the tool's window does; that alone "
                "is not saved.\n"
-               "Exit codes: 0 saved or nothing to save, 1 a file could not be read or written, 2 bad arguments.");
+               "Exit codes: 0 saved or nothing to save, 1 a file could not be read or written (or the log file "
+               "was refused),\n2 bad arguments.");
     try {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
@@ -193,9 +196,16 @@ int main(int argc, char** argv) {
         else if (option == stats) operations.push_back({"--stats", ""});
     }
 
-    if (!logFile.empty() && !log::OpenFile(logFile)) {
-        std::fprintf(stderr, "error: cannot open the log file %s\n", logFile.c_str());
-        return 1;
+    if (!logFile.empty()) {
+        std::vector<std::string> own{file, out};
+        for (const Operation& op : operations)
+            if (op.name == "--append") own.push_back(op.value);
+        // The window keeps its settings in the per-user folder, beside the game's progress.
+        if (window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
+        if (std::string problem = platform::log::OpenLogFile(logFile, own); !problem.empty()) {
+            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            return 1;
+        }
     }
     namespace fs = std::filesystem;
     const fs::path path(file);

@@ -29,6 +29,7 @@
 #include "tools/parallel_run.h"
 #include "tools/solver_bridge.h"
 #include "platform/sdl/sdl_platform.h"
+#include "version.h"
 
 namespace {
 
@@ -329,8 +330,9 @@ int RunWindow(const CLI::App& app, const Settings& s) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Generates random levels: boards with walls, solved for every covering path, kept when "
-                 "their best path has enough turns and they were not met before in a mirror image or turn."};
-    app.name(std::filesystem::path(argv[0]).filename().string());
+                 "their best path has enough turns and they were not met before in a mirror image or turn.",
+                 "dotpath-generate"};
+    app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
     Settings s;
     app.add_option("--width", s.width, "columns of every board")->capture_default_str();
     app.add_option("--height", s.height, "rows of every board")->capture_default_str();
@@ -367,13 +369,14 @@ int main(int argc, char** argv) {
                  "print each accepted level on standard output as one line of JSON, as it is accepted "
                  "(default: off)");
     app.add_option("--data-dir", s.dataDir, "folder the level file is written to")->capture_default_str();
-    app.add_option("--log-file", s.logFile, "every log line, one per line, with its level (default: none)");
+    app.add_option("--log-file", s.logFile, "append every log line, with a timestamp and its level, to this file (default: none)");
     app.add_flag("--window", s.window, "open the generator's window instead (default: off)");
     app.footer(
         "With no options at all this help is printed and nothing is generated; give any setting (for example "
-        "--width 5) to run with the defaults above for the rest.\n"
+        "--width 5) to run with the defaults above, the generator scene's settings, for the rest.\n"
         "Ctrl-C or SIGTERM ends a run at the next board and writes the levels accepted so far.\n"
-        "Exit codes: 0 written, 1 not written (the levels then go to standard output), 2 bad settings, "
+        "Exit codes: 0 written, 1 not written (the levels then go to standard output) or the log file refused, "
+        "2 bad settings, "
         "3 interrupted (the levels accepted so far were written).");
     if (argc <= 1) {
         std::cout << app.help() << std::flush;
@@ -394,9 +397,23 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (!s.logFile.empty() && !platform::log::OpenFile(s.logFile)) {
-        std::fprintf(stderr, "error: cannot open the log file %s\n", s.logFile.c_str());
-        return 1;
+    if (!s.logFile.empty()) {
+        // Never the level file this run writes, nor another level file of its folder.
+        std::vector<std::string> own;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(s.dataDir, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec))
+            if (it->path().extension() == ".json") own.push_back(it->path().string());
+        if (!s.window || (app.count("--width") && app.count("--height") && app.count("--walls")))
+            own.push_back((std::filesystem::path(s.dataDir) / (std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                                               "-" + std::to_string(s.walls) + ".json"))
+                              .string());
+        // The window keeps its settings in the per-user folder, beside the game's progress.
+        if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
+        if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {
+            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            return 1;
+        }
     }
     if (s.window) return RunWindow(app, s);
     return RunHeadless(app, s);

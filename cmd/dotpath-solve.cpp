@@ -20,6 +20,7 @@
 #include "platform/data_folder.h"
 #include "tools/core/solver.h"
 #include "tools/solver_bridge.h"
+#include "version.h"
 
 namespace {
 
@@ -47,7 +48,12 @@ std::string SolutionText(const model::Level& level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns."};
+    CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
+    app.footer("Prints WIDTH HEIGHT DIRECTED POSSIBLE TURNS PATH per board.\n"
+               "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read or a check "
+               "failed, 2 bad arguments.");
+    app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
+    app.option_defaults()->always_capture_default();
     std::string file, open, linkCheck = "on", method = "auto";
     bool check = false;
     auto* fileOpt = app.add_option("FILE", file, "a level file");

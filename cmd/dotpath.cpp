@@ -1,19 +1,26 @@
 // The game. With a window (SDL) by default, or --headless with a virtual clock that runs as
 // fast as the processor allows. Exit status: 0 after a normal quit, 1 when the game could not
-// start (no window, unknown scene, log file not writable), 2 for a bad command line.
+// start (no data folder or no readable world, no window, unknown scene, log file refused or not
+// writable), 2 for a bad command line.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "app/autoplay.h"
+#include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/pref_folder.h"
+#include "platform/sdl/problem_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
-#include "play/autoplay.h"
 #include "scenes/scenes.h"
+#include "version.h"
 
 namespace {
 
@@ -21,12 +28,56 @@ namespace log = platform::log;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+// Why the game cannot be played from the folder found, or "": it must hold a world that reads.
+// The search stops at the first one, so a large world costs nothing here.
+std::string DataProblem(const platform::DataFolderSearch& found) {
+    std::string tried;
+    for (const auto& t : found.tried) tried += (tried.empty() ? "" : ", ") + t;
+    if (found.path.empty()) return "No data folder found (looked at " + tried + "); give one with --data-dir";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(found.path, ec))
+        return "The data folder " + found.path + " (" + found.how + ") is not a folder";
+    platform::DataFolder folder(found.path);
+    std::string firstError;
+    for (const std::string& name : folder.List(".json")) {
+        if (name == "Tutorial.json") continue;
+        model::FileText text = folder.ReadFile(name);
+        if (!text.found) {
+            if (firstError.empty()) firstError = text.error;
+            continue;
+        }
+        model::LoadResult read = model::ParseWorld(text.text, name);
+        if (read.ok()) return "";
+        if (firstError.empty()) firstError = read.error;
+    }
+    return "No readable world in the data folder " + found.path + (firstError.empty() ? "" : ": " + firstError);
+}
+
+// The files a log must never be written over: the data folder's and the settings folder's.
+std::vector<std::string> OwnFiles(const std::string& dataDir, const std::string& prefDir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> own;
+    if (!prefDir.empty()) {
+        own.push_back((fs::path(prefDir) / platform::kSettingsFileName).string());
+        own.push_back((fs::path(prefDir) / platform::kAnalyticsFileName).string());
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(prefDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            own.push_back(it->path().string());
+    }
+    std::error_code ec;
+    if (!dataDir.empty())
+        for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (own.size() < 10000) own.push_back(it->path().string());
+    return own;
+}
+
 int RunHeadless(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     if (!o.screenshot.empty()) log::Warning("No screenshot without a window, ignored: " + o.screenshot);
     // Without --pref-dir the settings live in a temporary folder for this run only.
     headless::HeadlessPlatform host(engine, o.dataDir, o.prefDir);
-    std::unique_ptr<play::Autoplay> autoplay;
-    if (o.autoplay) autoplay = std::make_unique<play::Autoplay>(engine);
+    std::unique_ptr<app::Autoplay> autoplay;
+    if (o.autoplay) autoplay = std::make_unique<app::Autoplay>(engine);
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
     if (!engine.LoadSceneNow(first)) {
         log::Error("No such scene: " + first);
@@ -51,9 +102,9 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         owner.reset();
         return 1;
     }
-    std::unique_ptr<play::Autoplay> autoplay;
+    std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) {
-        autoplay = std::make_unique<play::Autoplay>(engine);
+        autoplay = std::make_unique<app::Autoplay>(engine);
         host.beforeFrame = [&autoplay] { autoplay->BeforeFrame(); };
     }
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
@@ -75,10 +126,19 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"dotpath: draw one path through every dot"};
+    CLI::App app{"dotpath: draw one path through every dot", "dotpath"};
+    app.footer("Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
+               "no window, log file refused), 2 bad command line.");
+    app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT);
+    app.option_defaults()->always_capture_default();
     platform::Options o;
-    app.add_option("--data-dir", o.dataDir, "Read-only data folder (default: the data folder next to the executable)");
-    app.add_option("--pref-dir", o.prefDir, "Where settings are kept (default: the per-user folder)");
+    bool verbose = false;
+    app.add_option("--data-dir", o.dataDir,
+                   "Read-only data folder (default: $DOTPATH_DATA_DIR, else data/ beside the executable, "
+                   "else ../share/dotpath relative to it)");
+    app.add_option("--pref-dir", o.prefDir,
+                   "Where progress and settings are kept (default: $XDG_DATA_HOME/dotpath, normally ~/.local/share/dotpath; "
+                   "with --headless a temporary folder)");
     app.add_flag("--headless", o.headless, "No window: a virtual clock that runs as fast as it can");
     // A finite number above 0: 0 used to mean "never" here, and NaN compares false with
     // everything, so either would run a headless game forever.
@@ -95,7 +155,8 @@ int main(int argc, char** argv) {
             "SECONDS>0"));
     app.add_flag("--autoplay", o.autoplay, "A scripted finger plays each level's stored solution");
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame when quitting (not with --headless)");
-    app.add_option("--log-file", o.logFile, "Write every log line to this file too");
+    app.add_option("--log-file", o.logFile, "Append every log line, with a timestamp, to this file (default: none)");
+    app.add_flag("--verbose", verbose, "Every log line on the terminal too, not only warnings and errors");
     app.add_option("--scene", o.startScene, "Start at this scene of the list instead of the first");
     try {
         app.parse(argc, argv);
@@ -103,10 +164,26 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (!o.logFile.empty() && !log::OpenFile(o.logFile)) {
-        std::fprintf(stderr, "dotpath: cannot write the log file %s\n", o.logFile.c_str());
+    log::SetTerminalLevel(verbose ? log::Level::Info : log::Level::Warning);
+    const platform::DataFolderSearch found = platform::FindDataFolder(o.dataDir, platform::ExecutableFolder());
+    o.dataDir = found.path;
+    // The window's settings folder is known before the log opens, so the log can be kept off it.
+    const bool userFolder = !o.headless && o.prefDir.empty();
+    if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
+    if (!o.logFile.empty()) {
+        if (std::string problem = log::OpenLogFile(o.logFile, OwnFiles(o.dataDir, o.prefDir)); !problem.empty()) {
+            std::fprintf(stderr, "dotpath: %s\n", problem.c_str());
+            return 1;
+        }
+    }
+    if (userFolder) platform::MoveOldPrefFolderAndSay(o.prefDir);  // after the log opens, so it has the line
+    if (std::string problem = DataProblem(found); !problem.empty()) {
+        log::Error(problem);
+        if (!o.headless) sdl::ShowProblemWindow("dotpath cannot start", problem, o.dataDir, o.seconds);
+        log::CloseFile();
         return 1;
     }
+    log::Info("Data folder (" + found.how + "): " + o.dataDir);
     auto engine = std::make_unique<platform::Engine>();
     scenes::RegisterGameScenes(*engine);
     int status = o.headless ? RunHeadless(*engine, o, engine) : RunWindow(*engine, o, engine);

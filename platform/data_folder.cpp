@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/atomic_file.h"
+#include "build_paths.h"
 
 namespace platform {
 
@@ -66,6 +68,52 @@ model::FileText DataFolder::ReadDiskFile(const std::string& path) {
 
 std::string DataFolder::WriteFileAtomic(const std::string& path, const std::string& text) {
     return platform::WriteFileAtomic(path, text);
+}
+
+std::string ExecutableFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    return exe.parent_path().string();
+}
+
+DataFolderSearch FindDataFolder(const std::string& given, const std::string& exeFolder) {
+    namespace fs = std::filesystem;
+    DataFolderSearch r;
+    if (!given.empty()) {
+        r.path = given;
+        r.how = "--data-dir";
+        r.tried.push_back(given);
+        return r;
+    }
+    if (const char* env = std::getenv(kDataDirVariable); env && *env) {
+        r.path = env;
+        r.how = kDataDirVariable;
+        r.tried.push_back(r.path);
+        return r;
+    }
+    std::error_code ec;
+    auto found = [&](const fs::path& dir, const char* how) {
+        r.tried.push_back(dir.string());
+        if (!fs::is_directory(dir, ec)) return false;
+        r.path = dir.string();
+        r.how = how;
+        return true;
+    };
+    if (!exeFolder.empty()) {
+        const fs::path exe(exeFolder);
+        if (found(exe / "data", "beside the executable")) return r;
+        if (found((exe / ".." / "share" / "dotpath").lexically_normal(), "installed")) return r;
+        // Only an executable of this very build may fall back on its tree; an installed copy
+        // must not pick up a build folder that happens to be left on the machine.
+        const fs::path build = fs::weakly_canonical(DOTPATH_BUILD_DIR, ec);
+        const fs::path self = fs::weakly_canonical(exe, ec);
+        const auto rel = self.lexically_relative(build);
+        if (!build.empty() && !rel.empty() && *rel.begin() != "..") {
+            if (found(DOTPATH_BUILD_DATA_DIR, "the build tree")) return r;
+        }
+    }
+    return r;
 }
 
 }  // namespace platform

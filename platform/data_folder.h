@@ -34,4 +34,22 @@ private:
     Reader reader_;
 };
 
+// The environment variable that names the data folder when --data-dir does not.
+inline constexpr const char kDataDirVariable[] = "DOTPATH_DATA_DIR";
+
+struct DataFolderSearch {
+    std::string path;                // the folder found; empty when none was
+    std::string how;                 // which rule found it, for the log
+    std::vector<std::string> tried;  // every place looked at, in order
+};
+
+// The read-only data folder, the first of: `given` (the command line), $DOTPATH_DATA_DIR,
+// "data" beside the executable, "../share/dotpath" relative to it (an installed game), and the
+// build tree's data folder when the executable belongs to that build. A folder named by the
+// command line or the variable is taken as it is, so that a wrong name is reported rather than
+// silently replaced by another folder.
+DataFolderSearch FindDataFolder(const std::string& given, const std::string& exeFolder);
+// The folder of the running executable ("" when it cannot be told).
+std::string ExecutableFolder();
+
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/my_application.h"
 
 namespace play {
 
@@ -17,8 +16,8 @@ void BoardCamera::Refit() {
     auto* camera = gameObject()->GetComponent<platform::Camera>();
     if (!camera) return;
     int w = 1, h = 1;
-    if (app::MyApplication::HasLiveInstance())
-        for (const model::Level& level : app::MyApplication::Instance()->World().Levels()) {
+    if (const model::World* world = shell ? shell->World() : nullptr)
+        for (const model::Level& level : world->Levels()) {
             w = std::max(w, level.Width());
             h = std::max(h, level.Height());
         }

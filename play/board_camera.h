@@ -2,6 +2,7 @@
 // Frames the board: fits the main camera to the largest board of the application's world in the
 // screen area that the bars leave free, again whenever the screen changes size.
 #include "platform/graphics.h"
+#include "play/board_shell.h"
 
 namespace play {
 
@@ -14,6 +15,8 @@ public:
     float margin = 0.6f;     // board units around the board
     float topPx = 0;         // reference pixels kept free at the top
     float bottomPx = 0;      // and at the bottom
+    platform::Ref<BoardShell> shell;  // whose world's boards are framed; none: a 1 x 1 board
+
 
 private:
     int width_ = -1, height_ = -1;

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#include "app/audio.h"
-#include "app/costanti.h"
-#include "app/menu_action_button.h"
-#include "app/my_analytics_event_manager.h"
-#include "app/my_application.h"
-#include "app/scene_loader.h"
 #include "model/path.h"
 #include "platform/core/log.h"
 #include "play/dot.h"
@@ -15,32 +9,13 @@
 
 namespace play {
 
-using platform::Engine;
 using platform::GameObject;
 
 namespace {
 // The labels' fade-out at the end of their time on screen.
 constexpr double kLevelTextSeconds = 2.1;
 constexpr double kLevelTextFadeOut = 0.35;
-
-app::MyApplication* App() {
-    return app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
-}
-app::MyAnalyticsEventManager* Analytics() {
-    return app::MyAnalyticsEventManager::HasLiveInstance() ? app::MyAnalyticsEventManager::Instance() : nullptr;
-}
 }  // namespace
-
-void MazeManager::RemapReferences(const platform::CloneMap& m) {
-    line = m.Remap(line);
-    solution = m.Remap(solution);
-    winSound = m.Remap(winSound);
-    levelText = m.Remap(levelText);
-    totalLevelText = m.Remap(totalLevelText);
-    backdrop = m.Remap(backdrop);
-    solutionStart = m.Remap(solutionStart);
-    winBanner = m.Remap(winBanner);
-}
 
 void MazeManager::OnEnable() {
     CleanLevel();
@@ -48,29 +23,24 @@ void MazeManager::OnEnable() {
 }
 
 const model::Level* MazeManager::CurrentLevel() const {
-    app::MyApplication* a = App();
-    if (!a) return nullptr;
-    const auto& levels = a->World().Levels();
-    int i = a->LevelIndex();
+    const model::World* world = shell ? shell->World() : nullptr;
+    if (!world) return nullptr;
+    const auto& levels = world->Levels();
+    int i = shell->LevelIndex();
     if (i < 0 || i >= int(levels.size())) return nullptr;
     return &levels[size_t(i)];
 }
 
 void MazeManager::CleanLevel() {
     dots.clear();
-    if (solution) solution->SetPositionCount(0);
+    View().ClearSolution();
     if (solutionStart) solutionStart->SetActive(false);
     if (winBanner) winBanner->SetActive(false);
     CleanContainer();
     ResetMoves();
 }
 
-void MazeManager::CleanContainer() {
-    GameObject* container = gameObject();
-    Engine& engine = Engine::Current();
-    const int n = container->ChildCount();
-    for (int i = 0; i < n; ++i) engine.Destroy(container->Child(i));
-}
+void MazeManager::CleanContainer() { View().Clear(); }
 
 void MazeManager::ResetDots() {
     for (Dot* dot : dots)
@@ -85,66 +55,48 @@ void MazeManager::ResetMoves() {
 
 void MazeManager::CleanMoves() { moves.clear(); }
 
-void MazeManager::CleanPlayerLine() {
-    if (line) line->SetPositionCount(0);
-}
+void MazeManager::CleanPlayerLine() { View().ClearPath(); }
 
 void MazeManager::SendHome(const std::string& reason) {
     platform::log::Error("The board cannot be laid out, going home: " + reason);
-    if (app::SceneLoader* loader = app::SceneLoader::Find())
-        loader->LoadSceneAsync(app::Costanti::MAIN_MENU_SCENE);
-    else
-        Engine::Current().LoadScene(app::Costanti::MAIN_MENU_SCENE);
+    if (shell) shell->LeaveRequested();
 }
 
 void MazeManager::GenerateLevel() {
-    app::MyApplication* a = App();
-    if (!a) {
+    const model::World* world = shell ? shell->World() : nullptr;
+    if (!world) {
         SendHome("no application object");
         return;
     }
-    const auto& levels = a->World().Levels();
+    const auto& levels = world->Levels();
     if (levels.empty()) {
         SendHome("no world loaded");
         return;
     }
     // A stored index can outlive the levels of its file (a file that lost levels): play the last.
-    if (a->LevelIndex() >= int(levels.size()) || a->LevelIndex() < 0) {
-        int fixed = a->LevelIndex() < 0 ? 0 : int(levels.size()) - 1;
-        platform::log::Warning("Level index " + std::to_string(a->LevelIndex()) + " outside the world, playing level " +
-                               std::to_string(fixed + 1));
-        a->SetLevelIndex(fixed);
+    if (shell->LevelIndex() >= int(levels.size()) || shell->LevelIndex() < 0) {
+        int fixed = shell->LevelIndex() < 0 ? 0 : int(levels.size()) - 1;
+        platform::log::Warning("Level index " + std::to_string(shell->LevelIndex()) +
+                               " outside the world, playing level " + std::to_string(fixed + 1));
+        shell->SetLevelIndex(fixed);
     }
-    const model::Level& level = levels[size_t(a->LevelIndex())];
-    if (auto* analytics = Analytics()) analytics->LevelStart();
+    const model::Level& level = levels[size_t(shell->LevelIndex())];
+    shell->LevelStarting();
 
-    const float w = float(level.Width());
-    const float h = float(level.Height());
-    gameObject()->SetLocalPosition({(1 - w) / 2, (h - 1) / 2, 0});
-    if (solution) solution->gameObject()->SetLocalPosition({(1 - w) / 2, (1 - h) / 2, 0});
-    if (backdrop) backdrop->size = {w + 0.3f, h + 0.3f};
+    const BoardView view = View();
+    view.Place(level.Width(), level.Height());
+    if (backdrop) backdrop->size = {float(level.Width()) + 0.3f, float(level.Height()) + 0.3f};
 
     // A path left over from the previous board names dots that are going away.
     if (PlayerInputManager::HasLiveInstance()) PlayerInputManager::Instance()->ForgetPath();
 
-    Engine& engine = Engine::Current();
-    dots.reserve(level.Cells().size());
-    if (dotTemplate) {
-        for (const model::CellPtr& cell : level.Cells()) {
-            GameObject* copy = engine.Instantiate(*dotTemplate, gameObject());
-            copy->SetLocalPosition({float(cell->Column()), -float(cell->Row()), 0});
-            Dot* dot = copy->GetComponent<Dot>();
-            if (!dot) continue;
-            dot->Setup(cell);
-            dots.push_back(dot);
-        }
-    }
-    if (app::BackgroundImage::HasLiveInstance()) app::BackgroundImage::Instance()->UpdateImage();
+    dots = view.AddDots(level.Cells());
+    shell->LevelLaidOut();
 
-    if (!a->IsTutorial()) {
-        ShowLabel(levelText, std::to_string(a->LevelIndex() + 1));
+    if (!shell->IsTutorial()) {
+        ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
         ShowLabel(totalLevelText, std::to_string(levels.size()));
-        if (app::MenuActionButton::HasLiveInstance()) app::MenuActionButton::Instance()->Show();
+        shell->LevelNumberShown();
         StartTask(WaitLevelTextAnimation());
     }
     isPlaying = true;
@@ -181,11 +133,7 @@ platform::Task MazeManager::WaitLevelTextAnimation() {
 }
 
 void MazeManager::SetPosition(platform::Vec3 position) {
-    if (line) {
-        int n = line->PositionCount();
-        line->SetPositionCount(n + 1);
-        line->SetPosition(n, position);
-    }
+    View().AppendPath(position);
     CheckDots();
 }
 
@@ -195,7 +143,7 @@ void MazeManager::CheckDots() {
     const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
     if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
-    if (auto* analytics = Analytics()) analytics->LevelComplete();
+    if (shell) shell->LevelWon();
     StartTask(WinSequence());
 }
 
@@ -209,26 +157,20 @@ platform::Task MazeManager::WinSequence() {
 
 void MazeManager::LoadNextLevel() {
     CleanLevel();
-    app::MyApplication* a = App();
-    if (!a) return;
-    const int noted = a->LevelIndex();
-    a->NextLevel();
-    if (a->LevelIndex() != noted) GenerateLevel();
+    if (!shell || !shell->World()) return;
+    const int noted = shell->LevelIndex();
+    shell->NextLevel();
+    if (shell->LevelIndex() != noted) GenerateLevel();
 }
 
 void MazeManager::ShowHelp() {
-    if (auto* analytics = Analytics()) analytics->HelpAsked();
+    if (shell) shell->HelpAsked();
     const model::Level* level = CurrentLevel();
     if (!level || !solution) return;
+    static const std::vector<model::Coordinates> kNone;
     const auto& steps = level->Solution();
-    const int count = steps ? int(steps->size()) : 0;
-    solution->SetPositionCount(count);
-    const int h = level->Height();
-    for (int i = 0; i < count; ++i) {
-        const model::Coordinates& c = (*steps)[size_t(i)];
-        solution->SetPosition(i, {float(c.Column()), float(h - 1 - c.Row()), 0});
-    }
-    if (solutionStart && count > 0) {
+    View().ShowSolution(steps ? *steps : kNone, level->Height());
+    if (solutionStart && solution->PositionCount() > 0) {
         solutionStart->SetLocalPosition(solution->GetPosition(0));
         solutionStart->SetActive(true);
     }

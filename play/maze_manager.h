@@ -7,17 +7,19 @@
 // so that the board's centre falls on its parent's origin.
 #include <vector>
 
-#include "app/singleton_behaviour.h"
 #include "model/coordinates.h"
 #include "model/level.h"
 #include "platform/audio.h"
+#include "platform/core/singleton.h"
 #include "platform/graphics.h"
+#include "play/board_shell.h"
+#include "play/board_view.h"
 
 namespace play {
 
 class Dot;
 
-class MazeManager : public platform::Behaviour<MazeManager, app::SingletonBehaviour<MazeManager>> {
+class MazeManager : public platform::Behaviour<MazeManager, platform::SingletonBehaviour<MazeManager>> {
 public:
     void OnEnable() override;
 
@@ -42,24 +44,27 @@ public:
     const std::vector<Dot*>& Dots() const { return dots; }
     // The level on show, or null when the application holds no world.
     const model::Level* CurrentLevel() const;
+    // The board's dots and lines, as drawn.
+    BoardView View() const { return {gameObject(), dotTemplate, line, solution}; }
 
     platform::GameObject* dotTemplate = nullptr;
-    platform::Polyline* line = nullptr;      // the player's path, in the container's coordinates
-    platform::Polyline* solution = nullptr;  // the stored solution, in its own coordinates
+    platform::Ref<platform::Polyline> line;      // the player's path, in the container's coordinates
+    platform::Ref<platform::Polyline> solution;  // the stored solution, in its own coordinates
     std::vector<model::Coordinates> moves;
     std::vector<Dot*> dots;
-    platform::AudioSource* winSound = nullptr;
-    platform::TextLabel* levelText = nullptr;
-    platform::TextLabel* totalLevelText = nullptr;
+    platform::Ref<platform::AudioSource> winSound;
+    platform::Ref<platform::TextLabel> levelText;
+    platform::Ref<platform::TextLabel> totalLevelText;
     bool isPlaying = false;
     // Sized to the board at each layout (a panel behind the dots); may be null.
-    platform::Picture* backdrop = nullptr;
+    platform::Ref<platform::Picture> backdrop;
     // Marks where the drawn solution starts (a child of the solution's object); may be null.
-    platform::GameObject* solutionStart = nullptr;
+    platform::Ref<platform::GameObject> solutionStart;
     // Shown from the winning move until the board is cleaned; may be null.
-    platform::GameObject* winBanner = nullptr;
+    platform::Ref<platform::GameObject> winBanner;
+    // The application around the board; without one the board lays out nothing.
+    platform::Ref<BoardShell> shell;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);

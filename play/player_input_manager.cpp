@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/menu_action_button.h"
 #include "platform/core/log.h"
 #include "platform/physics.h"
 #include "play/dot.h"
@@ -76,7 +75,7 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
         platform::log::Info("Click outside dot");
         return;
     }
-    if (app::MenuActionButton::HasLiveInstance()) app::MenuActionButton::Instance()->Hide();
+    if (board->shell) board->shell->DrawingStarted();
     platform::log::Info("Started on: " + RowColumn(dot));
     if (path.Empty()) {
         const model::Level* level = board->CurrentLevel();

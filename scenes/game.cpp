@@ -3,6 +3,7 @@
 #include "app/audio.h"
 #include "app/back_key_controller.h"
 #include "app/costanti.h"
+#include "app/game_shell.h"
 #include "app/menu_action_button.h"
 #include "app/popup_panel.h"
 #include "app/scene_loader.h"
@@ -12,7 +13,7 @@
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "play/board_camera.h"
-#include "play/dot.h"
+#include "play/dot_template.h"
 #include "play/maze_manager.h"
 #include "play/player_input_manager.h"
 #include "scenes/board_scene.h"
@@ -86,47 +87,19 @@ void Translate(platform::TextLabel* label, const std::string& key, const std::st
 }
 
 GameObject* MakeDotTemplate(Scene& scene) {
-    GameObject* t = scene.CreateTemplate("Dot");
-    t->SetTag("Dot");
-    // The tile first: it draws under everything else of the dot.
-    GameObject* tile = scene.CreateObject("Tile", t);
-    AddPicture(tile, platform::Shape::RoundedRect, {kTileSize, kTileSize}, kTile, kTileLayer);
-
-    GameObject* glow = scene.CreateObject("Glow", t);
-    AddPicture(glow, platform::Shape::Sprite, {0.95f, 0.95f}, colors::kDotSelected.WithAlpha(0.55f), kPathLayer,
-               platform::sprites::kDotGlow);
-    glow->SetActive(false);
-
-    auto* dot = t->AddComponent<play::Dot>();
-    dot->unselected = {platform::Shape::Circle, "", {2 * kDotRadius, 2 * kDotRadius}, colors::kDot};
-    dot->selected = {platform::Shape::Circle, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
-    dot->picture = AddPicture(t, platform::Shape::Circle, dot->unselected.size, dot->unselected.color, kDotLayer);
-    dot->highlight = glow;
-    dot->tones = DotTones();
-    dot->audio = AddSound(t, (*dot->tones)[0], 0.7f, app::AudioController::TYPE::SOUNDS);
-    t->AddComponent<platform::CircleCollider2D>()->radius = kTouchRadius;
-
-    // Wall pieces on the cell's edges, half a unit from the centre.
-    struct Side {
-        const char* name;
-        Vec2 at;
-        Vec2 size;
-    };
-    const Side sides[4] = {{"TopBorder", {0, 0.5f}, {kWallLength, kWallThickness}},
-                           {"RightBorder", {0.5f, 0}, {kWallThickness, kWallLength}},
-                           {"BottomBorder", {0, -0.5f}, {kWallLength, kWallThickness}},
-                           {"LeftBorder", {-0.5f, 0}, {kWallThickness, kWallLength}}};
-    GameObject* pieces[4];
-    for (int i = 0; i < 4; ++i) {
-        pieces[i] = scene.CreateObject(sides[i].name, t);
-        pieces[i]->SetLocalPosition({sides[i].at.x, sides[i].at.y, 0});
-        AddPicture(pieces[i], platform::Shape::Rect, sides[i].size, colors::kWall, kWallLayer);
-        pieces[i]->SetActive(false);
-    }
-    dot->topBorder = pieces[0];
-    dot->rightBorder = pieces[1];
-    dot->bottomBorder = pieces[2];
-    dot->leftBorder = pieces[3];
+    play::DotStyle style;
+    style.unselected = {platform::Shape::Circle, "", {2 * kDotRadius, 2 * kDotRadius}, colors::kDot};
+    style.selected = {platform::Shape::Circle, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
+    style.dotLayer = kDotLayer;
+    style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness}, colors::kWall, kWallLayer};
+    style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, kTile, kTileLayer};
+    style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
+                                colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
+    style.tones = DotTones();
+    style.volume = 0.7f;
+    style.touchRadius = kTouchRadius;
+    GameObject* t = play::MakeDotTemplate(scene, style);
+    t->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
     return t;
 }
 
@@ -231,7 +204,11 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     BoardScene out;
     // Camera, framed to leave the bars (or the tutorial's text) free.
     platform::Camera* camera = ui::MakeCamera(scene);
+    // The board's way to the application; the scene's parts that follow the board find it here.
+    GameObject* shellObject = scene.CreateObject("Shell");
+    auto* shell = shellObject->AddComponent<app::GameShell>();
     auto* framing = camera->gameObject()->AddComponent<play::BoardCamera>();
+    framing->shell = shell;
     framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
     framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
 
@@ -260,6 +237,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     out.board = scene.CreateObject("Board");
     GameObject* container = scene.CreateObject("Container", out.board);
     auto* maze = container->AddComponent<play::MazeManager>();
+    maze->shell = shell;
 
     if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
     MakeExitPanel(scene, out.canvas, loader);

@@ -1,7 +1,7 @@
 #pragma once
-// The tools' dot template: the game's Dot (play/dot.h) in the tools' colours, a circle with a wall
-// piece on each edge of its cell (one unit per cell), without sound or hit area.
-#include "platform/core/engine.h"
+// The tools' dot template: the board's dot (play/dot_template.h) in the tools' colours, a circle
+// with a wall piece on each edge of its cell, without sound or hit area.
+#include "platform/core/scene.h"
 
 namespace tools {
 

@@ -1,33 +1,20 @@
 #include "tools/generator_view.h"
 
-#include "play/dot.h"
+#include "play/board_view.h"
 
 namespace tools {
 
-void GeneratorView::RemapReferences(const platform::CloneMap& m) {
-    generator = m.Remap(generator);
-    line = m.Remap(line);
-    framing = m.Remap(framing);
-}
-
 void GeneratorView::LateUpdate() {
     if (!generator) return;
-    platform::Engine& engine = platform::Engine::Current();
-    platform::GameObject* self = gameObject();
     const Grid* grid = generator->grid.get();
+    const play::BoardView view{gameObject(), dotTemplate, nullptr, line};
     if (grid != shownGrid_.get()) {
         shownGrid_ = generator->grid;
-        for (int i = 0, n = self->ChildCount(); i < n; ++i) engine.Destroy(self->Child(i));
+        view.Clear();
         if (grid) {
             const int w = grid->Width(), h = grid->Height();
-            self->SetLocalPosition({(1 - w) * 0.5f, (h - 1) * 0.5f, 0});
-            if (dotTemplate)
-                for (const auto& row : grid->Cells())
-                    for (const auto& cell : row) {
-                        platform::GameObject* dot = engine.Instantiate(*dotTemplate, self);
-                        dot->SetLocalPosition({float(cell->Column()), float(-cell->Row()), 0});
-                        if (auto* d = dot->GetComponent<play::Dot>()) d->Setup(cell);
-                    }
+            view.Place(w, h);
+            for (const auto& row : grid->Cells()) view.AddDots(row);
             if (framing) framing->Frame(float(w), float(h));
         }
     }
@@ -37,12 +24,12 @@ void GeneratorView::LateUpdate() {
     for (size_t i = 0; same && i < shownPath_.size(); ++i) same = shownPath_[i] == generator->solution[i].get();
     if (same) return;
     shownPath_.clear();
-    line->SetPositionCount(int(generator->solution.size()));
-    for (size_t i = 0; i < generator->solution.size(); ++i) {
-        const auto& cell = generator->solution[i];
+    std::vector<model::Coordinates> steps;
+    for (const auto& cell : generator->solution) {
         shownPath_.push_back(cell.get());
-        line->SetPosition(int(i), {float(cell->Column()), float(-cell->Row()), 0});
+        steps.emplace_back(cell->Row(), cell->Column());
     }
+    view.ShowSolution(steps, grid ? grid->Height() : 0);
 }
 
 }  // namespace tools

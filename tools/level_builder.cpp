@@ -11,7 +11,7 @@
 #include "platform/data_folder.h"
 #include "platform/input.h"
 #include "platform/settings_store.h"
-#include "play/dot.h"
+#include "play/board_view.h"
 #include "tools/curation.h"
 
 namespace tools {
@@ -24,13 +24,6 @@ std::string LevelTextFor(int index, int count) {
 }
 
 std::string ProgressLine(int i, int n) { return curation::ProgressLine(i, n); }
-
-void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
-    levelText = m.Remap(levelText);
-    curveText = m.Remap(curveText);
-    line = m.Remap(line);
-    framing = m.Remap(framing);
-}
 
 std::string LevelBuilder::FolderPath() const {
     if (!dataFolder.empty()) return dataFolder;
@@ -95,19 +88,19 @@ void LevelBuilder::Display() {
 
     platform::Engine& engine = platform::Engine::Current();
     platform::GameObject* self = gameObject();
-    for (int i = 0, count = self->ChildCount(); i < count; ++i) engine.Destroy(self->Child(i));
+    const play::BoardView view{self, dotTemplate, nullptr, line};
+    view.Clear();
 
     const Level* level = Current();
     if (!level) {
-        if (line) line->SetPositionCount(0);
+        view.ClearSolution();
         if (levelText) levelText->text = "No levels";
         if (curveText) curveText->text = "";
         log::Info("No levels");
         return;
     }
     const int w = level->Width(), h = level->Height();
-    // In float: 1 - w overflows for the smallest int.
-    self->SetLocalPosition({(1.0f - float(w)) * 0.5f, (float(h) - 1.0f) * 0.5f, 0});
+    view.Place(w, h);
     if (framing) framing->Frame(float(w), float(h));
 
     if (backgroundTemplate) {
@@ -115,22 +108,11 @@ void LevelBuilder::Display() {
         if (auto* picture = background->GetComponent<platform::Picture>()) picture->size = {float(w), float(h)};
         background->SetLocalPosition({(float(w) - 1.0f) * 0.5f, (1.0f - float(h)) * 0.5f, 0});
     }
-    if (dotTemplate) {
-        for (const model::CellPtr& cell : level->Cells()) {
-            platform::GameObject* dot = engine.Instantiate(*dotTemplate, self);
-            dot->SetLocalPosition({float(cell->Column()), float(-cell->Row()), 0});
-            if (auto* d = dot->GetComponent<play::Dot>()) d->Setup(cell);
-        }
-    }
-    if (line) {
-        const auto& points = level->Solution();
-        int count = points ? int(points->size()) : 0;
-        line->SetPositionCount(count);
-        for (int i = 0; i < count; ++i) {
-            const auto& p = (*points)[size_t(i)];
-            line->SetPosition(i, {float(p.Column()), float(-p.Row()), 0});
-        }
-    }
+    view.AddDots(level->Cells());
+    if (const auto& steps = level->Solution())
+        view.ShowSolution(*steps, h);
+    else
+        view.ClearSolution();
     log::Info("Solution counts: " + std::to_string(level->PossibleSolutions()));
     if (levelText) levelText->text = LevelTextFor(index, n);
     if (curveText) curveText->text = "Min curves: " + std::to_string(level->MinCurvesCount());

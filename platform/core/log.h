@@ -1,6 +1,7 @@
 #pragma once
-// The platform log: three levels, one text line per message. Lines go to stderr, to an optional
-// log file, and to any capturing sink a test installs.
+// The platform log: three levels, one text line per message. Lines go to stderr (from a chosen
+// level up), to an optional log file (every line, with a timestamp), and to any capturing sink a
+// test installs.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,10 +18,21 @@ void Warning(std::string_view line);
 void Error(std::string_view line);
 void Write(Level level, std::string_view line);
 
-// Where lines go besides the capture sinks. Quiet drops the stderr copy (tests, benchmarks).
+// Where lines go besides the capture sinks. Quiet drops the stderr copy (tests, benchmarks);
+// otherwise stderr gets the lines from `level` up (every line by default).
 void SetQuiet(bool quiet);
-bool OpenFile(const std::string& path);  // every line, "LEVEL line", one per line
+void SetTerminalLevel(Level level);
+
+// Opens the log file for appending: every line, "TIMESTAMP LEVEL line", one per line. A path
+// that names one of `ownFiles` (the program's input, output or settings files, existing or
+// not) is refused, so that a slip on the command line cannot overwrite work. Returns the error
+// text, or "" when the file is open.
+std::string OpenLogFile(const std::string& path, const std::vector<std::string>& ownFiles = {});
+bool OpenFile(const std::string& path);  // OpenLogFile with no files to protect
 void CloseFile();
+// Whether two paths name the same file: the same file on disk, or, for files that do not exist
+// yet, the same absolute path once symlinks of their folders are resolved.
+bool SameFile(const std::string& a, const std::string& b);
 
 struct Entry {
     Level level;

@@ -110,4 +110,10 @@ bool HeadlessPlatform::TapButton(const std::string& objectName) {
     return false;
 }
 
+draw::DrawList HeadlessPlatform::BuildDrawList() const {
+    draw::DrawList list;
+    list.Build(engine_, services_.screen);
+    return list;
+}
+
 }  // namespace headless

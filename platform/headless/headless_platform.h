@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/draw/draw_list.h"
 #include "platform/services.h"
 
 namespace headless {
@@ -40,6 +41,8 @@ public:
     // Taps the centre of the first active button whose object has this name; false if none.
     bool TapButton(const std::string& objectName);
     platform::Vec2 WorldToScreen(platform::Vec2 world) const;
+    // What a screen would draw now, in draw order: the list the real platform turns into pixels.
+    draw::DrawList BuildDrawList() const;
 
 private:
     platform::Engine& engine_;

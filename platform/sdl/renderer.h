@@ -25,9 +25,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl/draw_list.h"
+#include "platform/draw/draw_list.h"
 
 namespace sdl {
+
+using draw::DrawCmd;
+using draw::DrawMask;
+using draw::DrawSprite;
+using draw::ToRgba;
+using draw::DrawList;
+using draw::DrawOp;
+using draw::Image;
+using draw::Mask;
+using draw::Rgba;
 
 class Renderer {
 public:

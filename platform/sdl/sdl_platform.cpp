@@ -15,8 +15,13 @@
 
 #include "platform/core/log.h"
 #include "platform/graphics.h"
+#include "platform/pref_folder.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/png_writer.h"
+
+#ifndef DOTPATH_SYSTEM_FONT_DIR
+#define DOTPATH_SYSTEM_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
 
 namespace sdl {
 namespace log = platform::log;
@@ -118,13 +123,38 @@ std::string DefaultDataDir() {
         base = p;
         SDL_free(p);
     }
-    for (const char* rel : {"data", "../data"})
-        if (DirectoryExists(base + rel)) return (std::filesystem::path(base + rel)).lexically_normal().string();
-    log::Warning("No data folder next to the executable: " + base);
-    return base + "data";
+    if (base.empty()) base = platform::ExecutableFolder();
+    platform::DataFolderSearch found = platform::FindDataFolder("", base);
+    if (!found.path.empty()) return std::filesystem::path(found.path).lexically_normal().string();
+    std::string tried;
+    for (const auto& t : found.tried) tried += (tried.empty() ? "" : ", ") + t;
+    log::Warning("No data folder found; looked at: " + tried);
+    return "";
+}
+
+std::string DefaultPrefDir(bool moveOld) {
+    std::string dir;
+    // No organisation name: the folder is <user data>/dotpath/, not dotpath/dotpath/.
+    if (char* p = SDL_GetPrefPath("", "dotpath")) {
+        dir = p;
+        SDL_free(p);
+    } else {
+        log::Warning(std::string("No settings folder, keeping settings here: ") + SDL_GetError());
+        return ".";
+    }
+    if (moveOld) platform::MoveOldPrefFolderAndSay(dir);
+    return dir;
 }
 
 SdlPlatform::SdlPlatform(platform::Engine& engine) : engine_(engine) {}
+
+model::FileText SdlPlatform::ReadFont(const std::string& name) {
+    // The system's font package where it is installed (it gets that package's fixes); the data
+    // folder's copy otherwise.
+    model::FileText system = platform::DataFolder::ReadDiskFile(std::string(DOTPATH_SYSTEM_FONT_DIR "/") + name);
+    if (system.found) return system;
+    return services_.data->ReadFile(name);
+}
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
@@ -171,16 +201,7 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
 
     services_.audio = MixerAudio::Open();
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::string prefDir = options.prefDir;
-    if (prefDir.empty()) {
-        if (char* p = SDL_GetPrefPath("dotpath", "dotpath")) {
-            prefDir = p;
-            SDL_free(p);
-        } else {
-            log::Warning(std::string("No settings folder, keeping settings here: ") + SDL_GetError());
-            prefDir = ".";
-        }
-    }
+    std::string prefDir = options.prefDir.empty() ? DefaultPrefDir() : options.prefDir;
     services_.data = std::make_unique<platform::DataFolder>(dataDir, &ReadWithSdl);
     services_.OpenFolders(dataDir, prefDir);
     // The system's own language list (on a phone the user's settings) decides the texts.
@@ -195,7 +216,7 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
     services_.Install(engine_);
 
     drawer_ = std::make_unique<Renderer>(renderer_);
-    model::FileText regular = services_.data->ReadFile("DejaVuSans.ttf"), bold = services_.data->ReadFile("DejaVuSans-Bold.ttf");
+    model::FileText regular = ReadFont("DejaVuSans.ttf"), bold = ReadFont("DejaVuSans-Bold.ttf");
     if (!regular.found) log::Error("No font, text will not show: " + regular.error);
     drawer_->SetFonts(regular.found ? regular.text : "", bold.found ? bold.text : "");
 

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/sdl/draw_list.h"
+#include "platform/draw/draw_list.h"
 #include "platform/sdl/renderer.h"
 #include "platform/services.h"
 
@@ -46,8 +46,8 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Used from Options: dataDir (default: the "data" folder next to the executable, or the
-    // one beside its folder), prefDir (default: SDL_GetPrefPath("dotpath", "dotpath")),
+    // Used from Options: dataDir (default: DefaultDataDir()), prefDir (default:
+    // DefaultPrefDir()),
     // seconds (RunFrame returns false once that much unscaled game time has passed) and
     // screenshot (written by Shutdown). Opens the window, the renderer, the sound and the
     // folders and registers the services on the engine. False (with an error line) when no
@@ -73,7 +73,7 @@ public:
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* GetRenderer() const { return renderer_; }
     Renderer& Drawer() { return *drawer_; }
-    const DrawList& LastDrawList() const { return list_; }
+    const draw::DrawList& LastDrawList() const { return list_; }
     bool Idle() const { return idle_; }
     int RefreshRate() const { return refreshHz_; }
     // Whether the first frame has been shown, and how long after the process started.
@@ -84,7 +84,7 @@ public:
     // platform::Keyboard unless ImGui wants text input; touches that begin while ImGui wants
     // the mouse do not reach platform::TouchInput.
     std::function<void()> imguiFrame;
-    // Called before every engine tick, after the events (e.g. play::Autoplay::BeforeFrame).
+    // Called before every engine tick, after the events (e.g. app::Autoplay::BeforeFrame).
     std::function<void()> beforeFrame;
     // Whether RunFrame may idle (a tool running a long job frame by frame may turn it off).
     bool allowIdle = true;
@@ -92,6 +92,7 @@ public:
 private:
     void UpdateScreenSize();
     void Render();
+    model::FileText ReadFont(const std::string& name);
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
     void ReleaseFinger(int slot);
     uint64_t ImGuiHash() const;
@@ -103,7 +104,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> drawer_;
-    DrawList list_;
+    draw::DrawList list_;
     bool sdlStarted_ = false;
     bool imgui_ = false;
     bool shutDown_ = false;
@@ -129,7 +130,11 @@ private:
 
 // Reads a whole file through SDL_RWFromFile (files inside an app package too).
 model::FileText ReadWithSdl(const std::string& path);
-// The default data folder: "<executable folder>/data", else "<executable folder>/../data".
+// The default data folder (platform::FindDataFolder without a given folder); "" when none.
 std::string DefaultDataDir();
+// The per-user settings folder, <user data>/dotpath/, after moving an old dotpath/dotpath/
+// folder's content into it (unless told not to: the caller then calls
+// platform::MoveOldPrefFolderAndSay itself).
+std::string DefaultPrefDir(bool moveOld = true);
 
 }  // namespace sdl

@@ -3,7 +3,7 @@
 
 #include "game_fixture.h"
 #include "platform/settings_store.h"
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 
 namespace gametest {
 namespace {
@@ -56,7 +56,7 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     EXPECT_FALSE(Maze().IsPlaying());
     EXPECT_TRUE(log.Contains("Loading scene async: 01_Home"));
     EXPECT_EQ(App().LevelIndex(), 2);
-    auto* light = app::SceneLoader::Find()->lightImage;
+    auto* light = app::SceneLoader::Find()->lightImage.get();
     EXPECT_TRUE(light->blocksTouches);
     host.StepSeconds(0.6);
     EXPECT_EQ(SceneName(), "01_Home");
@@ -200,7 +200,7 @@ namespace {
 TEST_F(GameTest, AutoplayDrawsEachStoredSolutionThroughTheTouchService) {
     std::vector<Step> zigzag = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
     Play(WorldOf({MakeLevel(3, 3, {}, zigzag), OpenLevel(2, 3)}), 0, "3x3");
-    play::Autoplay autoplay(Engine());
+    app::Autoplay autoplay(Engine());
     for (int frame = 0; frame < 600 && SceneName() == "02_Game"; ++frame) {
         autoplay.BeforeFrame();
         host.Step();

@@ -1,4 +1,4 @@
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 
 #include "app/costanti.h"
 #include "app/my_application.h"
@@ -7,7 +7,7 @@
 #include "platform/input.h"
 #include "play/maze_manager.h"
 
-namespace play {
+namespace app {
 
 void Autoplay::BeforeFrame() {
     platform::Scene* scene = engine_.ActiveScene();
@@ -24,14 +24,14 @@ void Autoplay::BeforeFrame() {
         --wait_;
         return;
     }
-    if (scene->Name() == app::Costanti::MAIN_MENU_SCENE)
+    if (scene->Name() == Costanti::MAIN_MENU_SCENE)
         OnHome();
-    else if (MazeManager::HasLiveInstance())
+    else if (play::MazeManager::HasLiveInstance())
         OnBoard();
 }
 
 void Autoplay::OnHome() {
-    auto worlds = engine_.FindObjectsOfType<app::WorldController>();
+    auto worlds = engine_.FindObjectsOfType<WorldController>();
     if (worlds.empty()) return;
     const platform::UIRect* rect = nullptr;
     for (platform::GameObject* g = worlds.front()->gameObject(); g && !rect; g = g->Parent())
@@ -48,8 +48,8 @@ void Autoplay::OnHome() {
 
 bool Autoplay::DotScreen(int row, int column, platform::Vec2& out) const {
     const platform::Camera* camera = platform::Camera::Main();
-    if (!camera || !MazeManager::HasLiveInstance()) return false;
-    platform::Vec3 origin = MazeManager::Instance()->gameObject()->WorldPosition();
+    if (!camera || !play::MazeManager::HasLiveInstance()) return false;
+    platform::Vec3 origin = play::MazeManager::Instance()->gameObject()->WorldPosition();
     out = camera->WorldToScreen(origin + platform::Vec3{float(column), -float(row), 0});
     return true;
 }
@@ -60,9 +60,9 @@ void Autoplay::Lift() {
 }
 
 void Autoplay::OnBoard() {
-    MazeManager* maze = MazeManager::Instance();
+    play::MazeManager* maze = play::MazeManager::Instance();
     const model::Level* level = maze->CurrentLevel();
-    const int index = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance()->LevelIndex() : -1;
+    const int index = MyApplication::HasLiveInstance() ? MyApplication::Instance()->LevelIndex() : -1;
     if (!maze->IsPlaying() || !level || !level->Solution() || level->Solution()->empty()) {
         // Won (or nothing to draw): lift, and start afresh on the next level.
         if (down_) Lift();
@@ -101,4 +101,4 @@ void Autoplay::OnBoard() {
     wait_ = kFramesPerDot - 1;
 }
 
-}  // namespace play
+}  // namespace app

@@ -20,9 +20,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
-#include "platform/sdl/sprite_art.h"
+#include "platform/draw/sprite_art.h"
 
-namespace sdl {
+namespace draw {
 
 struct Rgba {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -86,4 +86,4 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-}  // namespace sdl
+}  // namespace draw

@@ -1,11 +1,11 @@
-#include "platform/sdl/draw_list.h"
+#include "platform/draw/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
 
-namespace sdl {
+namespace draw {
 
 using platform::Camera;
 using platform::Picture;
@@ -217,4 +217,4 @@ uint64_t DrawList::Hash() const {
     return f.h;
 }
 
-}  // namespace sdl
+}  // namespace draw

@@ -12,7 +12,7 @@ namespace model {
 class Level;
 }
 
-namespace play {
+namespace app {
 
 class Autoplay {
 public:
@@ -45,4 +45,4 @@ private:
     int drawn_ = 0;
 };
 
-}  // namespace play
+}  // namespace app

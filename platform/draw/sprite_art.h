@@ -1,11 +1,11 @@
 #pragma once
 // The generated pictures of platform/sprites.h and the anti-aliased masks of the built-in
-// shapes, drawn by code at the pixel size they are shown at. No SDL in here.
+// shapes, drawn by code at the pixel size they are shown at, for any platform to upload.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace sdl {
+namespace draw {
 
 // Straight (not premultiplied) alpha, bytes in R, G, B, A order, rows top to bottom.
 struct Image {
@@ -26,4 +26,4 @@ bool IsKnownSprite(const std::string& name);
 enum class Mask : uint8_t { Ellipse, Ring, RoundedRect };
 Image DrawMask(Mask mask, int width, int height, float param);
 
-}  // namespace sdl
+}  // namespace draw

@@ -1,4 +1,4 @@
-#include "platform/sdl/sprite_art.h"
+#include "platform/draw/sprite_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/sprites.h"
 
-namespace sdl {
+namespace draw {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -307,4 +307,4 @@ Image DrawMask(Mask mask, int width, int height, float param) {
     return img;
 }
 
-}  // namespace sdl
+}  // namespace draw

@@ -1,17 +1,17 @@
 // The generated pictures: every declared name draws, icons tint, backgrounds stay dark.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sprite_art.h"
+#include "platform/draw/sprite_art.h"
 #include "platform/sprites.h"
 
 namespace {
 
-using sdl::Image;
+using draw::Image;
 
 TEST(Sprites, IconsAreWhiteShapesOnTransparentInTheirCentredSquare) {
     for (const char* name : platform::sprites::kIcons) {
         Image img;
-        ASSERT_TRUE(sdl::DrawSprite(name, 96, 64, img)) << name;
+        ASSERT_TRUE(draw::DrawSprite(name, 96, 64, img)) << name;
         ASSERT_EQ(img.width, 96);
         ASSERT_EQ(img.height, 64);
         int opaque = 0, clear = 0, outside = 0;
@@ -34,7 +34,7 @@ TEST(Sprites, IconsAreWhiteShapesOnTransparentInTheirCentredSquare) {
 TEST(Sprites, BackgroundsAreOpaqueCalmAndDarkEnoughForLightDots) {
     for (const char* name : platform::sprites::kBackgrounds) {
         Image img;
-        ASSERT_TRUE(sdl::DrawSprite(name, 90, 160, img)) << name;
+        ASSERT_TRUE(draw::DrawSprite(name, 90, 160, img)) << name;
         double sum = 0, lo = 1, hi = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
@@ -53,8 +53,8 @@ TEST(Sprites, BackgroundsAreOpaqueCalmAndDarkEnoughForLightDots) {
 
 TEST(Sprites, UnknownNamesAndEmptySizesDrawNothing) {
     Image img;
-    EXPECT_FALSE(sdl::DrawSprite("bg6", 10, 10, img));
-    EXPECT_FALSE(sdl::DrawSprite(platform::sprites::kIconPlay, 0, 10, img));
+    EXPECT_FALSE(draw::DrawSprite("bg6", 10, 10, img));
+    EXPECT_FALSE(draw::DrawSprite(platform::sprites::kIconPlay, 0, 10, img));
     EXPECT_TRUE(img.rgba.empty());
     EXPECT_EQ(platform::sprites::BackgroundFor(7), "bg1");
     EXPECT_EQ(platform::sprites::BackgroundFor(-1), "bg5");

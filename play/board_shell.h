@@ -1,0 +1,41 @@
+#pragma once
+// What the board needs of the application around it, and what it tells it. The board knows the
+// application only through this: the game's shell implements it and the scene hands it to the
+// board. The board calls each notice at one fixed moment, named below, and the shell decides
+// what follows (analytics, bars, background, scene changes).
+#include "model/world.h"
+
+namespace play {
+
+class BoardShell {
+public:
+    virtual ~BoardShell() = default;
+
+    // ---- the level on show ----
+    // The world being played; null when there is no application to play for.
+    virtual const model::World* World() const = 0;
+    virtual int LevelIndex() const = 0;
+    virtual void SetLevelIndex(int index) = 0;
+    virtual bool IsTutorial() const = 0;
+    // After a won level: moves to the next level, or, after the world's last one, leaves the
+    // index as it is and heads home.
+    virtual void NextLevel() = 0;
+
+    // ---- what happened on the board ----
+    // A level was chosen for layout; nothing of it is built yet.
+    virtual void LevelStarting() = 0;
+    // Its dots are on the board.
+    virtual void LevelLaidOut() = 0;
+    // Its number is on show (never in the tutorial).
+    virtual void LevelNumberShown() = 0;
+    // A finger went down on a dot.
+    virtual void DrawingStarted() = 0;
+    // The last dot joined the path; the win sequence starts next.
+    virtual void LevelWon() = 0;
+    // The help was pressed; the solution is drawn next.
+    virtual void HelpAsked() = 0;
+    // The board cannot be laid out and has said why in the log: the player goes home.
+    virtual void LeaveRequested() = 0;
+};
+
+}  // namespace play

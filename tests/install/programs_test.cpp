@@ -1,0 +1,125 @@
+// The four programs as a user meets them: --version, --help, a game without data, a log option
+// aimed at a level file, and the game run from an installed layout.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Temp {
+    fs::path path;
+    Temp() {
+        std::string pattern = (fs::temp_directory_path() / "dotpath-programs-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Temp() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Outcome {
+    int status;
+    std::string out;  // stdout and stderr
+};
+
+Outcome RunIn(const fs::path& dir, const std::string& command) {
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = "env -u DOTPATH_DATA_DIR " + command + " >" + out.string() + " 2>&1 </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out)};
+}
+
+const struct Program {
+    const char* name;
+    const char* exe;
+} kPrograms[] = {{"dotpath", DOTPATH_GAME_EXE},
+                 {"dotpath-generate", DOTPATH_GENERATE_EXE},
+                 {"dotpath-curate", DOTPATH_CURATE_EXE},
+                 {"dotpath-solve", DOTPATH_SOLVE_EXE}};
+
+TEST(Programs, SayTheirVersionAndUsageUnderTheirOwnName) {
+    Temp t;
+    for (const Program& p : kPrograms) {
+        Outcome version = RunIn(t.path, std::string(p.exe) + " --version");
+        EXPECT_EQ(version.status, 0) << p.name;
+        EXPECT_EQ(version.out.rfind(std::string(p.name) + " 0.", 0), 0u) << version.out;
+
+        Outcome help = RunIn(t.path, std::string(p.exe) + " --help");
+        EXPECT_EQ(help.status, 0) << p.name;
+        EXPECT_NE(help.out.find("Usage: " + std::string(p.name) + " "), std::string::npos) << help.out;
+        EXPECT_EQ(help.out.find(DOTPATH_BUILD_TREE), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("Exit codes:"), std::string::npos) << p.name;
+    }
+}
+
+TEST(Programs, GameWithoutPlayableDataSaysSoAndFails) {
+    Temp t;
+    fs::create_directories(t.path / "empty");
+    fs::create_directories(t.path / "broken");
+    std::ofstream(t.path / "broken" / "4x4.json") << "{not json";
+    const std::string game = std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --data-dir ";
+    const struct {
+        std::string dir, says;
+    } cases[] = {{(t.path / "missing").string(), "is not a folder"},
+                 {(t.path / "empty").string(), "No readable world"},
+                 {(t.path / "broken").string(), "4x4.json: not valid JSON"}};
+    for (const auto& c : cases) {
+        Outcome r = RunIn(t.path, game + c.dir);
+        EXPECT_EQ(r.status, 1) << c.dir;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+TEST(Programs, LogOptionNeverOverwritesALevelFile) {
+    Temp t;
+    fs::copy_file(fs::path(DOTPATH_DATA_OUT) / "4x4.json", t.path / "k.json");
+    const std::string before = Read(t.path / "k.json");
+    Outcome curate = RunIn(t.path, std::string(DOTPATH_CURATE_EXE) + " " + (t.path / "k.json").string() +
+                                   " --keep 1 --log-file " + (t.path / "k.json").string());
+    EXPECT_EQ(curate.status, 1) << curate.out;
+    EXPECT_EQ(Read(t.path / "k.json"), before);
+
+    Outcome generate = RunIn(t.path, std::string(DOTPATH_GENERATE_EXE) + " --data-dir " + t.path.string() +
+                                     " --log-file " + (t.path / "k.json").string());
+    EXPECT_EQ(generate.status, 1) << generate.out;
+    EXPECT_EQ(Read(t.path / "k.json"), before);
+
+    const fs::path prefs = t.path / "prefs";
+    ASSERT_EQ(RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " + prefs.string()).status, 0);
+    const std::string settings = Read(prefs / "settings.txt");
+    Outcome game = RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " + prefs.string() +
+                                 " --log-file " + (prefs / "settings.txt").string());
+    EXPECT_EQ(game.status, 1) << game.out;
+    EXPECT_EQ(Read(prefs / "settings.txt"), settings);
+}
+
+// Laid out as a package installs it: the game in games/, its data in share/dotpath.
+TEST(Programs, GameRunsFromAnInstalledLayout) {
+    Temp t;
+    fs::create_directories(t.path / "usr" / "games");
+    fs::copy_file(DOTPATH_GAME_EXE, t.path / "usr" / "games" / "dotpath");
+    fs::create_directories(t.path / "usr" / "share");
+    fs::copy(DOTPATH_DATA_OUT, t.path / "usr" / "share" / "dotpath", fs::copy_options::recursive);
+    Outcome r = RunIn(t.path, (t.path / "usr" / "games" / "dotpath").string() + " --headless --seconds 1 --verbose");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Data folder (installed): " + (t.path / "usr" / "share" / "dotpath").string()), std::string::npos)
+        << r.out;
+    // Only warnings and errors reach the terminal unless asked.
+    Outcome quiet = RunIn(t.path, (t.path / "usr" / "games" / "dotpath").string() + " --headless --seconds 1");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out.find("[INFO]"), std::string::npos) << quiet.out;
+}
+
+}  // namespace
