@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "platform/data_folder.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
+#include "tools/construct_run.h"
 #include "tools/generation_run.h"
 #include "tools/generator_panel.h"
 #include "tools/level_file_writer.h"
@@ -78,6 +80,9 @@ struct Settings {
     bool stopAtMax, printJson = false;
     std::string linkCheck = "on";
     std::string solver = "auto";
+    std::string method = "random";
+    bool unique = false, minimalWalls = false;
+    int maxSolutions = 1;
     int jobs = Cores();
     uint64_t seed = 0;
     bool force = false;
@@ -201,38 +206,14 @@ std::string LevelJson(const model::Level& level) {
     return text;
 }
 
-int RunHeadless(const CLI::App& app, const Settings& s) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
-        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
-        return 1;
-    }
-    const tools::GenerationSettings settings = s.Generation();
-    if (std::string problem = settings.Check(); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
-        return 2;
-    }
-    const uint64_t seed =
-        app.get_option("--seed")->count() ? s.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
-    const std::string wanted = platform::DataFolder(s.dataDir).Join(settings.FileName());
+using ProgressLine = std::function<std::string(const tools::GenerationProgress&, double seconds)>;
 
-    tools::Console console;
-    // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
-    console.classify = [](const log::Entry& e) {
-        return e.text.rfind("JSON: ", 0) == 0 ? tools::Console::Show::Hide : tools::Console::Show::Line;
-    };
-    console.Say(Plan(settings, s.jobs, seed, wanted));
-    if (!s.force && fs::symlink_status(wanted, ec).type() != fs::file_type::not_found)
-        console.Say(wanted + " exists and is kept: this run's levels go to the next free name (--force replaces it)");
-    CatchSignals();
-
+// Runs to the end or to a signal, prints what --print-json asks for, and writes the level file.
+template <class Run>
+int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console& console, const ProgressLine& progress) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-    tools::GenerationSettings runSettings = settings;
-    runSettings.printJson = false;  // levels are printed one by one below, not the batch per board
-    tools::ParallelRun run(runSettings, seed, s.jobs);
     size_t printed = 0;
     bool printing = s.printJson;
     auto printNew = [&] {
@@ -254,7 +235,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         console.Pump();
         printNew();
         if (end) break;
-        console.Status(Progress(settings, run.Progress(), seconds()));
+        console.Status(progress(run.Progress(), seconds()));
     }
     const tools::LevelFileWrite written =
         s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
@@ -264,7 +245,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     else
         log::Error("Levels not saved, kept for another save: " + written.error);
     console.Pump();
-    console.Status(Progress(settings, run.Progress(), seconds()), true);
+    console.Status(progress(run.Progress(), seconds()), true);
     console.EndStatus();
 
     if (!written.Ok()) {
@@ -287,6 +268,120 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
                   run.Result().Levels().size(), seconds());
     console.Say(buf);
     return run.Stopped() ? kInterrupted : 0;
+}
+
+// The options of one method that mean nothing to the other; "" or the complaint.
+std::string MethodMismatch(const CLI::App& app, const Settings& s) {
+    const bool construct = s.method == "construct";
+    const char* randomOnly[] = {"--walls", "--link-check", "--solver"};
+    const char* constructOnly[] = {"--unique", "--max-solutions", "--minimal-walls"};
+    for (const char* name : construct ? randomOnly : constructOnly)
+        if (app.get_option(name)->count())
+            return std::string(name) + (construct ? " is for --method random: construct places its own walls"
+                                                  : " is for --method construct");
+    if (app.get_option("--unique")->count() && app.get_option("--max-solutions")->count())
+        return "--unique is --max-solutions 1: give one of them";
+    return "";
+}
+
+tools::ConstructRunSettings ConstructSettings(const Settings& s, uint64_t seed) {
+    tools::ConstructRunSettings c;
+    c.board.width = s.width;
+    c.board.height = s.height;
+    c.board.minTurns = s.minTurns;
+    c.board.maxSolutions = s.maxSolutions;
+    c.board.minimalWalls = s.minimalWalls;
+    c.seed = seed;
+    c.levelMaxCount = s.maxLevels;
+    c.stopIfMaxCountReached = s.stopAtMax;
+    c.maxTestWithoutResult = s.maxTests;
+    return c;
+}
+
+std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const std::string& path) {
+    std::string text = "Constructing " + std::to_string(c.board.width) + " x " + std::to_string(c.board.height) +
+                       " boards with " +
+                       (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
+                                                  : "at most " + std::to_string(c.board.maxSolutions) +
+                                                        " covering paths") +
+                       (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " +
+                       std::to_string(c.board.minTurns) + " turns; ";
+    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met";
+    if (c.maxTestWithoutResult <= 0 || (c.stopIfMaxCountReached && c.levelMaxCount <= 0))
+        text += "the run ends before its first board";
+    else if (c.stopIfMaxCountReached)
+        text += "the run ends after " + std::to_string(c.levelMaxCount) + " levels or " + met;
+    else
+        text += "no count limit: the run ends after " + met + " or on Ctrl-C";
+    return text + ". " + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs") + ", seed " + std::to_string(c.seed) +
+           ". Levels go to " + path + ".";
+}
+
+std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools::GenerationProgress& p, double seconds) {
+    char buf[320];
+    std::string line;
+    if (c.stopIfMaxCountReached && c.levelMaxCount > 0) {
+        const int64_t limit = c.levelMaxCount;
+        std::snprintf(buf, sizeof buf, "made %d of %lld levels (%.0f%%", p.accepted, (long long)limit,
+                      100.0 * double(std::min<int64_t>(p.accepted, limit)) / double(limit));
+        line = buf;
+        if (!p.finished && p.accepted > 0 && seconds > 0)
+            line += ", about " + Duration(seconds * double(limit - p.accepted) / double(p.accepted)) + " left";
+        line += ")";
+    } else {
+        std::snprintf(buf, sizeof buf, "made %d levels", p.accepted);
+        line = buf;
+    }
+    std::snprintf(buf, sizeof buf, "  already met %d (in a row %d of %d)  %.1f boards/s", p.alreadyMet,
+                  p.alreadyMetInRow, std::max(c.maxTestWithoutResult, 0) + 1, seconds > 0 ? p.boards / seconds : 0.0);
+    return line + buf;
+}
+
+int RunHeadless(const CLI::App& app, const Settings& s) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
+        return 1;
+    }
+    if (std::string problem = MethodMismatch(app, s); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
+    const uint64_t seed =
+        app.get_option("--seed")->count() ? s.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    const bool construct = s.method == "construct";
+    const tools::GenerationSettings settings = s.Generation();
+    const tools::ConstructRunSettings made = ConstructSettings(s, seed);
+    if (std::string problem = construct ? made.Check() : settings.Check(); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
+    const std::string wanted =
+        platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+
+    tools::Console console;
+    // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
+    console.classify = [](const log::Entry& e) {
+        return e.text.rfind("JSON: ", 0) == 0 ? tools::Console::Show::Hide : tools::Console::Show::Line;
+    };
+    console.Say(construct ? ConstructPlan(made, s.jobs, wanted) : Plan(settings, s.jobs, seed, wanted));
+    if (!s.force && fs::symlink_status(wanted, ec).type() != fs::file_type::not_found)
+        console.Say(wanted + " exists and is kept: this run's levels go to the next free name (--force replaces it)");
+    CatchSignals();
+
+    if (construct) {
+        tools::ConstructRun run(made, s.jobs);
+        return Drive(run, s, wanted, console, [&](const tools::GenerationProgress& p, double seconds) {
+            return ConstructProgress(made, p, seconds);
+        });
+    }
+    tools::GenerationSettings runSettings = settings;
+    runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
+    tools::ParallelRun run(runSettings, seed, s.jobs);
+    return Drive(run, s, wanted, console, [&](const tools::GenerationProgress& p, double seconds) {
+        return Progress(settings, p, seconds);
+    });
 }
 
 // The generator's scene in a window with its inspector panel.
@@ -341,7 +436,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-levels", s.maxLevels,
                    "with --stop-at-max, the run ends once N boards are recorded, counting accepted levels and "
                    "discarded boards; the board that reaches N is recorded too, so N + 1 are, and the file "
-                   "holds the accepted ones")
+                   "holds the accepted ones. With --method construct: the levels to make")
         ->type_name("N")
         ->capture_default_str();
     auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
@@ -356,6 +451,18 @@ int main(int argc, char** argv) {
     app.add_option("--solver", s.solver, "enumerate, frontier or auto")
         ->check(CLI::IsMember({"enumerate", "frontier", "auto"}))
         ->capture_default_str();
+    app.add_option("--method", s.method,
+                   "random: boards with random walls, solved and sifted; construct: boards made to order, a "
+                   "random covering path walled until few paths remain (--max-levels then counts levels)")
+        ->check(CLI::IsMember({"random", "construct"}))
+        ->capture_default_str();
+    app.add_flag("--unique", s.unique, "construct: boards with exactly one covering path (the default)");
+    app.add_option("--max-solutions", s.maxSolutions, "construct: boards with at most K covering paths")
+        ->type_name("K")
+        ->check(AtLeast(1))
+        ->capture_default_str();
+    app.add_flag("--minimal-walls", s.minimalWalls,
+                 "construct: take away every wall the bound does not need (default: off)");
     app.add_option("--jobs", s.jobs, "boards solved at once, on as many threads (default: the machine's cores)")
         ->check(AtLeast(1))
         ->capture_default_str();
@@ -390,7 +497,8 @@ int main(int argc, char** argv) {
             if (given == stopOff) s.stopAtMax = false;
         }
         if (s.window)
-            for (const char* headless : {"--jobs", "--seed", "--force"})
+            for (const char* headless :
+                 {"--jobs", "--seed", "--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
                 if (app.get_option(headless)->count())
                     throw CLI::ValidationError(std::string(headless) + " is for runs without a window");
     } catch (const CLI::ParseError& e) {
