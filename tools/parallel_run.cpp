@@ -87,6 +87,26 @@ ParallelRun::~ParallelRun() {
     for (std::thread& t : workers_) t.join();
 }
 
+void ParallelRun::Solve(Job& job) const {
+    const Grid grid(settings_.width, settings_.height, job.walls);
+    const solver::Result r = solver::SolveAll(BoardOf(grid), settings_.method, settings_.withLinkCheck);
+    job.directedCount = r.directedCount;
+    job.saturated = r.saturated;
+    if (r.directedCount == 0) {
+        job.level = LevelOf(grid);
+        return;
+    }
+    Level level = LevelOf(grid);
+    level.SetPossibleSolutions(StoredSolutions(r.directedCount));
+    std::vector<model::CellPtr> path;
+    path.reserve(r.keptPath.size());
+    for (int i : r.keptPath) path.push_back(grid.Cells()[size_t(i / grid.Width())][size_t(i % grid.Width())]);
+    level.SetSolution(path);
+    level.SetMinCurvesCount(r.minTurns);
+    job.accepted = r.minTurns >= settings_.minCurvesAccepted;
+    job.level = std::move(level);
+}
+
 void ParallelRun::Work() {
     for (;;) {
         std::shared_ptr<Job> job;
@@ -97,21 +117,22 @@ void ParallelRun::Work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        solver::Result result;
         std::string error;
         try {
-            result = solver::SolveAll(job->board, settings_.method, settings_.withLinkCheck);
+            Solve(*job);
         } catch (const std::exception& e) {
             error = e.what();
             if (error.empty()) error = "unknown error";
         }
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            job->result = std::move(result);
             job->error = std::move(error);
             job->done = true;
+            awaited = job.get() == awaited_;
         }
-        done_.notify_all();
+        // Only the board the caller waits for wakes it: the others are taken with it.
+        if (awaited) done_.notify_all();
     }
 }
 
@@ -126,10 +147,10 @@ void ParallelRun::Draw() {
         return;
     }
     Entry entry;
-    entry.grid = std::make_shared<Grid>(settings_.width, settings_.height, settings_.wallCount, random_);
+    std::vector<uint8_t> walls = Grid::DrawWalls(settings_.width, settings_.height, settings_.wallCount, random_);
     const bool metLimit = planTests_ >= settings_.maxTestWithoutResult;
     ++planTests_;
-    std::string key = OrientationFreeKey(entry.grid->Width(), entry.grid->Height(), entry.grid->WallBits());
+    std::string key = OrientationFreeKey(settings_.width, settings_.height, walls);
     if (met_.count(key)) {
         entry.last = metLimit;
     } else {
@@ -139,7 +160,7 @@ void ParallelRun::Draw() {
         ++planRecorded_;
         planTests_ = 0;
         entry.job = std::make_shared<Job>();
-        entry.job->board = BoardOf(*entry.grid);
+        entry.job->walls = std::move(walls);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(entry.job);
@@ -173,34 +194,20 @@ void ParallelRun::Apply(Entry& entry) {
     if (!entry.job) {
         ++progress_.alreadyMet;
     } else {
-        const Job& job = *entry.job;
+        Job& job = *entry.job;
         if (!job.error.empty()) {
             Say(Note::Kind::Error, "Solver failed: " + job.error);
             Say(Note::Kind::Error, "Generation stopped: the solver failed");
             Finish();
             return;
         }
-        const solver::Result& r = job.result;
-        if (r.saturated)
+        if (job.saturated)
             Say(Note::Kind::Warning,
-                "Path count past 64 bits, held at its largest value: " + std::to_string(r.directedCount));
-        const Grid& grid = *entry.grid;
-        if (r.directedCount == 0) {
-            discarded_.push_back(LevelOf(grid));
-        } else {
-            Level level = LevelOf(grid);
-            if (!FitsLevelFile(r.directedCount))
-                Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                             std::to_string(UndirectedCount(r.directedCount)));
-            level.SetPossibleSolutions(StoredSolutions(r.directedCount));
-            std::vector<model::CellPtr> path;
-            path.reserve(r.keptPath.size());
-            for (int i : r.keptPath)
-                path.push_back(grid.Cells()[size_t(i / grid.Width())][size_t(i % grid.Width())]);
-            level.SetSolution(path);
-            level.SetMinCurvesCount(r.minTurns);
-            (r.minTurns >= settings_.minCurvesAccepted ? levels_ : discarded_).push_back(std::move(level));
-        }
+                "Path count past 64 bits, held at its largest value: " + std::to_string(job.directedCount));
+        if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
+            Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
+                                         std::to_string(UndirectedCount(job.directedCount)));
+        (job.accepted ? levels_ : discarded_).push_back(std::move(*job.level));
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -263,7 +270,10 @@ bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
         // The front board is in work.
         std::unique_lock<std::mutex> lock(mutex_);
         const std::shared_ptr<Job>& next = pending_.front().job;
-        if (!done_.wait_until(lock, deadline, [&] { return next->done; })) return false;
+        awaited_ = next.get();
+        const bool ready = done_.wait_until(lock, deadline, [&] { return next->done; });
+        awaited_ = nullptr;
+        if (!ready) return false;
     }
 }
 

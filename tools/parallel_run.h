@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -66,19 +67,24 @@ public:
     const model::World& Result() const { return world_; }
 
 private:
+    // One board to build and solve on a worker, and what came of it.
     struct Job {
-        solver::Board board;
-        solver::Result result;
+        std::vector<uint8_t> walls;  // as drawn
+        // Set by the worker:
+        uint64_t directedCount = 0;
+        bool saturated = false;
+        std::optional<model::Level> level;  // the recorded level: with its solution, or the bare board
+        bool accepted = false;
         std::string error;  // the solver's exception, if any
         bool done = false;  // guarded by mutex_
     };
     struct Entry {
-        std::shared_ptr<Grid> grid;
         std::shared_ptr<Job> job;  // null: the board was already met
         bool last = false;         // the run ends after this board
     };
 
     void Work();
+    void Solve(Job& job) const;
     // Plans one cycle of the run: the next board, whether it was met, whether the run ends after it.
     void Draw();
     // Applies the front entry if its result is ready; false if it is not.
@@ -108,6 +114,7 @@ private:
     std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<std::shared_ptr<Job>> queue_;  // guarded by mutex_
+    const Job* awaited_ = nullptr;             // guarded by mutex_: the job the caller waits for
     bool quit_ = false;                        // guarded by mutex_
     std::vector<std::thread> workers_;
 };
