@@ -313,7 +313,7 @@ tools::GenerationSettings HardEightByEight(int boards) {
 // Boards per second of the threaded run; Arg: jobs (0: every core).
 void BM_GenerationRun8x8Hard(benchmark::State& state) {
     const int jobs = state.range(0) > 0 ? int(state.range(0)) : std::max(1, int(std::thread::hardware_concurrency()));
-    const tools::GenerationSettings settings = HardEightByEight(3000);
+    const tools::GenerationSettings settings = HardEightByEight(9000);
     int64_t boards = 0;
     uint64_t seed = 1;
     for (auto _ : state) {

@@ -245,9 +245,10 @@ void ParallelRun::Stop() {
 
 bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    // Enough boards ahead that no worker waits for the next while results are applied in order;
-    // the boards already met take no worker, but are held back too.
-    const int window = 4 * Jobs();
+    // Enough boards ahead that no worker waits while a slow board holds up the results behind it
+    // (solve times vary widely: at 4 boards a worker, workers stood idle a third of the time); the
+    // boards already met take no worker, but are held back too.
+    const int window = 64 * Jobs();
     const size_t maxPending = size_t(window) * 64;
     auto refill = [&] {
         while (!planned_ && !finished_ && inWork_ < window && pending_.size() < maxPending) Draw();
