@@ -463,8 +463,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--minimal-walls", s.minimalWalls,
                  "construct: take away every wall the bound does not need (default: off)");
-    app.add_option("--jobs", s.jobs, "boards solved at once, on as many threads (default: the machine's cores)")
-        ->check(AtLeast(1))
+    app.add_option("--jobs", s.jobs, "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
+        ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--seed", s.seed,
                    "the seed of the board sequence: the same seed and settings give the same file whatever "

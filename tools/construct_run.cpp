@@ -1,6 +1,7 @@
 #include "tools/construct_run.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "model/data_loader.h"
 #include "tools/parallel_run.h"
@@ -27,9 +28,16 @@ ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs) : set
         Finish();
         return;
     }
-    until_ = uint64_t(4 * jobs);
+    until_ = uint64_t(16 * jobs);  // boards ahead: a slow one must not leave the other workers idle
     workers_.reserve(size_t(jobs));
-    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < jobs; ++i) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) throw;
+            break;  // the system gives no more threads: go on with those it gave
+        }
+    }
 }
 
 ConstructRun::~ConstructRun() {
@@ -124,7 +132,7 @@ bool ConstructRun::Advance(std::chrono::steady_clock::duration wait) {
         if (finished_) return true;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            until_ = taken_ + uint64_t(4 * Jobs());
+            until_ = taken_ + uint64_t(16 * Jobs());
         }
         work_.notify_all();
     }

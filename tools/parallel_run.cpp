@@ -1,6 +1,7 @@
 #include "tools/parallel_run.h"
 
 #include <algorithm>
+#include <system_error>
 #include <stdexcept>
 
 #include "model/data_loader.h"
@@ -70,7 +71,14 @@ ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int 
     : settings_(settings), random_(SeededRandom(seed)) {
     jobs = std::max(jobs, 1);
     workers_.reserve(size_t(jobs));
-    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < jobs; ++i) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) throw;
+            break;  // the system gives no more threads: go on with those it gave
+        }
+    }
     // The start of the run: it may end before its first board.
     const bool done = (settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) ||
                       settings_.maxTestWithoutResult <= 0;
