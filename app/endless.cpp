@@ -252,11 +252,11 @@ void EndlessPlay::Deliver(model::Level level) {
     if (!waiting_) return;  // made ahead: laid out when the board on show is won
     waiting_ = false;
     if (making) making->SetActive(false);
+    if (framing) framing->Refit();
     if (!shown_) {
-        // The first board: the camera frames it, and the board comes up and lays it out.
+        // The first board: the board comes up and lays it out.
         shown_ = true;
         index_ = 0;
-        if (framing) framing->Refit();
         if (board) board->SetActive(true);
     } else {
         index_ = int(world_.Levels().size()) - 1;
@@ -325,7 +325,7 @@ void EndlessPlay::LevelWon() {
 }
 
 void EndlessPlay::HelpAsked() {
-    if (index_ >= int(world_.Levels().size()) || waiting_) return;  // no board on show
+    if (waiting_) return;  // no board on show
     if (auto* a = Analytics()) a->HelpAsked(SizeText(), ModeName());
 }
 

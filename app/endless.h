@@ -109,7 +109,8 @@ public:
     platform::Task MakeBoards();
 
     // The board shell.
-    const model::World* World() const override { return &world_; }
+    // While the player waits for a board there is none on show: no help, no win, nothing to frame.
+    const model::World* World() const override { return waiting_ ? &none_ : &world_; }
     int LevelIndex() const override { return index_; }
     void SetLevelIndex(int index) override { index_ = index; }
     bool IsTutorial() const override { return false; }
@@ -153,6 +154,7 @@ private:
     void Send(const char* what);
 
     model::World world_;
+    model::World none_;
     int index_ = 0;
     BoardRecipe recipe_;
     CivilDate date_;

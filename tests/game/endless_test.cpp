@@ -149,6 +149,8 @@ TEST_F(EndlessTest, ABoardWonBeforeTheNextIsMadeWaitsForItOnAnEmptyBoard) {
     EXPECT_TRUE(Maze().Dots().empty());
     EXPECT_TRUE(Find("Making")->ActiveSelf());
     EXPECT_EQ(SceneName(), scenes::kEndlessGameScene) << "no way home: the next board is coming";
+    Maze().ShowHelp();
+    EXPECT_EQ(Maze().solution->PositionCount(), 0) << "no help for the board that was won";
 
     ASSERT_TRUE(StepUntilPlaying());
     EXPECT_EQ(Session().LevelIndex(), 1);
