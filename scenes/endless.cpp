@@ -139,7 +139,7 @@ UIImage* MakeChoice(Scene& scene, GameObject* parent, const std::string& name, c
     *captionOut = ui::MakeLabel(scene, face->gameObject(), "Label", caption,
                                 {.anchor = {0.5f, 0.5f}, .size = {place.size.x - 12, 56}, .offset = {0, -16}},
                                 captionFont, colors::kText, TextAlign::Center, true);
-    *detailOut = ui::MakeLabel(scene, face->gameObject(), "Detail", detail,
+    *detailOut = ui::MakeLabel(scene, face->gameObject(), "Note", detail,
                                {.anchor = {0.5f, 0.5f}, .size = {place.size.x - 20, 36}, .offset = {0, 30}},
                                ui::kSmallFont * 0.8f, colors::kTextDim);
     return face;

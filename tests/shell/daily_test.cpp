@@ -60,7 +60,7 @@ protected:
         platform::GameObject* button = host->Engine().ActiveScene()->Find("DailyButton");
         if (!button) return "<no daily button>";
         for (int i = 0; i < button->ChildCount(); ++i)
-            if (button->Child(i)->Name() == "Detail") return button->Child(i)->GetComponent<platform::TextLabel>()->text;
+            if (button->Child(i)->Name() == "Note") return button->Child(i)->GetComponent<platform::TextLabel>()->text;
         return "<no detail>";
     }
     // Taps the daily button, waits for the board and draws its solution, one dot per frame.
