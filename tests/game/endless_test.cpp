@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/audio.h"
 #include "app/endless.h"
 #include "game_fixture.h"
 #include "model/data_loader.h"
@@ -113,6 +114,8 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_EQ(Maze().levelText->text, "2");
     EXPECT_EQ(Maze().totalLevelText->text, "\xe2\x88\x9e");
     EXPECT_EQ(Store().GetInt(app::EndlessSolvedKey(c.recipe)), 1);
+    const app::BackgroundImage& bg = *app::BackgroundImage::Instance();
+    EXPECT_EQ(bg.image->sprite, bg.pictures[1]) << "the second board, the second picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
