@@ -258,7 +258,7 @@ void MakeModeButtons(Scene& scene, GameObject* column, float top) {
     if (platform::EncryptedSettings* store = Store()) {
         const app::DailyStreak s = app::ReadDailyStreak(*store, app::TodayUtc());
         if (s.solvedToday)
-            streak = Tr("home.daily.solved", "solved today") + "  \xc2\xb7  " + Tr("home.daily.streak", "streak") + " " +
+            streak = Tr("home.daily.solved", "solved today") + " \xc2\xb7 " + Tr("home.daily.streak", "streak") + " " +
                      std::to_string(s.current);
         else if (s.current > 0)
             streak = Tr("home.daily.streak", "streak") + " " + std::to_string(s.current);

@@ -94,20 +94,20 @@ TEST_F(Daily, TheStreakIsShownOnTheHomeScreenAndSurvivesARestart) {
     Start({2026, 12, 21});  // a Monday: the week's smallest board
     EXPECT_EQ(DailyButtonText(), "a new board each day");
     SolveToday();
-    EXPECT_EQ(DailyButtonText(), "solved today  \xc2\xb7  streak 1");
+    EXPECT_EQ(DailyButtonText(), "solved today \xc2\xb7 streak 1");
     Quit();
 
     Start({2026, 12, 21});
-    EXPECT_EQ(DailyButtonText(), "solved today  \xc2\xb7  streak 1");
+    EXPECT_EQ(DailyButtonText(), "solved today \xc2\xb7 streak 1");
     SolveToday();  // again the same day: counted once
-    EXPECT_EQ(DailyButtonText(), "solved today  \xc2\xb7  streak 1");
+    EXPECT_EQ(DailyButtonText(), "solved today \xc2\xb7 streak 1");
     Quit();
 
     // The next day the streak is still alive, and solving it makes two.
     Start({2026, 12, 22});
     EXPECT_EQ(DailyButtonText(), "streak 1");
     SolveToday();
-    EXPECT_EQ(DailyButtonText(), "solved today  \xc2\xb7  streak 2");
+    EXPECT_EQ(DailyButtonText(), "solved today \xc2\xb7 streak 2");
     Quit();
 
     // A day missed: the streak is over, the best one kept.
