@@ -1,7 +1,8 @@
 // Endless play's frames while boards are made: the endless board scene on the headless platform,
 // a scripted finger drawing each board's solution one dot a frame (faster than any player, so the
 // making of the next board overlaps the most play), board after board. Every frame's wall time
-// is measured; the frame clock must never pass 16 ms.
+// is measured; the frame clock must never pass 16 ms. Wall time also counts the time the thread
+// waits for a processor on a busy machine; processor time (making_max_cpu_ms) does not.
 //
 //   bench_endless --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
