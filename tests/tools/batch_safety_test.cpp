@@ -132,10 +132,19 @@ TEST(BatchSafety, JobsDoNotChangeTheFileOfASeed) {
         return args;
     };
     ASSERT_EQ(RunGenerator(one, with(one, "1")), 0);
-    ASSERT_EQ(RunGenerator(eight, with(eight, "8")), 0);
+    // Printing the levels changes nothing either, and they go to standard output, not the log.
+    std::vector<std::string> printing = with(eight, "8");
+    printing.insert(printing.end(), {"--print-json", "--log-file", eight.File("log.txt")});
+    ASSERT_EQ(RunGenerator(eight, printing), 0);
     const std::string file = ReadText(one.File("6x6-7.json"));
-    EXPECT_GT(LevelsIn(one.File("6x6-7.json")).size(), 10u);
+    const std::vector<model::Level> levels = LevelsIn(one.File("6x6-7.json"));
+    EXPECT_GT(levels.size(), 10u);
     EXPECT_EQ(ReadText(eight.File("6x6-7.json")), file);
+    EXPECT_EQ(Lines(ReadText(eight.File("out.txt"))).size(), levels.size());
+    int jsonLines = 0;
+    for (const std::string& line : Lines(ReadText(eight.File("log.txt"))))
+        jsonLines += line.find("JSON: ") != std::string::npos;
+    EXPECT_EQ(jsonLines, 1) << "the batch once, when the run ends";
 
     std::vector<std::string> reseeded = with(other, "8");
     reseeded[std::find(reseeded.begin(), reseeded.end(), "12345") - reseeded.begin()] = "12346";
