@@ -3,8 +3,9 @@
 // the programme's time and memory grow with the board.
 //
 // Counters: count (directed covering paths), turns (fewest), programmes (runs of the dynamic
-// programme), peak_states (largest state table of one step), peak_bytes (tables and stored
-// states held at once). The label holds the kept path as row-column digit pairs (row,column
+// programme), joins (path-walk questions answered at one frontier line), walk_share (the kept-path
+// walk's part of the solve), peak_states (largest state table of one step), peak_bytes (tables and
+// stored states held at once). The label holds the kept path as row-column digit pairs (row,column
 // past 10 x 10).
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,9 @@ void Report(benchmark::State& state, const Board& b, const Result& r) {
 
 void ReportStats(benchmark::State& state, const solver::FrontierStats& st) {
   state.counters["programmes"] = st.programmes;
+  state.counters["joins"] = st.joins;
+  // The kept-path walk's part of the whole solve (of the last iteration).
+  state.counters["walk_share"] = st.seconds > 0 ? st.walkSeconds / st.seconds : 0;
   state.counters["peak_states"] = static_cast<double>(st.peakStates);
   state.counters["peak_bytes"] = static_cast<double>(st.peakBytes);
 }

@@ -264,7 +264,7 @@ TEST(SolverApi, RefusesBoardsItCannotTake) {
   EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(0, 3), true), std::invalid_argument);
   EXPECT_THROW(solver::SolveAllFrontier(Board::Open(3, 0), nullptr), std::invalid_argument);
   EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(12, 11), true), std::invalid_argument);
-  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(16, 16), nullptr), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(32, 32), nullptr), std::invalid_argument);
   Board b = Board::Open(3, 3);
   Result r;
   EXPECT_THROW(solver::SearchFrom(b, 9, true, r), std::out_of_range);
