@@ -18,11 +18,13 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
 
 #include "tools/core/solver.h"
 
@@ -73,6 +75,25 @@ inline uint64_t Mirror(uint64_t code, int w) {
   }
   return out;
 }
+
+// A run over one line can mark its states with 1 + the first column of that line where the
+// path has an end (0: none yet), in the key's top bits.
+constexpr int kTagShift = 58;
+constexpr uint64_t kPlugs = (1ull << kTagShift) - 1;
+constexpr uint64_t kNoTag = 63;
+constexpr int kMaxTaggedWidth = kTagShift / 2 - 1;
+
+// Taken plugs (low bits of Occupied) in reverse order.
+inline uint64_t MirrorTaken(uint64_t taken, int w) {
+  uint64_t out = 0;
+  for (; taken; taken &= taken - 1) out |= 1ull << (2 * (w - 1) - std::countr_zero(taken));
+  return out;
+}
+
+struct Frozen;
+// For the states at one line boundary: the fewest turns for each set of taken plugs, seen from
+// the other side of the line.
+std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w);
 
 // ---- counts ----
 
@@ -206,8 +227,20 @@ template <class C>
 class StateTable {
  public:
   void Clear() {
+    // A table left large by an earlier run clears only the slots it uses, latest first, so
+    // that every probe still runs over the slots of the entries placed before it.
+    if (entries_.size() * 16 < slots_.size()) {
+      const size_t mask = slots_.size() - 1;
+      for (size_t k = entries_.size(); k-- > 0;) {
+        const auto& e = entries_[k];
+        size_t i = (Mix(e.key) >> shift_) & mask;
+        while (slots_[i] && entries_[slots_[i] - 1].key != e.key) i = (i + 1) & mask;
+        slots_[i] = 0;
+      }
+    } else if (!slots_.empty()) {
+      std::fill(slots_.begin(), slots_.end(), 0u);
+    }
     entries_.clear();
-    if (!slots_.empty()) std::fill(slots_.begin(), slots_.end(), 0u);
   }
   void Reserve(size_t states) {
     size_t want = 64;
@@ -327,6 +360,16 @@ struct Frozen {
   }
 };
 
+std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
+  std::unordered_map<uint64_t, uint16_t> m;
+  m.reserve(f.keys.size());
+  for (size_t i = 0; i < f.keys.size(); ++i) {
+    auto [it, fresh] = m.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
+    if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
+  }
+  return m;
+}
+
 // ---- the programme ----
 
 // A view of the board in one sweep order: virtual cell (i, j) of a grid `w` wide and `h` lines
@@ -397,6 +440,7 @@ struct Outcome {
   C atMin{};
   int minTurns = kUnreachable;
   bool overflow = false;  // a count outgrew C
+  uint64_t tag = 0;       // on tagged runs: 1 + the first column of the line that ends a path
 };
 
 // Shared by every run of one solve: the memory limit and what is held outside the running
@@ -439,6 +483,13 @@ class Programme {
     const Frozen* start = nullptr;  // null: the empty frontier at line 0
     int stopLine = -1;              // hand back the states after the lines before it; -1: all
     std::vector<Frozen>* store = nullptr;  // the states at every line boundary (plain runs)
+    // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
+    std::vector<Frozen>* capture = nullptr;
+    int captureTo = -1;
+    // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
+    // states that cannot reach the target with any of them are dropped at the boundary.
+    const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
+    bool tagEnds = false;  // mark the states with where the path ends in the run's lines
   };
 
   // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -489,11 +540,18 @@ class Programme {
       cell.maxSingles = (c.endCell > v) ? 1 : 2;
       cell.endOrient = c.endOrient;
       cell.maxTurns = c.maxTurns;
+      cell.beyond = nullptr;
+      cell.tagEnds = sp.tagEnds;
+      if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
       Step(cell, out);
       ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
       if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
       ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + StoredBytes(sp.store));
       if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) Keep(cur_, (*sp.store)[cell.i + 1]);
+      if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
+        if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
+        Keep(cur_, (*sp.capture)[cell.i + 1]);
+      }
     }
     out.overflow |= over;
     return out;
@@ -508,9 +566,16 @@ class Programme {
     int shift = 0;
     bool isLast = false, canDown = false, canRight = false;
     int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
+    const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
+    bool tagEnds = false;
   };
-  // The transitions of one state at one cell: emit(key, turns added) for each way on,
-  // finish(turns added) when the path is complete here.
+  static bool Promising(const Cell& x, uint64_t key, int turns) {
+    if (!x.beyond) return true;
+    auto it = x.beyond->find(Occupied(key));
+    return it != x.beyond->end() && turns + it->second <= x.maxTurns;
+  }
+  // The transitions of one state at one cell: emit(key, turns added, whether a path end is
+  // placed here) for each way on, finish(turns added, the same) when the path is complete here.
   template <class Emit, class Finish>
   static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
     const int j = x.j;
@@ -541,8 +606,8 @@ class Programme {
     if (!a && !b) {
       if (x.canDown && x.canRight) emit(rest | kOpen << (2 * j) | kClose << (2 * (j + 1)), 1);
       if (Singles(rest) + 1 <= x.maxSingles) {
-        if (x.canDown) emit(rest | kSingle << (2 * j), 0);
-        if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), 0);
+        if (x.canDown) emit(rest | kSingle << (2 * j), 0, true);
+        if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), 0, true);
       }
     } else if (a && b) {
       if (a == kSingle && b == kSingle) {
@@ -566,9 +631,9 @@ class Programme {
       if (x.canDown) emit(rest | v << (2 * j), fromLeft);
       if (x.canRight) emit(rest | v << (2 * (j + 1)), !fromLeft);
       if (v == kSingle) {
-        if (x.isLast && rest == 0) finish(0);
+        if (x.isLast && rest == 0) finish(0, true);
       } else if (Singles(rest) + 1 <= x.maxSingles) {
-        emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), 0);
+        emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), 0, true);
       }
     }
   }
@@ -578,20 +643,35 @@ class Programme {
   void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
     for (size_t s = 0; s < in.Size(); ++s) {
       const Entry<C>& e = in.At(s);
-      uint64_t code = e.key << x.shift;
+      uint64_t code = e.key;
+      uint64_t tag = kNoTag;
+      if (x.tagEnds) {
+        if (code >> kTagShift) tag = code >> kTagShift;
+        code &= kPlugs;
+      }
+      code <<= x.shift;
       const int t0 = e.turns;
       const C n0 = e.count;
       const C m0 = e.atMin;
       Expand(
           code, x,
-          [&](uint64_t key, int add) {
+          [&](uint64_t key, int add, bool end = false) {
             if (x.isLast) return;
             int t = t0 + add;
-            if (t <= x.maxTurns) put(key, t, n0, m0);
+            if (t > x.maxTurns || !Promising(x, key, t)) return;
+            if (x.tagEnds) {
+              const uint64_t v = std::min(tag, end ? uint64_t(x.j) + 1 : kNoTag);
+              if (v != kNoTag) key |= v << kTagShift;
+            }
+            put(key, t, n0, m0);
           },
-          [&](int add) {
+          [&](int add, bool end = false) {
             int t = t0 + add;
             if (t > x.maxTurns) return;
+            if (x.tagEnds) {
+              const uint64_t v = std::min(tag, end ? uint64_t(x.j) + 1 : kNoTag);
+              if (v != kNoTag && (out.tag == 0 || v < out.tag)) out.tag = v;
+            }
             AddTo(out.count, n0, over);
             if (t < out.minTurns) out.atMin = m0;
             else if (t == out.minTurns) AddTo(out.atMin, m0, over);
@@ -648,6 +728,7 @@ class Programme {
         if (o.minTurns < out.minTurns) out.atMin = o.atMin;
         else if (o.minTurns == out.minTurns) AddTo(out.atMin, o.atMin, over);
         out.minTurns = std::min(out.minTurns, o.minTurns);
+        if (o.tag && (out.tag == 0 || o.tag < out.tag)) out.tag = o.tag;
       }
     }
     out.overflow |= over;
@@ -750,7 +831,11 @@ bool Joins(uint64_t top, uint64_t bottom, int w) {
 class PathWalk {
  public:
   PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
-  ~PathWalk() { ctx_.held -= HeldBytes(); }
+  ~PathWalk() {
+    ctx_.held -= HeldBytes();
+    for (const auto& m : cache_)
+      for (const auto& [line, entry] : m) ctx_.held -= entry.states.Bytes();
+  }
 
   void SetTarget(int target) { target_ = target; }
   void SetPeakStates(size_t states, int width) {
@@ -788,63 +873,89 @@ class PathWalk {
     for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
     if (!FreeLinked(taken, prefix.back())) return false;
 
-    // The sweep that asks the least work, tables that still have to be made included.
-    int best = -1, bestA = 0, bestB = 0;
-    double bestCost = 0;
+    // The sweep that asks the least work. A sweep whose stored tables are not made yet costs a
+    // share of making them, so that they are made once the alternatives are runs over many lines.
     const int shorter = std::min(b_.width, b_.height);
+    const int head = prefix.back();
+    Plan best;
     for (int kind = 0; kind < 4; ++kind) {
       const bool transposed = kind >= 2;
       const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
       if (w > kFrontierMaxWidth || w > shorter + 1) continue;
-      int a = h, bb = -1;
+      Plan plan;
+      plan.kind = kind;
+      plan.a = h;
       for (int cell : prefix) {
         int line = LineOf(cell, kind);
-        a = std::min(a, line);
-        bb = std::max(bb, line);
+        plan.a = std::min(plan.a, line);
+        plan.b = std::max(plan.b, line);
       }
       const double full = Estimate(w);
-      double start = 1;
-      if (a > 0) start = tables_[kind].empty() ? full : double(tables_[kind][a].keys.size());
-      int inRange = 0;
-      for (int cell : prefix) inRange += LineOf(cell, kind) <= bb;
-      const int freeCells = (bb + 1) * w - inRange;
-      double states = a > 0 ? start : std::min(full, std::pow(2.0, std::min(freeCells, 40)));
-      double cost = double(bb - a + 1) * w * std::max(1.0, states);
-      if (a > 0 && tables_[kind].empty()) cost += h * w * full;
-      if (bb + 1 < h && tables_[Opposite(kind)].empty()) cost += h * w * full;
-      if (best < 0 || cost < bestCost) {
-        best = kind;
-        bestCost = cost;
-        bestA = a;
-        bestB = bb;
+      const int headLine = LineOf(head, kind);
+      // Where the run can start: the stored states in front of the prefix, the states an earlier
+      // question left at a line whose cells before it are the same, or the empty frontier.
+      plan.first = plan.a;
+      double states = plan.a > 0 ? (tables_[kind].empty() ? full : double(tables_[kind][plan.a].keys.size())) : 1;
+      if (plan.a == 0) {
+        int inRange = 0;
+        for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
+        const int freeCells = (plan.b + 1) * w - inRange;
+        states = std::min(full, std::pow(2.0, std::min(freeCells, 80) / 2.0));
       }
+      for (const auto& [line, entry] : cache_[kind]) {
+        if (line <= plan.first || line > headLine || entry.limit < limit) continue;
+        if (!SameCellsBefore(entry.cells, prefix, kind, line)) continue;
+        plan.first = line;
+        plan.cached = &entry.states;
+        states = double(entry.states.keys.size());
+      }
+      plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
+      // Tables of a sweep whose opposite is stored are made with the opposite's figures and
+      // come cheap. A pair with neither would need a full run first: measured, that never paid.
+      const bool needStart = plan.first > 0 && !plan.cached && tables_[kind].empty();
+      const bool needFar = plan.b + 1 < h && tables_[Opposite(kind)].empty();
+      const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
+      const bool home = (kind | 1) == (CountKind() | 1);
+      if ((needStart || needFar) && !pairStored && !home) continue;
+      if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
+      if (best.kind < 0 || plan.cost < best.cost) best = plan;
     }
-    const Sweep& g = SweepOf(best);
+    const Sweep& g = SweepOf(best.kind);
     Constraints c;
     c.kind.assign(n_, kNormal);
     for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
-    c.endCell = g.virt[prefix.back()];
+    c.endCell = g.virt[head];
     c.kind[c.endCell] = kEnd;
     if (prefix.size() >= 2) {
-      int o = OrientOf(b_, prefix[prefix.size() - 2], prefix.back());
+      int o = OrientOf(b_, prefix[prefix.size() - 2], head);
       if (g.transposed) o = o == kVertical ? kHorizontal : kVertical;
       c.endOrient = o;
     }
     c.maxTurns = limit;
-    const int stop = bestB + 1;
-    const Frozen* start = bestA > 0 ? &TablesOf(best)[bestA] : nullptr;
-    const Frozen* far = stop < g.h ? &TablesOf(Opposite(best))[g.h - stop] : nullptr;
-    Programme<None> p(g, ctx_, start && start->keys.size() > kParallelStates);
+    const int stop = best.b + 1;
+    const Frozen* start = best.cached;
+    if (!start && best.first > 0) start = &TablesOf(best.kind)[best.first];
+    const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind))[g.h - stop] : nullptr;
+    // Questions are many and mostly small: each sweep keeps one programme and its tables.
+    const bool big = start && start->keys.size() > kParallelStates;
+    auto& slot = asking_[best.kind][big];
+    if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
+    Programme<None>& p = *slot;
     typename Programme<None>::Spec spec;
     spec.c = &c;
-    spec.firstLine = bestA;
+    spec.firstLine = best.first;
     spec.start = start;
     spec.stopLine = far ? stop : -1;
+    // Keep the states at the lines up to the head's, for the questions that follow.
+    std::vector<Frozen> captured;
+    spec.capture = &captured;
+    spec.captureTo = LineOf(head, best.kind);
     Outcome<None> o = p.Run(spec);
+    Remember(best.kind, captured, best.first, prefix, limit);
     if (!far) return o.minTurns <= limit;
 
     if (ctx_.stats) ++ctx_.stats->joins;
-    Frozen& beyond = TablesOf(Opposite(best))[g.h - stop];
+    Frozen& beyond = TablesOf(Opposite(best.kind))[g.h - stop];
     beyond.Sort();
     for (const auto& shard : p.States().shards)
       for (size_t i = 0; i < shard.Size(); ++i) {
@@ -856,6 +967,64 @@ class PathWalk {
           if (Joins(seen, beyond.keys[k], g.w)) return true;
       }
     return false;
+  }
+
+  // The first cell, row by row, at which a covering path with target turns ends, or -1; the
+  // count ran sweep `counted`. One run over each line of the opposite sweep, its states marked
+  // with where they end the path, joined with the counted states beyond that line.
+  int FirstStart(int counted) {
+    const int kind = Opposite(counted);
+    const Sweep& g = SweepOf(kind);
+    if (g.w > kMaxTaggedWidth) {
+      for (int s = 0; s < n_; ++s)
+        if (Feasible({s}, 0)) return s;
+      return -1;
+    }
+    std::vector<Frozen>& far = TablesOf(counted);
+    auto& slot = asking_[kind][0];
+    if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, false);
+    Programme<None>& p = *slot;
+    Constraints c;
+    c.maxTurns = target_;
+    int best = -1, bestJ = g.w;  // the cell, and its place in its line
+    for (int line = 0; line < g.h; ++line) {
+      typename Programme<None>::Spec spec;
+      spec.c = &c;
+      spec.firstLine = line;
+      spec.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
+      spec.stopLine = line + 1 < g.h ? line + 1 : -1;
+      spec.tagEnds = true;
+      Outcome<None> o = p.Run(spec);
+      // Rows run in board order, so the first line with an end wins; columns only give way to
+      // an end further up.
+      const int within = g.transposed ? bestJ : g.w;
+      int found = -1;
+      if (line + 1 == g.h) {
+        if (o.minTurns <= target_ && o.tag && int(o.tag) - 1 < within) found = int(o.tag) - 1;
+      } else {
+        Frozen& beyond = far[g.h - line - 1];
+        beyond.Sort();
+        for (const auto& shard : p.States().shards)
+          for (size_t i = 0; i < shard.Size(); ++i) {
+            const uint64_t key = shard.Key(i);
+            const int j = int(key >> kTagShift) - 1;
+            if (j < 0 || j >= within || (found >= 0 && j >= found)) continue;
+            const int tf = shard.Turns(i);
+            const uint64_t seen = Mirror(key & kPlugs, g.w);
+            auto [lo, hi] = beyond.Range(Occupied(seen));
+            for (size_t k = lo; k < hi && beyond.turns[k] + tf <= target_; ++k)
+              if (Joins(seen, beyond.keys[k], g.w)) {
+                found = j;
+                break;
+              }
+          }
+      }
+      if (found < 0) continue;
+      best = g.real[line * g.w + found];
+      bestJ = found;
+      if (!g.transposed || found == 0) break;
+    }
+    return best;
   }
 
   // The first covering path from `start` with target turns; `start` must admit one.
@@ -894,6 +1063,50 @@ class PathWalk {
   }
 
  private:
+  // The sweep the count runs (rows from the bottom or columns from the right, along the
+  // shorter side).
+  int CountKind() const { return b_.width < b_.height ? 1 : 3; }
+  struct Plan {
+    int kind = -1;
+    int a = 0, b = -1;  // the lines the prefix touches
+    int first = 0;      // the line the run starts at
+    const Frozen* cached = nullptr;
+    double cost = 0;
+  };
+  // States at one line of one sweep with the prefix cells before that line taken out.
+  struct Cached {
+    std::vector<int> cells;  // those cells, sorted
+    int limit = 0;           // the turn limit they were pruned with
+    Frozen states;
+  };
+
+  // Whether the prefix, its head left out, has exactly `cells` in the lines before `line`.
+  bool SameCellsBefore(const std::vector<int>& cells, const std::vector<int>& prefix, int kind,
+                       int line) const {
+    size_t found = 0;
+    for (size_t k = 0; k + 1 < prefix.size(); ++k) {
+      if (LineOf(prefix[k], kind) >= line) continue;
+      if (!std::binary_search(cells.begin(), cells.end(), prefix[k])) return false;
+      ++found;
+    }
+    return found == cells.size() && LineOf(prefix.back(), kind) >= line;
+  }
+  void Remember(int kind, std::vector<Frozen>& captured, int first, const std::vector<int>& prefix,
+                int limit) {
+    for (int line = first + 1; line < static_cast<int>(captured.size()); ++line) {
+      Cached entry;
+      for (size_t k = 0; k + 1 < prefix.size(); ++k)
+        if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
+      std::sort(entry.cells.begin(), entry.cells.end());
+      entry.limit = limit;
+      entry.states = std::move(captured[line]);
+      auto& slot = cache_[kind][line];
+      ctx_.held -= slot.states.Bytes();
+      slot = std::move(entry);
+      ctx_.held += slot.states.Bytes();
+    }
+  }
+
   static int Opposite(int kind) { return kind ^ 1; }
   int LineOf(int cell, int kind) const {
     int r = cell / b_.width, c = cell % b_.width;
@@ -943,8 +1156,37 @@ class PathWalk {
       typename Programme<None>::Spec spec;
       spec.c = &c;
       spec.store = &tables;
+      std::vector<std::unordered_map<uint64_t, uint16_t>> beyond;
+      const int w = SweepOf(kind).w, h = SweepOf(kind).h;
+      if (!tables_[Opposite(kind)].empty()) {
+        beyond.resize(h + 1);
+        for (int line = 1; line < h; ++line)
+          beyond[line] = FewestByTaken(tables_[Opposite(kind)][h - line], w);
+        spec.beyond = &beyond;
+      }
       p.Run(spec);
       Adopt(kind, std::move(tables));
+      // The same test the other way round thins the opposite's tables, which every join reads.
+      if (spec.beyond) {
+        auto& far = tables_[Opposite(kind)];
+        ctx_.held -= HeldBytes();
+        for (int line = 1; line < h; ++line) {
+          const auto fewest = FewestByTaken(tables_[kind][h - line], w);
+          Frozen& f = far[line];
+          size_t k = 0;
+          for (size_t i = 0; i < f.keys.size(); ++i) {
+            auto it = fewest.find(Occupied(f.keys[i]));
+            if (it == fewest.end() || f.turns[i] + it->second > target_) continue;
+            f.keys[k] = f.keys[i];
+            f.turns[k++] = f.turns[i];
+          }
+          f.keys.resize(k);
+          f.turns.resize(k);
+          f.keys.shrink_to_fit();
+          f.turns.shrink_to_fit();
+        }
+        ctx_.held += HeldBytes();
+      }
     }
     return tables_[kind];
   }
@@ -963,12 +1205,14 @@ class PathWalk {
   int peakWidth_ = 1;
   std::array<Sweep, 4> sweeps_;
   std::array<std::vector<Frozen>, 4> tables_;
+  std::array<std::map<int, Cached>, 4> cache_;
+  std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
 };
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
 // columns from the right), so that its stored states serve the kept-path walk, whose path
 // starts near the top left.
-int CountSweep(const Board& b) { return b.width < b.height ? 1 : 3; }
+int CountSweep(const Board& b) { return b.width < b.height ? 1 : 3; }  // PathWalk::CountKind
 
 struct Counted {
   Count count;  // undirected; with an end cell: the paths that end there
@@ -1067,12 +1311,8 @@ Result SolveAllFrontier(const Board& board, const FrontierOptions& options, Fron
     AddPaths(r, all.count.Twice(), all.minTurns, all.atMin.Twice());
     r.minTurns = all.minTurns;
     const auto walkBegan = std::chrono::steady_clock::now();
-    for (int s = 0; s < board.Cells(); ++s) {
-      if (walk.Feasible({s}, 0)) {
-        r.keptPath = walk.From(s);
-        break;
-      }
-    }
+    const int start = walk.FirstStart(CountSweep(board));
+    if (start >= 0) r.keptPath = walk.From(start);
     if (stats) stats->walkSeconds += Seconds(walkBegan);
   }
   if (stats) stats->seconds += Seconds(began);
