@@ -370,6 +370,14 @@ std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
   return m;
 }
 
+// The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
+// columns from the right), so that its stored states serve the kept-path walk, whose path
+// starts near the top left. A caller may ask for another.
+int CountSweep(const Board& b, const FrontierOptions& options) {
+  if (options.countSweep >= 0) return options.countSweep;
+  return b.width < b.height ? 1 : 3;
+}
+
 // ---- the programme ----
 
 // A view of the board in one sweep order: virtual cell (i, j) of a grid `w` wide and `h` lines
@@ -490,6 +498,7 @@ class Programme {
     // states that cannot reach the target with any of them are dropped at the boundary.
     const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
     bool tagEnds = false;  // mark the states with where the path ends in the run's lines
+    bool tagReversed = false;  // the line's cells run against board order: rank them from the end
   };
 
   // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -542,6 +551,7 @@ class Programme {
       cell.maxTurns = c.maxTurns;
       cell.beyond = nullptr;
       cell.tagEnds = sp.tagEnds;
+      cell.tagValue = sp.tagReversed ? uint64_t(w - cell.j) : uint64_t(cell.j) + 1;
       if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
       Step(cell, out);
       ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
@@ -568,6 +578,7 @@ class Programme {
     int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
     const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
     bool tagEnds = false;
+    uint64_t tagValue = 0;  // this cell's mark: smaller for cells earlier in board order
   };
   static bool Promising(const Cell& x, uint64_t key, int turns) {
     if (!x.beyond) return true;
@@ -660,7 +671,7 @@ class Programme {
             int t = t0 + add;
             if (t > x.maxTurns || !Promising(x, key, t)) return;
             if (x.tagEnds) {
-              const uint64_t v = std::min(tag, end ? uint64_t(x.j) + 1 : kNoTag);
+              const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
               if (v != kNoTag) key |= v << kTagShift;
             }
             put(key, t, n0, m0);
@@ -669,7 +680,7 @@ class Programme {
             int t = t0 + add;
             if (t > x.maxTurns) return;
             if (x.tagEnds) {
-              const uint64_t v = std::min(tag, end ? uint64_t(x.j) + 1 : kNoTag);
+              const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
               if (v != kNoTag && (out.tag == 0 || v < out.tag)) out.tag = v;
             }
             AddTo(out.count, n0, over);
@@ -766,7 +777,7 @@ class Programme {
   std::vector<std::vector<std::vector<Entry<C>>>> buffers_;  // [worker][shard]
 };
 
-void CheckFrontierBoard(const Board& board) {
+void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
   if (board.width < 1 || board.height < 1)
     throw std::invalid_argument("board needs at least one cell");
   if (!board.walls.empty() && board.walls.size() != static_cast<size_t>(board.Cells()))
@@ -774,6 +785,10 @@ void CheckFrontierBoard(const Board& board) {
   if (std::min(board.width, board.height) > kFrontierMaxWidth)
     throw std::invalid_argument("the frontier programme takes boards at most " +
                                 std::to_string(kFrontierMaxWidth) + " cells across");
+  if (options.countSweep > 3)
+    throw std::invalid_argument("sweeps are numbered 0 to 3");
+  if (options.countSweep >= 0 && (options.countSweep >= 2 ? board.height : board.width) > kFrontierMaxWidth)
+    throw std::invalid_argument("that sweep's frontier is wider than " + std::to_string(kFrontierMaxWidth));
 }
 
 int OrientOf(const Board& b, int from, int to) {
@@ -881,7 +896,8 @@ class PathWalk {
     for (int kind = 0; kind < 4; ++kind) {
       const bool transposed = kind >= 2;
       const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
-      if (w > kFrontierMaxWidth || w > shorter + 1) continue;
+      const bool home = (kind | 1) == (CountKind() | 1);
+      if (w > kFrontierMaxWidth || (w > shorter + 1 && !home)) continue;
       Plan plan;
       plan.kind = kind;
       plan.a = h;
@@ -915,7 +931,6 @@ class PathWalk {
       const bool needStart = plan.first > 0 && !plan.cached && tables_[kind].empty();
       const bool needFar = plan.b + 1 < h && tables_[Opposite(kind)].empty();
       const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
-      const bool home = (kind | 1) == (CountKind() | 1);
       if ((needStart || needFar) && !pairStored && !home) continue;
       if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
       if (best.kind < 0 || plan.cost < best.cost) best = plan;
@@ -986,7 +1001,12 @@ class PathWalk {
     Programme<None>& p = *slot;
     Constraints c;
     c.maxTurns = target_;
-    int best = -1, bestJ = g.w;  // the cell, and its place in its line
+    const bool reversed = kind == 1 || kind == 3;
+    auto cellOf = [&](int line, uint64_t tag) {
+      const int j = reversed ? g.w - int(tag) : int(tag) - 1;
+      return g.real[line * g.w + j];
+    };
+    int best = -1;
     for (int line = 0; line < g.h; ++line) {
       typename Programme<None>::Spec spec;
       spec.c = &c;
@@ -994,35 +1014,32 @@ class PathWalk {
       spec.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
       spec.stopLine = line + 1 < g.h ? line + 1 : -1;
       spec.tagEnds = true;
+      spec.tagReversed = reversed;
       Outcome<None> o = p.Run(spec);
-      // Rows run in board order, so the first line with an end wins; columns only give way to
-      // an end further up.
-      const int within = g.transposed ? bestJ : g.w;
-      int found = -1;
+      auto better = [&](uint64_t tag) { return best < 0 || cellOf(line, tag) < best; };
       if (line + 1 == g.h) {
-        if (o.minTurns <= target_ && o.tag && int(o.tag) - 1 < within) found = int(o.tag) - 1;
+        if (o.minTurns <= target_ && o.tag && better(o.tag)) best = cellOf(line, o.tag);
       } else {
         Frozen& beyond = far[g.h - line - 1];
         beyond.Sort();
         for (const auto& shard : p.States().shards)
           for (size_t i = 0; i < shard.Size(); ++i) {
             const uint64_t key = shard.Key(i);
-            const int j = int(key >> kTagShift) - 1;
-            if (j < 0 || j >= within || (found >= 0 && j >= found)) continue;
+            const uint64_t tag = key >> kTagShift;
+            if (!tag || !better(tag)) continue;
             const int tf = shard.Turns(i);
             const uint64_t seen = Mirror(key & kPlugs, g.w);
             auto [lo, hi] = beyond.Range(Occupied(seen));
             for (size_t k = lo; k < hi && beyond.turns[k] + tf <= target_; ++k)
               if (Joins(seen, beyond.keys[k], g.w)) {
-                found = j;
+                best = cellOf(line, tag);
                 break;
               }
           }
       }
-      if (found < 0) continue;
-      best = g.real[line * g.w + found];
-      bestJ = found;
-      if (!g.transposed || found == 0) break;
+      // Rows from the top run in board order: the first line with an end holds the first cell.
+      if (best >= 0 && kind == 0) break;
+      if (best == 0) break;
     }
     return best;
   }
@@ -1065,7 +1082,7 @@ class PathWalk {
  private:
   // The sweep the count runs (rows from the bottom or columns from the right, along the
   // shorter side).
-  int CountKind() const { return b_.width < b_.height ? 1 : 3; }
+  int CountKind() const { return CountSweep(b_, ctx_.options); }
   struct Plan {
     int kind = -1;
     int a = 0, b = -1;  // the lines the prefix touches
@@ -1209,10 +1226,6 @@ class PathWalk {
   std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
 };
 
-// The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
-// columns from the right), so that its stored states serve the kept-path walk, whose path
-// starts near the top left.
-int CountSweep(const Board& b) { return b.width < b.height ? 1 : 3; }  // PathWalk::CountKind
 
 struct Counted {
   Count count;  // undirected; with an end cell: the paths that end there
@@ -1238,7 +1251,7 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
 // Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
 // Hands the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
-  Sweep g = MakeSweep(board, CountSweep(board));
+  Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
   Constraints c;
   if (endCell >= 0) {
     c.kind.assign(board.Cells(), kNormal);
@@ -1281,13 +1294,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 double EstimateFrontierBytes(int width, int height) {
-  // Per cell: the board, four sweeps, the walk's arrays and the kept path (about 80 bytes).
-  // Per stored line: at least one state and its vectors. The state tables themselves grow
-  // about 2.6 times per frontier cell and are bounded while running.
+  // What grows with the board whatever its walls: per cell the board, up to four sweeps, the
+  // walk's questions and the kept path; per line the stored tables of up to four sweeps. The
+  // state tables depend on the walls and are held to the limit while the solver runs.
   const double cells = double(width) * double(height);
-  const double w = std::min(width, height), lines = std::max(width, height);
-  const double states = std::pow(2.6, std::min(w, 40.0));
-  return cells * 80 + lines * 2 * 64 + states * 10 * lines * 0.5;
+  const double lines = std::max(width, height);
+  return cells * 1024 + lines * 4 * 512;
 }
 
 Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
@@ -1295,7 +1307,7 @@ Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
 }
 
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats) {
-  CheckFrontierBoard(board);
+  CheckFrontierBoard(board, options);
   const auto began = std::chrono::steady_clock::now();
   Result r;
   if (board.Cells() == 1) {
@@ -1311,7 +1323,7 @@ Result SolveAllFrontier(const Board& board, const FrontierOptions& options, Fron
     AddPaths(r, all.count.Twice(), all.minTurns, all.atMin.Twice());
     r.minTurns = all.minTurns;
     const auto walkBegan = std::chrono::steady_clock::now();
-    const int start = walk.FirstStart(CountSweep(board));
+    const int start = walk.FirstStart(CountSweep(board, options));
     if (start >= 0) r.keptPath = walk.From(start);
     if (stats) stats->walkSeconds += Seconds(walkBegan);
   }
@@ -1325,7 +1337,7 @@ void SearchFromFrontier(const Board& board, int startCell, Result& acc, Frontier
 
 void SearchFromFrontier(const Board& board, int startCell, Result& acc,
                         const FrontierOptions& options, FrontierStats* stats) {
-  CheckFrontierBoard(board);
+  CheckFrontierBoard(board, options);
   if (startCell < 0 || startCell >= board.Cells())
     throw std::out_of_range("start cell outside the board");
   const auto began = std::chrono::steady_clock::now();

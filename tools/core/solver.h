@@ -105,6 +105,8 @@ struct FrontierOptions {
   int threads = 1;                 // workers for the cell steps of big tables; results do not
                                    // depend on it
   size_t maxMemory = size_t{4} << 30;  // bytes of tables; past it the solve ends with MemoryLimit
+  int countSweep = -1;  // the count's sweep: 0 rows from the top, 1 from the bottom, 2 columns
+                        // from the left, 3 from the right; -1 along the shorter side from the far end
 };
 // Thrown when the tables would outgrow FrontierOptions::maxMemory.
 class MemoryLimit : public std::runtime_error {
