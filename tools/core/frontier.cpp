@@ -271,6 +271,22 @@ class StateTable {
       }
     }
   }
+  // Adds a batch of states. The table is far larger than the caches, so the slots and then the
+  // entries of the whole batch are fetched first, and their misses overlap.
+  void AddBatch(const Entry<C>* items, size_t n, bool& over) {
+    while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    const size_t mask = slots_.size() - 1;
+    size_t at[kBatch];
+    for (size_t k = 0; k < n; ++k) {
+      at[k] = (Mix(items[k].key) >> shift_) & mask;
+      __builtin_prefetch(&slots_[at[k]]);
+    }
+    for (size_t k = 0; k < n; ++k)
+      if (uint32_t s = slots_[at[k]]) __builtin_prefetch(&entries_[s - 1]);
+    for (size_t k = 0; k < n; ++k) Add(items[k].key, items[k].turns, items[k].count, items[k].atMin, over);
+  }
+  static constexpr size_t kBatch = 16;
+
   size_t Size() const { return entries_.size(); }
   const Entry<C>& At(size_t i) const { return entries_[i]; }
   uint64_t Key(size_t i) const { return entries_[i].key; }
@@ -479,7 +495,9 @@ class Programme {
   // `big`: tables large enough to be worth sharing out among the workers.
   Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
     threads_ = big && ctx.workers ? ctx.workers->Size() : 1;
-    int bits = 0;
+    // Big tables are split into shards small enough for a core's cache: a step first deals its
+    // new states out to the shards in order, then adds each shard's states into its own table.
+    int bits = big ? 6 : 0;
     while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
     cur_.Init(bits);
     next_.Init(bits);
@@ -696,19 +714,38 @@ class Programme {
     const size_t states = cur_.Size();
     const int threads = threads_;
     bool over = false;
-    if (threads == 1 || states < kParallelStates) {
+    if (states < kParallelStates || cur_.shards.size() == 1) {
       for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
-      for (const auto& shard : cur_.shards)
-        StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const C& m0) {
-          next_.Add(key, t, n0, m0, over);
-        });
+      if (next_.shards.size() == 1) {
+        auto& table = next_.shards[0];
+        Entry<C> batch[StateTable<C>::kBatch];
+        size_t pending = 0;
+        for (const auto& shard : cur_.shards)
+          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const C& m0) {
+            batch[pending++] = Entry<C>{key, static_cast<uint16_t>(t), n0, m0};
+            if (pending == StateTable<C>::kBatch) {
+              table.AddBatch(batch, pending, over);
+              pending = 0;
+            }
+          });
+        table.AddBatch(batch, pending, over);
+      } else {
+        for (const auto& shard : cur_.shards)
+          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const C& m0) {
+            next_.Add(key, t, n0, m0, over);
+          });
+      }
     } else {
       const size_t shards = cur_.shards.size();
       buffers_.resize(threads);
       for (auto& b : buffers_) b.resize(shards);
       std::vector<Outcome<C>> outs(threads);
       std::vector<char> overs(threads, 0);
-      ctx_.workers->Run([&](int t) {
+      auto run = [&](const std::function<void(int)>& job) {
+        if (threads > 1) ctx_.workers->Run(job);
+        else job(0);
+      };
+      run([&](int t) {
         for (auto& b : buffers_[t]) b.clear();
         bool o = false;
         for (size_t s = t; s < shards; s += threads)
@@ -719,15 +756,18 @@ class Programme {
         overs[t] = o;
       });
       ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
-      ctx_.workers->Run([&](int t) {
+      run([&](int t) {
         bool o = false;
         for (size_t s = t; s < shards; s += threads) {
           size_t size = 0;
           for (int u = 0; u < threads; ++u) size += buffers_[u][s].size();
           auto& table = next_.shards[s];
           table.Reserve(size / 2);
-          for (int u = 0; u < threads; ++u)
-            for (const Entry<C>& e : buffers_[u][s]) table.Add(e.key, e.turns, e.count, e.atMin, o);
+          for (int u = 0; u < threads; ++u) {
+            const auto& b = buffers_[u][s];
+            for (size_t k = 0; k < b.size(); k += StateTable<C>::kBatch)
+              table.AddBatch(b.data() + k, std::min(StateTable<C>::kBatch, b.size() - k), o);
+          }
         }
         overs[t] |= o;
       });
