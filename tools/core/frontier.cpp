@@ -555,6 +555,7 @@ class Programme {
     }
 
     const int end = std::min(stop * w, last + 1);
+    size_t stored = StoredBytes(sp.store);
     for (int v = sp.firstLine * w; v < end; ++v) {
       Cell cell;
       cell.i = v / w;
@@ -574,8 +575,12 @@ class Programme {
       Step(cell, out);
       ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
       if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
-      ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + StoredBytes(sp.store));
-      if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) Keep(cur_, (*sp.store)[cell.i + 1]);
+      if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
+        ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored);
+      if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
+        Keep(cur_, (*sp.store)[cell.i + 1]);
+        stored += (*sp.store)[cell.i + 1].Bytes();
+      }
       if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
         if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
         Keep(cur_, (*sp.capture)[cell.i + 1]);
