@@ -106,6 +106,33 @@ inline void AddTo(u128& a, const u128& b, bool& over) {
   over |= s < a;
   a = s;
 }
+// The first try: 128 bits in two words (8-byte aligned, so that an entry takes 32 bytes), and
+// 32 bits for the ways with the fewest turns, which are few. Either overflowing means a rerun
+// with wide counts.
+struct Narrow {
+  uint64_t lo = 0, hi = 0;
+};
+inline void AddTo(Narrow& a, const Narrow& b, bool& over) {
+  u128 x = (u128{a.hi} << 64) | a.lo, y = (u128{b.hi} << 64) | b.lo;
+  AddTo(x, y, over);
+  a.lo = static_cast<uint64_t>(x);
+  a.hi = static_cast<uint64_t>(x >> 64);
+}
+inline void AddTo(uint32_t& a, const uint32_t& b, bool& over) {
+  uint32_t s = a + b;
+  over |= s < a;
+  a = s;
+}
+template <class C>
+struct AtMinOf {
+  using type = C;
+};
+template <>
+struct AtMinOf<Narrow> {
+  using type = uint32_t;
+};
+template <class C>
+using MinCount = typename AtMinOf<C>::type;
 template <int N>
 inline void AddTo(Wide<N>& a, const Wide<N>& b, bool& over) {
   uint64_t carry = 0;
@@ -119,13 +146,16 @@ inline void AddTo(Wide<N>& a, const Wide<N>& b, bool& over) {
 template <class C>
 C One() {
   C c{};
-  if constexpr (std::is_same_v<C, u128>) c = 1;
+  if constexpr (std::is_same_v<C, u128> || std::is_same_v<C, uint32_t>) c = 1;
+  else if constexpr (std::is_same_v<C, Narrow>) c.lo = 1;
   else if constexpr (requires { c.w[0]; }) c.w[0] = 1;
   return c;
 }
 inline Count ToCount(const u128& v) {
   return Count::FromWords({static_cast<uint64_t>(v), static_cast<uint64_t>(v >> 64)});
 }
+inline Count ToCount(const Narrow& v) { return Count::FromWords({v.lo, v.hi}); }
+inline Count ToCount(uint32_t v) { return Count(v); }
 template <int N>
 Count ToCount(const Wide<N>& v) {
   return Count::FromWords(std::vector<uint64_t>(v.w.begin(), v.w.end()));
@@ -215,10 +245,13 @@ inline void AddTo(None&, const None&, bool&) {}
 template <class C>
 struct Entry {
   uint64_t key;
-  uint16_t turns;
   [[no_unique_address]] C count;
-  [[no_unique_address]] C atMin;  // ways with the fewest turns
+  [[no_unique_address]] MinCount<C> atMin;  // ways with the fewest turns
+  uint16_t turns;
 };
+
+static_assert(sizeof(Entry<Narrow>) == 32, "a counting state in half a cache line");
+static_assert(sizeof(Entry<None>) == 16);
 
 // States with their fewest turns and, when counting, their number of ways and the number of those
 // with the fewest turns; stored densely (one entry per state, so that an update touches one
@@ -248,13 +281,13 @@ class StateTable {
     if (want > slots_.size()) Rehash(want);
     entries_.reserve(states);
   }
-  void Add(uint64_t key, int turns, const C& count, const C& atMin, bool& over) {
+  void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
     const size_t mask = slots_.size() - 1;
     for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
       const uint32_t s = slots_[i];
       if (s == 0) {
-        entries_.push_back(Entry<C>{key, static_cast<uint16_t>(turns), count, atMin});
+        entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns)});
         slots_[i] = static_cast<uint32_t>(entries_.size());
         return;
       }
@@ -336,7 +369,7 @@ struct Layer {
     for (const auto& s : shards) n += s.Bytes();
     return n;
   }
-  void Add(uint64_t key, int turns, const C& count, const C& atMin, bool& over) {
+  void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
     shards[ShardOf(key)].Add(key, turns, count, atMin, over);
   }
 };
@@ -461,7 +494,7 @@ struct Constraints {
 template <class C>
 struct Outcome {
   C count{};
-  C atMin{};
+  MinCount<C> atMin{};
   int minTurns = kUnreachable;
   bool overflow = false;  // a count outgrew C
   uint64_t tag = 0;       // on tagged runs: 1 + the first column of the line that ends a path
@@ -544,10 +577,10 @@ class Programme {
         bool ok = true;  // no piece may come down into a cell taken out
         for (int j = 0; j < w && ok; ++j)
           if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
-        if (ok) cur_.Add(code, sp.start->turns[i], C{}, C{}, over);
+        if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, over);
       }
     } else {
-      cur_.Add(0, 0, One<C>(), One<C>(), over);
+      cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), over);
     }
     if (sp.store) {
       sp.store->assign(g_.h + 1, Frozen{});
@@ -686,7 +719,7 @@ class Programme {
       code <<= x.shift;
       const int t0 = e.turns;
       const C n0 = e.count;
-      const C m0 = e.atMin;
+      const MinCount<C> m0 = e.atMin;
       Expand(
           code, x,
           [&](uint64_t key, int add, bool end = false) {
@@ -726,8 +759,8 @@ class Programme {
         Entry<C> batch[StateTable<C>::kBatch];
         size_t pending = 0;
         for (const auto& shard : cur_.shards)
-          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const C& m0) {
-            batch[pending++] = Entry<C>{key, static_cast<uint16_t>(t), n0, m0};
+          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
+            batch[pending++] = Entry<C>{key, n0, m0, static_cast<uint16_t>(t)};
             if (pending == StateTable<C>::kBatch) {
               table.AddBatch(batch, pending, over);
               pending = 0;
@@ -736,7 +769,7 @@ class Programme {
         table.AddBatch(batch, pending, over);
       } else {
         for (const auto& shard : cur_.shards)
-          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const C& m0) {
+          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
             next_.Add(key, t, n0, m0, over);
           });
       }
@@ -754,9 +787,9 @@ class Programme {
         for (auto& b : buffers_[t]) b.clear();
         bool o = false;
         for (size_t s = t; s < shards; s += threads)
-          StepShard(cur_.shards[s], x, outs[t], o, [&](uint64_t key, int turns, const C& n0, const C& m0) {
+          StepShard(cur_.shards[s], x, outs[t], o, [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0) {
             buffers_[t][next_.ShardOf(key)].push_back(
-                Entry<C>{key, static_cast<uint16_t>(turns), n0, m0});
+                Entry<C>{key, n0, m0, static_cast<uint16_t>(turns)});
           });
         overs[t] = o;
       });
@@ -1305,7 +1338,7 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
   }
   std::vector<Frozen> tables;
   Counted out;
-  bool done = TryCount<u128>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+  bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
   walk.SetPeakStates(ctx.peakStates, g.w);
   if (endCell < 0) {
     walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
