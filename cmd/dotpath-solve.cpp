@@ -172,6 +172,10 @@ int main(int argc, char** argv) {
         const auto began = std::chrono::steady_clock::now();
         try {
             r = solver::SolveAll(board, m, linkCheck == "on", options);
+        } catch (const solver::MemoryLimit& e) {
+            Flush();
+            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+            return 1;
         } catch (const std::exception& e) {
             Flush();
             std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());

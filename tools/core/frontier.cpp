@@ -515,7 +515,7 @@ struct Context {
     if (total > options.maxMemory)
       throw MemoryLimit("the solver needs more than the memory limit of " +
                         std::to_string(options.maxMemory >> 20) + " MiB (" +
-                        std::to_string(total >> 20) + " MiB held); raise --max-memory");
+                        std::to_string(total >> 20) + " MiB held at that step)");
   }
 };
 
