@@ -173,10 +173,12 @@ int main(int argc, char** argv) {
         try {
             r = solver::SolveAll(board, m, linkCheck == "on", options);
         } catch (const solver::MemoryLimit& e) {
+            if (json) Out("\n]\n");  // what was written stays a whole document
             Flush();
             std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
             return 1;
         } catch (const std::exception& e) {
+            if (json) Out("\n]\n");
             Flush();
             std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
             return 1;
@@ -203,6 +205,7 @@ int main(int argc, char** argv) {
                          "it stores %d\n", n + 1, directed.c_str(), stored);
         if (!check) continue;
         auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
+            if (json) Out("\n]\n");
             Flush();
             std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
                          solved.c_str());

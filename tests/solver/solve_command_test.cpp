@@ -126,10 +126,11 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
 }
 
 TEST_F(SolveCommand, TablesPastTheMemoryLimitEndTheRunWithAnError) {
-    Outcome r = Solve("--open 11x11 --max-memory 2M");
+    Outcome r = Solve("--open 11x11 --max-memory 2M --json");
     EXPECT_EQ(1, r.code);
     EXPECT_NE(std::string::npos, r.err.find("error: level 1: the solver needs more than the memory limit of 2 MiB"))
         << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out).empty());  // still a whole document
     Outcome fits = Solve("--open 5x5 --max-memory 64M");
     EXPECT_EQ(0, fits.code) << fits.err;
 }
