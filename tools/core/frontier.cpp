@@ -83,6 +83,16 @@ constexpr uint64_t kPlugs = (1ull << kTagShift) - 1;
 constexpr uint64_t kNoTag = 63;
 constexpr int kMaxTaggedWidth = kTagShift / 2 - 1;
 
+// The low bits of the plugs (as Occupied gives them) side by side: one bit per plug, in order.
+inline uint64_t Compact(uint64_t x) {
+  x &= kLow;
+  x = (x | (x >> 1)) & 0x3333333333333333ull;
+  x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+  return (x | (x >> 16)) & 0xFFFFFFFFull;
+}
+
 // Taken plugs (low bits of Occupied) in reverse order.
 inline uint64_t MirrorTaken(uint64_t taken, int w) {
   uint64_t out = 0;
@@ -385,6 +395,34 @@ struct Frozen {
 
   void Sort() {
     if (sorted) return;
+    sorted = true;
+    uint64_t all = 0;
+    int maxTurns = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      all |= Occupied(keys[i]);
+      maxTurns = std::max<int>(maxTurns, turns[i]);
+    }
+    const int bits = 64 - std::countl_zero(Compact(all));
+    if (bits <= 20) {
+      // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
+      std::vector<uint64_t> k2(keys.size());
+      std::vector<uint16_t> t2(keys.size());
+      std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
+      auto pass = [&](auto bucketOf, size_t buckets, const std::vector<uint64_t>& kin,
+                      const std::vector<uint16_t>& tin, std::vector<uint64_t>& kout, std::vector<uint16_t>& tout) {
+        std::fill(at.begin(), at.begin() + buckets + 1, 0u);
+        for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
+        for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
+        for (size_t i = 0; i < kin.size(); ++i) {
+          uint32_t to = at[bucketOf(kin[i], tin[i])]++;
+          kout[to] = kin[i];
+          tout[to] = tin[i];
+        }
+      };
+      pass([](uint64_t, uint16_t t) { return size_t{t}; }, size_t(maxTurns) + 1, keys, turns, k2, t2);
+      pass([](uint64_t k, uint16_t) { return size_t(Compact(Occupied(k))); }, size_t{1} << bits, k2, t2, keys, turns);
+      return;
+    }
     std::vector<std::pair<std::pair<uint64_t, uint16_t>, uint64_t>> tmp(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) tmp[i] = {{Occupied(keys[i]), turns[i]}, keys[i]};
     std::sort(tmp.begin(), tmp.end());
@@ -392,7 +430,6 @@ struct Frozen {
       keys[i] = tmp[i].second;
       turns[i] = tmp[i].first.second;
     }
-    sorted = true;
   }
   // The entries whose taken plugs are `occupied`.
   std::pair<size_t, size_t> Range(uint64_t occupied) const {
@@ -920,7 +957,8 @@ bool Joins(uint64_t top, uint64_t bottom, int w) {
 // Sweep k and its opposite see the same line boundaries from both sides. A prefix that lies in
 // lines a..b of sweep k is asked about with a short run over those lines (from the stored states
 // of sweep k at line a, or from nothing when a is 0) and a join at line b + 1 with the states
-// stored by the opposite sweep for the lines beyond.
+// stored by the opposite sweep for the lines beyond. A run keeps its states at the lines before
+// the head's; the next question, whose prefix has the same cells there, starts from them.
 class PathWalk {
  public:
   PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
