@@ -564,6 +564,8 @@ class Programme {
  public:
   // `big`: tables large enough to be worth sharing out among the workers.
   Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
+    // Frontiers of up to 9 cells hold a few thousand states at most: one table serves best.
+    if (sweep.w <= 9) big = false;
     threads_ = big && ctx.workers ? ctx.workers->Size() : 1;
     // Big tables are split into shards small enough for a core's cache: a step first deals its
     // new states out to the shards in order, then adds each shard's states into its own table.
@@ -1000,7 +1002,9 @@ class PathWalk {
     const int limit = target_ - prefixTurns;
     if (limit < 0) return false;
     if (static_cast<int>(prefix.size()) == n_) return true;
-    std::vector<uint8_t> taken(n_, 0);
+    // Scratch kept between questions: they are many and small.
+    std::vector<uint8_t>& taken = taken_;
+    taken.assign(n_, 0);
     for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
     if (!FreeLinked(taken, prefix.back())) return false;
 
@@ -1052,8 +1056,9 @@ class PathWalk {
       if (best.kind < 0 || plan.cost < best.cost) best = plan;
     }
     const Sweep& g = SweepOf(best.kind);
-    Constraints c;
+    Constraints& c = asked_;
     c.kind.assign(n_, kNormal);
+    c.endOrient = kNone;
     for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
     c.endCell = g.virt[head];
     c.kind[c.endCell] = kEnd;
@@ -1078,11 +1083,15 @@ class PathWalk {
     spec.start = start;
     spec.stopLine = far ? stop : -1;
     // Keep the states at the lines up to the head's, for the questions that follow.
-    std::vector<Frozen> captured;
+    std::vector<Frozen>& captured = captured_;
+    for (auto& f : captured) {
+      f.keys.clear();
+      f.turns.clear();
+    }
     spec.capture = &captured;
     spec.captureTo = LineOf(head, best.kind);
     Outcome<None> o = p.Run(spec);
-    Remember(best.kind, captured, best.first, prefix, limit);
+    Remember(best.kind, captured, best.first, spec.captureTo, prefix, limit);
     if (!far) return o.minTurns <= limit;
 
     if (ctx_.stats) ++ctx_.stats->joins;
@@ -1224,9 +1233,11 @@ class PathWalk {
     }
     return found == cells.size() && LineOf(prefix.back(), kind) >= line;
   }
-  void Remember(int kind, std::vector<Frozen>& captured, int first, const std::vector<int>& prefix,
+  // Takes the states a run captured at the lines after `first` up to `upto`.
+  void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, const std::vector<int>& prefix,
                 int limit) {
-    for (int line = first + 1; line < static_cast<int>(captured.size()); ++line) {
+    const int end = std::min(upto, static_cast<int>(captured.size()) - 1);
+    for (int line = first + 1; line <= end; ++line) {
       Cached entry;
       for (size_t k = 0; k + 1 < prefix.size(); ++k)
         if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
@@ -1254,9 +1265,11 @@ class PathWalk {
     return double(peakStates_) * std::pow(2.6, w - peakWidth_);
   }
 
-  bool FreeLinked(const std::vector<uint8_t>& taken, int head) const {
-    std::vector<uint8_t> seen(n_, 0);
-    std::vector<int> stack{head};
+  bool FreeLinked(const std::vector<uint8_t>& taken, int head) {
+    std::vector<uint8_t>& seen = seen_;
+    seen.assign(n_, 0);
+    std::vector<int>& stack = stack_;
+    stack.assign(1, head);
     seen[head] = 1;
     int reached = 1, free = 0;
     for (int v = 0; v < n_; ++v) free += !taken[v];
@@ -1340,6 +1353,10 @@ class PathWalk {
   std::array<std::vector<Frozen>, 4> tables_;
   std::array<std::map<int, Cached>, 4> cache_;
   std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
+  std::vector<uint8_t> taken_, seen_;
+  std::vector<int> stack_;
+  Constraints asked_;
+  std::vector<Frozen> captured_;
 };
 
 
