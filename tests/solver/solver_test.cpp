@@ -259,6 +259,11 @@ TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturateTheNarrowFigureOnly) {
   EXPECT_EQ(r.exactCount, solver::SolveAllFrontier(Board::Open(6, 40), fromTheTop).exactCount);
   Result small = solver::SolveAllFrontier(Board::Open(6, 6));
   EXPECT_FALSE(small.saturated);
+  // Past 128 bits the count is taken again in wider numbers; from either end it is the same.
+  Result longer = solver::SolveAllFrontier(Board::Open(6, 56));
+  EXPECT_GT(longer.exactCount.Words().size(), 2u);
+  EXPECT_EQ(longer.exactCount, solver::SolveAllFrontier(Board::Open(6, 56), fromTheTop).exactCount);
+  EXPECT_EQ(336u, longer.keptPath.size());
 }
 
 TEST(SolverCount, AddsCarriesHalvesAndPrints) {

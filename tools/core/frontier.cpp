@@ -1374,10 +1374,10 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
   spec.c = &c;
   spec.store = store;
   Outcome<C> o = p.Run(spec);
+  out.minTurns = o.minTurns;  // turns do not overflow: they hold even when the counts did not fit
   if (o.overflow) return false;
   out.count = ToCount(o.count);
   out.atMin = ToCount(o.atMin);
-  out.minTurns = o.minTurns;
   return true;
 }
 
