@@ -1296,7 +1296,8 @@ class PathWalk {
   std::vector<Frozen>& TablesOf(int kind) {
     if (tables_[kind].empty()) {
       std::vector<Frozen> tables;
-      Programme<None> p(SweepOf(kind), ctx_);
+      // The count showed how big the tables get: small ones are not worth the shards.
+      Programme<None> p(SweepOf(kind), ctx_, ctx_.peakStates > 16 * kParallelStates);
       Constraints c;
       c.maxTurns = target_;
       typename Programme<None>::Spec spec;
