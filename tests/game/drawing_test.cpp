@@ -1,22 +1,15 @@
 // Drawing the path with one finger, and what follows the winning move.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "game_fixture.h"
-#include "platform/settings_store.h"
 #include "app/autoplay.h"
 
 namespace gametest {
 namespace {
 
 using platform::Vec3;
-
-// Reads the settings file as a fresh run would.
-int StoredInt(const std::string& prefDir, const std::string& key) {
-    platform::SettingsStore plain(std::filesystem::path(prefDir) / platform::kSettingsFileName);
-    platform::EncryptedSettings secure(plain);
-    secure.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
-    return secure.HasKey(key) ? secure.GetInt(key) : -1;
-}
 
 TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     Play(WorldOf({OpenLevel(3, 3), OpenLevel(2, 3), OpenLevel(2, 2)}), 0, "3x3");
@@ -100,6 +93,58 @@ TEST_F(GameTest, StepsAreTakenOnlyToFreeOrthogonalNeighbours) {
         EXPECT_EQ(size_t(SetCount()), c.pathLength);
         Lift();
     }
+}
+
+// A finger moved through the centres of `waypoints` (cells), each leg cut into frames of at most
+// `perFrame` board units: small steps are a slow drag, large ones a fast one.
+void Stroke(GameTest& t, const std::vector<Step>& waypoints, float perFrame) {
+    platform::Vec2 p = t.At(waypoints[0].first, waypoints[0].second);
+    t.Platform().FingerDown(1, p);
+    t.host.Step();
+    for (size_t i = 1; i < waypoints.size(); ++i) {
+        const platform::Vec2 q = t.At(waypoints[i].first, waypoints[i].second);
+        const int frames = std::max(1, int(std::ceil((q - p).Length() / perFrame)));
+        for (int k = 1; k <= frames; ++k) {
+            t.Platform().FingerMove(1, p + (q - p) * (float(k) / float(frames)));
+            t.host.Step();
+        }
+        p = q;
+    }
+}
+
+TEST_F(GameTest, AFastDragDrawsWhatASlowOneDraws) {
+    struct Case {
+        const char* name;
+        std::vector<Wall> walls;
+        std::vector<Step> waypoints;
+        std::vector<Step> path;
+    };
+    const std::vector<Case> cases = {
+        {"straight", {}, {{0, 0}, {0, 4}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"around corners",
+         {},
+         {{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+         {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}}},
+        // The cells past a wall are crossed but never entered.
+        {"into a wall", {{0, 2, 1}, {0, 3, 3}}, {{0, 0}, {0, 4}, {1, 4}}, {{0, 0}, {0, 1}, {0, 2}}},
+        {"back over its own path", {}, {{0, 0}, {0, 3}, {0, 0}, {1, 0}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        // Across the corners between dots: no diagonal step, and no jump to the far dot.
+        {"diagonal", {}, {{0, 0}, {2, 2}}, {{0, 0}}},
+        {"the whole board",
+         {},
+         {{0, 0}, {0, 4}, {1, 4}, {1, 0}, {2, 0}, {2, 4}, {3, 4}, {3, 0}, {4, 0}, {4, 4}},
+         Serpentine(5, 5)},
+    };
+    for (const Case& c : cases)
+        for (float perFrame : {0.05f, 0.8f, 2.5f, 100.0f}) {
+            SCOPED_TRACE(std::string(c.name) + ", board units per frame: " + std::to_string(perFrame));
+            Play(WorldOf({MakeLevel(5, 5, c.walls), OpenLevel(2, 2)}));
+            Stroke(*this, c.waypoints, perFrame);
+            EXPECT_EQ(Path(), Cells(c.path));
+            EXPECT_EQ(SetCount(), int(c.path.size()));
+            EXPECT_EQ(Maze().IsPlaying(), c.path.size() < 25);
+            Lift();
+        }
 }
 
 TEST_F(GameTest, EveryFrameOnADotIsLoggedAndASecondFingerIsRefused) {

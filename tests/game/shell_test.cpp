@@ -166,15 +166,17 @@ TEST_F(GameTest, WithoutAPreviousSceneTheBackKeyTogglesTheExitPanel) {
     EXPECT_EQ(SceneName(), "02_Game");
 }
 
-TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
+TEST_F(GameTest, AWinIsStoredAtOnceSoLeavingDuringThePauseKeepsIt) {
     Play(WorldOf({OpenLevel(2, 2), OpenLevel(2, 2), OpenLevel(2, 2)}), 1, "2x2");
     Store().SetInt("2x2", 1);
     Drag(Serpentine(2, 2));
     EXPECT_TRUE(log.Contains("You Win!"));
+    // Flushed to the file before the pause.
+    EXPECT_EQ(StoredInt(Platform().PrefDir(), "2x2"), 2);
     Platform().TapKey(platform::Key::Back);
     host.StepSeconds(2.5);
     EXPECT_EQ(SceneName(), "01_Home");
-    EXPECT_EQ(Store().GetInt("2x2"), 1);
+    EXPECT_EQ(Store().GetInt("2x2"), 2);
     EXPECT_EQ(App().LevelIndex(), 1);
 }
 
