@@ -4,6 +4,7 @@
 
 #include "model/path.h"
 #include "platform/core/log.h"
+#include "platform/localisation.h"
 #include "play/dot.h"
 #include "play/player_input_manager.h"
 
@@ -15,6 +16,9 @@ namespace {
 // The labels' fade-out at the end of their time on screen.
 constexpr double kLevelTextSeconds = 2.1;
 constexpr double kLevelTextFadeOut = 0.35;
+constexpr double kWinPauseSeconds = 2.0;
+// The wave along a won path reaches its last dot within about 0.7 s, however long the path.
+double WaveStep(size_t dots) { return dots < 2 ? 0 : std::min(0.06, 0.7 / double(dots - 1)); }
 }  // namespace
 
 void MazeManager::OnEnable() {
@@ -48,6 +52,7 @@ void MazeManager::ResetDots() {
 }
 
 void MazeManager::ResetMoves() {
+    HideLead();
     CleanMoves();
     CleanPlayerLine();
     ResetDots();
@@ -93,6 +98,13 @@ void MazeManager::GenerateLevel() {
     dots = view.AddDots(level.Cells());
     shell->LevelLaidOut();
 
+    if (caption) {
+        caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
+                        platform::Localisation::Current().Get("game.level", "LEVEL") + " " +
+                        std::to_string(shell->LevelIndex() + 1) + " / " + std::to_string(levels.size());
+        // It takes the level number's place once that has gone.
+        caption->gameObject()->SetActive(false);
+    }
     if (!shell->IsTutorial()) {
         ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
         ShowLabel(totalLevelText, std::to_string(levels.size()));
@@ -130,6 +142,7 @@ platform::Task MazeManager::WaitLevelTextAnimation() {
     co_await platform::WaitUntil([end] { return platform::CurrentTime().time + 1e-9 >= end; });
     if (levelText) levelText->gameObject()->SetActive(false);
     if (totalLevelText) totalLevelText->gameObject()->SetActive(false);
+    if (caption) ShowAnimated(caption->gameObject());
 }
 
 void MazeManager::SetPosition(platform::Vec3 position) {
@@ -143,6 +156,7 @@ void MazeManager::CheckDots() {
     const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
     if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
+    HideLead();
     if (shell) shell->LevelWon();
     StartTask(WinSequence());
 }
@@ -150,9 +164,37 @@ void MazeManager::CheckDots() {
 platform::Task MazeManager::WinSequence() {
     platform::log::Info("You Win!");
     if (winSound) winSound->Play();
+    // A wave runs along the path from its first dot to its last, then the banner comes; the
+    // pause as a whole stays two seconds.
+    wave_ = 0;
+    if (PlayerInputManager::HasLiveInstance()) {
+        const auto& path = PlayerInputManager::Instance()->PathDots();
+        const double step = WaveStep(path.size());
+        for (size_t i = 0; i < path.size(); ++i) path[i]->Celebrate(step * double(i));
+        if (!path.empty()) wave_ = step * double(path.size() - 1) + Dot::kCelebrateSeconds;
+    }
+    const double wave = wave_;
+    if (wave > 0) co_await platform::WaitSeconds(wave);
     if (winBanner) ShowAnimated(winBanner);
-    co_await platform::WaitSeconds(2.0);
+    co_await platform::WaitSeconds(kWinPauseSeconds - wave);
     LoadNextLevel();
+}
+
+void MazeManager::StepRefused(Dot* dot) {
+    if (dot) dot->Refuse();
+    if (refusalSound) refusalSound->Play();
+}
+
+void MazeManager::ShowLead(platform::Vec3 last, platform::Vec2 finger) {
+    if (!lead) return;
+    const platform::Vec3 origin = gameObject()->WorldPosition();
+    lead->SetPositionCount(2);
+    lead->SetPosition(0, last);
+    lead->SetPosition(1, {finger.x - origin.x, finger.y - origin.y, 0});
+}
+
+void MazeManager::HideLead() {
+    if (lead) lead->SetPositionCount(0);
 }
 
 void MazeManager::LoadNextLevel() {

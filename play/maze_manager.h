@@ -39,6 +39,14 @@ public:
     void ShowHelp();
     platform::Task WaitLevelTextAnimation();
 
+    // A step onto `dot` was refused: its cue and the refusal sound.
+    void StepRefused(Dot* dot);
+    // The line from the path's last dot (container coordinates) to the finger (world point).
+    void ShowLead(platform::Vec3 last, platform::Vec2 finger);
+    void HideLead();
+    // Seconds from the last winning move until the banner showed: the wave along the path.
+    double WaveSeconds() const { return wave_; }
+
     bool IsPlaying() const { return isPlaying; }
     void SetIsPlaying(bool playing) { isPlaying = playing; }
     const std::vector<Dot*>& Dots() const { return dots; }
@@ -62,6 +70,12 @@ public:
     platform::Ref<platform::GameObject> solutionStart;
     // Shown from the winning move until the board is cleaned; may be null.
     platform::Ref<platform::GameObject> winBanner;
+    // Played when a step is refused; may be null.
+    platform::Ref<platform::AudioSource> refusalSound;
+    // From the path's last dot to the finger while drawing, in the container's coordinates; may be null.
+    platform::Ref<platform::Polyline> lead;
+    // Where the player is ("5 × 5 · LEVEL 3 / 30"), shown after the level number has gone; may be null.
+    platform::Ref<platform::TextLabel> caption;
     // The application around the board; without one the board lays out nothing.
     platform::Ref<BoardShell> shell;
 
@@ -70,6 +84,7 @@ private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
     void ShowAnimated(platform::GameObject* g);
     void SendHome(const std::string& reason);
+    double wave_ = 0;
 };
 
 }  // namespace play

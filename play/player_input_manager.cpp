@@ -90,6 +90,7 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
         rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
     }
     Offer(*board, dot);
+    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), *fingerWorld_);
 }
 
 void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
@@ -111,30 +112,39 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     // the dot it ends on is offered once a frame, also when the finger rests there.
     Dot* previous = DotAt(from);
     Dot* offered = nullptr;
+    bool cued = false;
+    auto offer = [&](Dot* dot, bool entered) {
+        offered = dot;
+        platform::log::Info(RowColumn(dot));
+        const model::Refusal refusal = Offer(*board, dot);
+        // A refused step is shown where the finger arrives on a dot, once a frame; resting on the
+        // path's own last dot is no step at all.
+        if (refusal == model::Refusal::None || !entered || cued) return;
+        if (refusal == model::Refusal::OnPath && !dots.empty() && dots.back() == dot) return;
+        cued = true;
+        board->StepRefused(dot);
+    };
     if (!(from == to))
         for (platform::CircleCollider2D* hit : platform::physics2d::OverlapSegment(from, to)) {
             Dot* dot = DotOf(hit);
             if (!dot || dot == previous || dot == offered) continue;
-            offered = dot;
-            platform::log::Info(RowColumn(dot));
-            Offer(*board, dot);
+            offer(dot, true);
             if (!board->IsPlaying() || positions.empty()) return;
         }
-    Dot* dot = DotAt(to);
-    if (!dot || dot == offered) return;
-    platform::log::Info(RowColumn(dot));
-    Offer(*board, dot);
+    if (Dot* dot = DotAt(to); dot && dot != offered) offer(dot, dot != previous);
+    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), to);
 }
 
-void PlayerInputManager::Offer(MazeManager& board, Dot* dot) {
-    // Refusals (on the path, not a neighbour, a wall) leave everything as it is.
-    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
+model::Refusal PlayerInputManager::Offer(MazeManager& board, Dot* dot) {
+    const model::Refusal refusal = path.Extend(rules_.View(), CellOf(dot));
+    if (refusal != model::Refusal::None) return refusal;
     Vec3 position = dot->gameObject()->LocalPosition();
     dot->PrepareTone(int(positions.size()));
     dot->Set();
     positions.push_back(position);
     dots.push_back(dot);
     board.SetPosition(position);
+    return refusal;
 }
 
 void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
@@ -143,6 +153,7 @@ void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
     fingerWorld_.reset();
     ClearPath();
     MazeManager* board = Board();
+    if (board) board->HideLead();
     if (board && board->IsPlaying()) board->ResetMoves();
 }
 

@@ -54,8 +54,8 @@ private:
     static Dot* DotAt(platform::Vec2 world);
     // The dot of a hit, or null when the hit is no dot.
     static Dot* DotOf(platform::CircleCollider2D* hit);
-    // The step rule on the dot as the path's next one; taken when allowed.
-    void Offer(MazeManager& board, Dot* dot);
+    // The step rule on the dot as the path's next one; taken when allowed, else the refusal.
+    model::Refusal Offer(MazeManager& board, Dot* dot);
     // Empties positions, dots and path together.
     void ClearPath();
     int tokens_[3] = {0, 0, 0};

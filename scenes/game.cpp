@@ -44,6 +44,10 @@ enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2,
 
 const Color kTile = Color::Rgb(0x2e3858);
 const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
+const Color kRefusal = Color::Rgb(0xff8a80, 0.9f);
+// The line from the last dot to the finger: the path's colour, dimmed towards the board.
+const Color kLead = Color::Rgb(0x2f7f93);
+constexpr float kLeadWidth = 0.1f;
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
     static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
@@ -95,6 +99,8 @@ GameObject* MakeDotTemplate(Scene& scene) {
     style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, kTile, kTileLayer};
     style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
                                 colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
+    // A refused step: a soft coral ring around the dot, over the dot and under the walls.
+    style.refusal = play::DotPiece{platform::Shape::Ring, "", {0.78f, 0.78f}, kRefusal, kDotLayer};
     style.tones = DotTones();
     style.volume = 0.7f;
     style.touchRadius = kTouchRadius;
@@ -124,6 +130,18 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
     }
     maze->levelText = number;
     maze->totalLevelText = total;
+}
+
+// "5 × 5 · LEVEL 3 / 30" at the top of the screen, above the board and over the top bar, once
+// the level number has gone: the player always sees where they are.
+void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
+    auto* caption = ui::MakeLabel(scene, canvas, "Caption", "",
+                                  {.anchor = {0.5f, 0}, .size = {420, 56}, .offset = {0, ui::kTopBarHeight * 0.5f},
+                                   .layer = 12},
+                                  ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
+    ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
+    caption->gameObject()->SetActive(false);
+    maze->caption = caption;
 }
 
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
@@ -186,6 +204,7 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
                                     [maze] { maze->ShowHelp(); });
     Translate(ui::ButtonLabel(help), "game.help", "Show solution");
     MakeLevelLabels(scene, top, maze);
+    MakeCaption(scene, canvas, maze);
 
     GameObject* bars = scene.CreateObject("Bars", canvas);
     auto* menu = bars->AddComponent<app::MenuActionButton>();
@@ -257,6 +276,13 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     maze->line->color = colors::kPath;
     maze->line->layer = kPathLayer;
 
+    GameObject* leadObject = scene.CreateObject("Lead", out.board);
+    maze->lead = leadObject->AddComponent<platform::Polyline>();
+    maze->lead->space = container;
+    maze->lead->width = kLeadWidth;
+    maze->lead->color = kLead;
+    maze->lead->layer = kPathLayer;
+
     GameObject* solutionObject = scene.CreateObject("Solution", out.board);
     maze->solution = solutionObject->AddComponent<platform::Polyline>();
     maze->solution->width = kSolutionWidth;
@@ -270,6 +296,8 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
 
     GameObject* win = scene.CreateObject("WinSound", out.board);
     maze->winSound = AddSound(win, platform::MakeWinChime(), 0.9f, app::AudioController::TYPE::SOUNDS);
+    GameObject* refusal = scene.CreateObject("RefusalSound", out.board);
+    maze->refusalSound = AddSound(refusal, platform::MakeRefusalTone(), 0.6f, app::AudioController::TYPE::SOUNDS);
 
     GameObject* input = scene.CreateObject("Input", out.board);
     input->AddComponent<play::PlayerInputManager>()->camera = camera;

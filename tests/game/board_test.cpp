@@ -54,9 +54,13 @@ TEST_F(GameTest, LevelLabelsAndBarsComeWithEachLevelOutsideTheTutorial) {
     EXPECT_TRUE(app::MenuActionButton::Instance()->IsShowing());
     host.StepSeconds(2.0);
     EXPECT_TRUE(Maze().levelText->gameObject()->ActiveSelf());
+    EXPECT_FALSE(Maze().caption->gameObject()->ActiveSelf());
     host.StepSeconds(0.12);
     EXPECT_FALSE(Maze().levelText->gameObject()->ActiveSelf());
     EXPECT_FALSE(Maze().totalLevelText->gameObject()->ActiveSelf());
+    // Then the caption tells the player where they are, for the rest of the level.
+    EXPECT_TRUE(Maze().caption->gameObject()->ActiveSelf());
+    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30");
 
     // Drawing hides the bars; the next level shows them again.
     Drag(Serpentine(2, 2));

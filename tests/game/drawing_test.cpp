@@ -5,11 +5,13 @@
 
 #include "game_fixture.h"
 #include "app/autoplay.h"
+#include "scenes/ui_kit.h"
 
 namespace gametest {
 namespace {
 
 using platform::Vec3;
+namespace ui = scenes::ui;
 
 TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     Play(WorldOf({OpenLevel(3, 3), OpenLevel(2, 3), OpenLevel(2, 2)}), 0, "3x3");
@@ -19,13 +21,16 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     ASSERT_FALSE(Platform().Audio().played.empty());
     EXPECT_EQ(Platform().Audio().played.back(), "win_chime");
     EXPECT_EQ(Path(), Cells(Serpentine(3, 3)));
+    // A wave runs along the path before the banner.
+    EXPECT_FALSE(Maze().winBanner->ActiveSelf());
+    host.StepSeconds(Maze().WaveSeconds());
     EXPECT_TRUE(Maze().winBanner->ActiveSelf());
 
     // The completed path stays during the pause, even when the finger lifts.
     Lift();
     EXPECT_EQ(Path().size(), 9u);
     EXPECT_EQ(SetCount(), 9);
-    host.StepSeconds(1.9);
+    host.StepSeconds(1.85 - Maze().WaveSeconds());
     EXPECT_EQ(App().LevelIndex(), 0);
     host.StepSeconds(0.15);
     EXPECT_EQ(App().LevelIndex(), 1);
@@ -145,6 +150,59 @@ TEST_F(GameTest, AFastDragDrawsWhatASlowOneDraws) {
             EXPECT_EQ(Maze().IsPlaying(), c.path.size() < 25);
             Lift();
         }
+}
+
+TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
+    // A wall between (1,1) and (1,2).
+    Play(WorldOf({MakeLevel(3, 3, {{1, 1, 1}, {1, 2, 3}})}));
+    auto refusals = [&] {
+        const auto& played = Platform().Audio().played;
+        return std::count(played.begin(), played.end(), "refusal_tone");
+    };
+    auto ringShown = [&](int row, int column) {
+        return ui::FindChild(DotAt(row, column)->gameObject(), "Refusal")->ActiveSelf();
+    };
+    Drag({{1, 1}});
+    host.Step(3);  // resting on the path's own last dot is no step
+    EXPECT_EQ(refusals(), 0);
+
+    Drag({{1, 1}, {1, 2}});  // the wall
+    EXPECT_TRUE(ringShown(1, 2));
+    EXPECT_FALSE(ringShown(1, 1));
+    host.Step(5);  // resting on the refused dot cues it once
+    EXPECT_EQ(refusals(), 1);
+    host.StepSeconds(play::Dot::kRefuseSeconds);
+    EXPECT_FALSE(ringShown(1, 2));
+
+    Drag({{1, 1}, {0, 1}, {1, 1}});  // back onto the previous dot
+    EXPECT_EQ(refusals(), 2);
+    EXPECT_TRUE(ringShown(1, 1));
+    EXPECT_EQ(Path().size(), 2u);
+
+    // The lead runs from the last dot to the finger, between the dots too, and goes with it.
+    const platform::Vec2 between = (At(0, 1) + At(0, 2)) * 0.5f;
+    Platform().FingerMove(1, between);
+    host.Step();
+    ASSERT_EQ(Maze().lead->PositionCount(), 2);
+    EXPECT_EQ(Maze().lead->GetPosition(0), (Vec3{1, 0, 0}));
+    EXPECT_NEAR(Maze().lead->GetPosition(1).x, 1.5f, 1e-4);
+    EXPECT_NEAR(Maze().lead->GetPosition(1).y, 0.0f, 1e-4);
+    Lift();
+    EXPECT_EQ(Maze().lead->PositionCount(), 0);
+}
+
+TEST_F(GameTest, TheWinWaveRunsAlongThePathInOrder) {
+    Play(WorldOf({OpenLevel(4, 1), OpenLevel(2, 2)}));
+    Drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+    EXPECT_EQ(Maze().lead->PositionCount(), 0);
+    auto size = [&](int column) { return DotAt(0, column)->picture->size.x; };
+    const float rest = DotAt(0, 0)->selected.size.x;
+    host.StepSeconds(play::Dot::kCelebrateSeconds / 2);
+    EXPECT_GT(size(0), rest * 1.2f);
+    EXPECT_EQ(size(3), rest);
+    host.StepSeconds(Maze().WaveSeconds() - play::Dot::kCelebrateSeconds / 2);
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(size(column), rest) << column;
+    EXPECT_TRUE(Maze().winBanner->ActiveSelf());
 }
 
 TEST_F(GameTest, EveryFrameOnADotIsLoggedAndASecondFingerIsRefused) {
