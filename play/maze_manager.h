@@ -66,6 +66,7 @@ public:
     bool isPlaying = false;
     // Sized to the board at each layout (a panel behind the dots); may be null.
     platform::Ref<platform::Picture> backdrop;
+    float backdropMargin = 0.15f;  // board units past the outer cells' edges
     // Marks where the drawn solution starts (a child of the solution's object); may be null.
     platform::Ref<platform::GameObject> solutionStart;
     // Shown from the winning move until the board is cleaned; may be null.

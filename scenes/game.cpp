@@ -39,6 +39,10 @@ constexpr float kWallLength = 1.11f;
 constexpr float kTileSize = 0.9f;
 constexpr float kPathWidth = 0.24f;
 constexpr float kSolutionWidth = 0.12f;
+// The board's frame reaches this far past the outer cells' edges, with corners of this radius:
+// small enough that the corner tile's rounded corner stays inside it.
+constexpr float kBackdropMargin = 0.15f;
+constexpr float kBackdropCorner = 0.4f;
 // World draw layers.
 enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2, kWallLayer = 3, kSolutionLayer = 4 };
 
@@ -267,6 +271,10 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     // Board parts: the backdrop before the container so it draws under the tiles of its layer.
     GameObject* backdrop = scene.CreateObject("Backdrop", out.board);
     maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, kBackdrop, kBackdropLayer);
+    // A fixed corner, whatever the board's size: a radius that grew with the board would cut off
+    // the corner tiles and the walls near them.
+    maze->backdrop->cornerRadius = kBackdropCorner;
+    maze->backdropMargin = kBackdropMargin;
     maze->dotTemplate = MakeDotTemplate(scene);
 
     GameObject* lineObject = scene.CreateObject("PlayerLine", out.board);

@@ -1,5 +1,8 @@
 // Laying out the board: geometry, wall pieces, level labels, bars, help, and boards that cannot be
 // laid out as stored.
+#include <algorithm>
+#include <cmath>
+
 #include "game_fixture.h"
 
 namespace gametest {
@@ -24,6 +27,59 @@ TEST_F(GameTest, BoardGeometryCentresTheBoardAndPutsEachDotOnItsCell) {
         // The board's centre is the origin.
         Vec3 corner = DotAt(c.h - 1, c.w - 1)->gameObject()->WorldPosition();
         EXPECT_EQ(DotAt(0, 0)->gameObject()->WorldPosition() + corner, (Vec3{0, 0, 0}));
+    }
+}
+
+// Every inner edge walled, flagged on both cells.
+model::Level WalledLevel(int w, int h) {
+    std::vector<Wall> walls;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if (c + 1 < w) walls.insert(walls.end(), {{r, c, 1}, {r, c + 1, 3}});
+            if (r + 1 < h) walls.insert(walls.end(), {{r, c, 2}, {r + 1, c, 0}});
+        }
+    return MakeLevel(w, h, walls);
+}
+
+void CollectPictures(platform::GameObject* g, std::vector<platform::Picture*>& out) {
+    if (!g->ActiveInHierarchy()) return;
+    if (auto* p = g->GetComponent<platform::Picture>()) out.push_back(p);
+    for (int i = 0; i < g->ChildCount(); ++i) CollectPictures(g->Child(i), out);
+}
+
+// Whether a point lies in a rounded rectangle (centre, size, corner radius).
+bool InRoundedRect(platform::Vec2 p, platform::Vec2 centre, platform::Vec2 size, float radius) {
+    float qx = std::fabs(p.x - centre.x) - (size.x * 0.5f - radius);
+    float qy = std::fabs(p.y - centre.y) - (size.y * 0.5f - radius);
+    if (qx > radius + 1e-4f || qy > radius + 1e-4f) return false;
+    qx = std::max(qx, 0.0f);
+    qy = std::max(qy, 0.0f);
+    return qx * qx + qy * qy <= radius * radius + 1e-4f;
+}
+
+TEST_F(GameTest, TheBoardsFrameHoldsEveryTileAndWallAtEverySize) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {6, 6}, {8, 8}, {10, 10}, {4, 9}, {9, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Play(WorldOf({WalledLevel(w, h)}));
+        const platform::Picture* frame = Maze().backdrop;
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GE(frame->cornerRadius, 0);
+        const platform::Vec2 centre = frame->gameObject()->WorldPosition().xy();
+        std::vector<platform::Picture*> pictures;
+        CollectPictures(Maze().gameObject(), pictures);
+        ASSERT_GT(pictures.size(), size_t(w * h));
+        for (const platform::Picture* p : pictures) {
+            const platform::Vec2 at = p->gameObject()->WorldPosition().xy();
+            // A rounded piece's corners lie inside its bounding box, along the diagonal.
+            const float r = p->shape == platform::Shape::RoundedRect ? 0.25f * std::min(p->size.x, p->size.y) : 0;
+            const float inset = r * (1 - std::sqrt(0.5f));
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    const platform::Vec2 corner{at.x + sx * (p->size.x * 0.5f - inset), at.y + sy * (p->size.y * 0.5f - inset)};
+                    EXPECT_TRUE(InRoundedRect(corner, centre, frame->size, frame->cornerRadius))
+                        << p->gameObject()->Name() << " at " << at.x << "," << at.y;
+                }
+        }
     }
 }
 
