@@ -46,6 +46,14 @@ constexpr float kBackdropCorner = 0.4f;
 // World draw layers.
 enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2, kWallLayer = 3, kSolutionLayer = 4 };
 
+// Landscape screens: the bars stand beside the board, each this many reference pixels wide, and
+// what a finger hits grows, since reference pixels are smaller there (the portrait reference
+// screen fits the screen's height). Buttons are at least 112 reference pixels in portrait and 180
+// in landscape: 70 and 67 pixels on the smallest screen, 480 x 800 (and 800 x 480).
+constexpr float kSide = 420;
+constexpr float kLandscapeButton = 180;
+constexpr float kLandscapeScale = 1.65f;  // the exit panel
+
 const Color kTile = Color::Rgb(0x2e3858);
 const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
 const Color kRefusal = Color::Rgb(0xff8a80, 0.9f);
@@ -139,11 +147,14 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
 // "5 × 5 · LEVEL 3 / 30" at the top of the screen, above the board and over the top bar, once
 // the level number has gone: the player always sees where they are.
 void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
-    auto* caption = ui::MakeLabel(scene, canvas, "Caption", "",
+    auto* caption = ui::MakeLabel(scene, canvas, "LevelCaption", "",
                                   {.anchor = {0.5f, 0}, .size = {420, 56}, .offset = {0, ui::kTopBarHeight * 0.5f},
                                    .layer = 12},
                                   ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
     ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
+    // In the middle of the left-hand bar's place.
+    ui::OnLandscape(caption->gameObject(), ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 20, 120}, .offset = {kSide / 2, 0}},
+                    1.3f);
     caption->gameObject()->SetActive(false);
     maze->caption = caption;
 }
@@ -151,8 +162,10 @@ void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {580, 420}, 50);
     GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
+    panel->content = card->GetComponent<platform::UIRect>();
     Translate(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
                             ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true),
               "exit.title", "Quit?");
@@ -167,6 +180,7 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
                                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
                                       [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
     Translate(ui::ButtonLabel(cancel), "exit.stay", "Cancel");
+    // Its layout follows the screen even while hidden, so that it opens the right size.
     loader->exitPanel = panel;
 }
 
@@ -184,6 +198,8 @@ void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
                             ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
               "game.solved", "Solved!");
     ui::AddShowHide(g, {0, 40}, true, 0.3f);
+    // Beside the board, where the right-hand bar was.
+    ui::OnLandscape(g, ui::Place{.anchor = {1, 0.5f}, .size = {380, 112}, .offset = {-kSide / 2, 0}}, 1, {0, 40});
     g->SetActive(false);
     maze->winBanner = g;
 }
@@ -192,13 +208,17 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     GameObject* top = ui::MakeBar(scene, canvas, "TopBar", ui::Edge::Top, ui::kTopBarHeight);
     GameObject* bottom = ui::MakeBar(scene, canvas, "BottomBar", ui::Edge::Bottom, ui::kBottomBarHeight);
     constexpr float kButton = 112;
-    ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
-                       {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
-                       [loader] { loader->LoadPreviousScene(); });
+    constexpr Vec2 kBig{kLandscapeButton, kLandscapeButton};
+    GameObject* back = ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
+                                          {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
+                                          [loader] { loader->LoadPreviousScene(); })
+                           ->gameObject();
+    ui::OnLandscape(back, ui::Place{.anchor = {0.5f, 0}, .size = kBig, .offset = {0, 36}, .pivot = {0.5f, 0}}, kLandscapeButton / kButton);
     GameObject* sound = ui::MakeIconButton(scene, top, "SoundButton", platform::sprites::kIconSoundOn,
                                            {.anchor = {1, 0.5f}, .size = {kButton, kButton}, .offset = {-24, 0}, .pivot = {1, 0.5f}},
                                            nullptr)
                             ->gameObject();
+    ui::OnLandscape(sound, ui::Place{.anchor = {0.5f, 1}, .size = kBig, .offset = {0, -36}, .pivot = {0.5f, 1}}, kLandscapeButton / kButton);
     auto* toggle = sound->AddComponent<app::AudioManager>();
     toggle->image = ui::ButtonIcon(sound->GetComponent<platform::Button>());
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
@@ -207,6 +227,7 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
                                     [maze] { maze->ShowHelp(); });
     Translate(ui::ButtonLabel(help), "game.help", "Show solution");
+    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1.2f);
     MakeLevelLabels(scene, top, maze);
     MakeCaption(scene, canvas, maze);
 
@@ -214,11 +235,17 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     auto* menu = bars->AddComponent<app::MenuActionButton>();
     menu->topBar = ui::AddShowHide(top, {0, -ui::kTopBarHeight}, true);
     menu->bottomBar = ui::AddShowHide(bottom, {0, ui::kBottomBarHeight}, true);
+    // On a landscape screen the bars stand on either side of the board, and slide out sideways.
+    ui::OnLandscape(top, ui::Place{.anchor = {0, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {0, 0.5f}}, 1.5f, {-kSide, 0});
+    ui::OnLandscape(bottom, ui::Place{.anchor = {1, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {1, 0.5f}}, 1, {kSide, 0});
     // The bars hide as soon as drawing starts; a player who has not found the swipe gets them
-    // back here. It sits under the bottom bar, which covers it while the bars are shown.
-    ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconHelp,
-                       {.anchor = {1, 1}, .size = {96, 96}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
-                       [menu] { menu->OnClick(); });
+    // back here. It is there only while they are hidden.
+    GameObject* handle = ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconShowControls,
+                                            {.anchor = {1, 1}, .size = {kButton, kButton}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
+                                            [menu] { menu->OnClick(); })
+                             ->gameObject();
+    ui::OnLandscape(handle, ui::Place{.anchor = {1, 1}, .size = kBig, .offset = {-36, -36}, .pivot = {1, 1}}, kLandscapeButton / kButton);
+    menu->handle = handle;
 }
 
 }  // namespace
@@ -234,6 +261,8 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     framing->shell = shell;
     framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
     framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
+    framing->landscape = tutorial ? play::BoardCamera::Insets{.top = 40, .bottom = 40, .left = kTutorialLandscapeWidth + 60, .right = 20}
+                                  : play::BoardCamera::Insets{.top = 20, .bottom = 20, .left = kSide + 10, .right = kSide + 10};
 
     // Backdrop, behind the board.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/popup_panel.h"
 #include "game_fixture.h"
 
 namespace gametest {
@@ -79,6 +80,66 @@ TEST_F(GameTest, TheBoardsFrameHoldsEveryTileAndWallAtEverySize) {
                     EXPECT_TRUE(InRoundedRect(corner, centre, frame->size, frame->cornerRadius))
                         << p->gameObject()->Name() << " at " << at.x << "," << at.y;
                 }
+        }
+    }
+}
+
+bool Overlap(const platform::UIRect::Rect& a, const platform::UIRect::Rect& b) {
+    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+}
+
+TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
+    using Rect = platform::UIRect::Rect;
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Platform().Services().screen.SetSize(w, h);
+        Play(WorldOf({OpenLevel(8, 8), OpenLevel(8, 8)}));
+        host.StepSeconds(0.5);
+        auto rectOf = [&](const std::string& name) { return Find(name)->GetComponent<platform::UIRect>()->ScreenRect(); };
+        auto onScreen = [&](const Rect& r) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; };
+        // The board's frame, in pixels.
+        const platform::Picture* frame = Maze().backdrop;
+        const platform::Vec2 c = frame->gameObject()->WorldPosition().xy();
+        const platform::Vec2 a = Platform().WorldToScreen({c.x - frame->size.x / 2, c.y + frame->size.y / 2});
+        const platform::Vec2 b = Platform().WorldToScreen({c.x + frame->size.x / 2, c.y - frame->size.y / 2});
+        const Rect board{a.x, a.y, b.x - a.x, b.y - a.y};
+        EXPECT_TRUE(onScreen(board));
+        // A finger still finds each dot: cells at least 44 pixels apart.
+        EXPECT_GE(board.w / (8 + 0.3f), 44.0f);
+
+        std::vector<std::pair<std::string, Rect>> items;
+        for (auto* button : Engine().FindObjectsOfType<platform::Button>()) {
+            const Rect r = button->gameObject()->GetComponent<platform::UIRect>()->ScreenRect();
+            EXPECT_GE(std::min(r.w, r.h), 66.0f) << button->gameObject()->Name();
+            items.push_back({button->gameObject()->Name(), r});
+        }
+        EXPECT_EQ(items.size(), 3u);  // back, sound, help (the handle is away while the bars show)
+        for (const char* bar : {"TopBar", "BottomBar"}) {
+            EXPECT_TRUE(onScreen(rectOf(bar))) << bar;
+            EXPECT_FALSE(Overlap(rectOf(bar), board)) << bar;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_TRUE(onScreen(items[i].second)) << items[i].first;
+            EXPECT_FALSE(Overlap(items[i].second, board)) << items[i].first;
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(items[i].second, items[j].second)) << items[i].first << " / " << items[j].first;
+        }
+        // Drawing: the bars go, the handle and, once the level number has gone, the caption stay
+        // clear of the board.
+        Drag({{0, 0}, {0, 1}});
+        host.StepSeconds(2.2);
+        ASSERT_TRUE(Find("LevelCaption")->ActiveInHierarchy());
+        for (const char* name : {"LevelCaption", "MenuHandle"}) {
+            EXPECT_TRUE(onScreen(rectOf(name))) << name;
+            EXPECT_FALSE(Overlap(rectOf(name), board)) << name;
+        }
+        EXPECT_GE(std::min(rectOf("MenuHandle").w, rectOf("MenuHandle").h), 66.0f);
+        Lift();
+        app::SceneLoader::Find()->exitPanel->Show();
+        host.Step();
+        for (const char* name : {"Card", "QuitButton", "CancelButton"}) {
+            EXPECT_TRUE(onScreen(rectOf(name))) << name;
+            EXPECT_GE(std::min(rectOf(name).w, rectOf(name).h), 66.0f) << name;
         }
     }
 }
