@@ -153,8 +153,8 @@ void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
                                   ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
     ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
     // In the middle of the left-hand bar's place.
-    ui::OnLandscape(caption->gameObject(), ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 20, 120}, .offset = {kSide / 2, 0}},
-                    1.3f);
+    ui::OnLandscape(caption->gameObject(), ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}},
+                    1.1f);
     caption->gameObject()->SetActive(false);
     maze->caption = caption;
 }
@@ -227,7 +227,7 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
                                     [maze] { maze->ShowHelp(); });
     Translate(ui::ButtonLabel(help), "game.help", "Show solution");
-    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1.2f);
+    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1);
     MakeLevelLabels(scene, top, maze);
     MakeCaption(scene, canvas, maze);
 
