@@ -98,17 +98,18 @@ void MazeManager::GenerateLevel() {
     dots = view.AddDots(level.Cells());
     shell->LevelLaidOut();
 
-    if (caption) {
-        caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
-                        platform::Localisation::Current().Get("game.level", "LEVEL") + " " +
-                        std::to_string(shell->LevelIndex() + 1) + " / " + std::to_string(levels.size());
-        // It takes the level number's place once that has gone.
-        caption->gameObject()->SetActive(false);
-    }
+    if (caption) caption->gameObject()->SetActive(false);  // it takes the level number's place once that has gone
     if (!shell->IsTutorial()) {
         ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
         ShowLabel(totalLevelText, std::to_string(levels.size()));
         shell->LevelNumberShown();
+        if (caption) {
+            // The numbers as the labels show them (the shell may have changed them).
+            const std::string number = levelText ? levelText->text : std::to_string(shell->LevelIndex() + 1);
+            const std::string total = totalLevelText ? totalLevelText->text : std::to_string(levels.size());
+            caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
+                            platform::Localisation::Current().Get("game.level", "LEVEL") + " " + number + " / " + total;
+        }
         StartTask(WaitLevelTextAnimation());
     }
     isPlaying = true;

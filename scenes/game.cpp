@@ -250,19 +250,19 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
 
 }  // namespace
 
-BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
+BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell) {
     BoardScene out;
     // Camera, framed to leave the bars (or the tutorial's text) free.
     platform::Camera* camera = ui::MakeCamera(scene);
     // The board's way to the application; the scene's parts that follow the board find it here.
-    GameObject* shellObject = scene.CreateObject("Shell");
-    auto* shell = shellObject->AddComponent<app::GameShell>();
+    if (!shell) shell = scene.CreateObject("Shell")->AddComponent<app::GameShell>();
     auto* framing = camera->gameObject()->AddComponent<play::BoardCamera>();
     framing->shell = shell;
     framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
     framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
     framing->landscape = tutorial ? play::BoardCamera::Insets{.top = 40, .bottom = 40, .left = kTutorialLandscapeWidth + 60, .right = 20}
                                   : play::BoardCamera::Insets{.top = 20, .bottom = 20, .left = kSide + 10, .right = kSide + 10};
+    out.framing = framing;
 
     // Backdrop, behind the board.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
@@ -290,6 +290,8 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     GameObject* container = scene.CreateObject("Container", out.board);
     auto* maze = container->AddComponent<play::MazeManager>();
     maze->shell = shell;
+    out.maze = maze;
+    out.loader = loader;
 
     if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
     MakeExitPanel(scene, out.canvas, loader);
