@@ -43,39 +43,9 @@ void Dot::PrepareTone(int step) {
     audio->clip = (*tones)[size_t(step) % tones->size()];
 }
 
-void Dot::Refuse() {
-    if (!refusal) return;
-    if (!refusalKept_) {
-        refusalColor_ = refusal->color;
-        refusalSize_ = refusal->size;
-        refusalKept_ = true;
-    }
-    StopAllTasks();
-    if (picture) picture->size = (isSet ? selected : unselected).size;
-    StartTask(FlashRefusal());
-}
-
-platform::Task Dot::FlashRefusal() {
-    platform::GameObject* ring = refusal->gameObject();
-    ring->SetActive(true);
-    for (double t = 0; t < kRefuseSeconds; t += platform::CurrentTime().deltaTime) {
-        const float k = float(t / kRefuseSeconds);
-        // Two small shakes that die away, while the ring fades.
-        ring->SetLocalPosition({0.06f * std::sin(k * 4 * kPi) * (1 - k), 0, 0});
-        refusal->color = refusalColor_.WithAlpha(refusalColor_.a * (1 - k));
-        refusal->size = refusalSize_ * (1 + 0.15f * k);
-        co_await platform::NextFrame();
-    }
-    ring->SetLocalPosition({0, 0, 0});
-    refusal->color = refusalColor_;
-    refusal->size = refusalSize_;
-    ring->SetActive(false);
-}
-
 void Dot::Celebrate(double delay) {
     if (!picture) return;
     StopAllTasks();
-    if (refusal && refusalKept_) refusal->gameObject()->SetActive(false);
     StartTask(Swell(delay));
 }
 

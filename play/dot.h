@@ -38,13 +38,9 @@ public:
     void Reset();
     // Chooses the sound for the step-th dot of a path (from `tones`, when given).
     void PrepareTone(int step);
-    // A step onto this dot was refused: a brief ring that shakes and fades (when the template
-    // has one). The dot's own look is left as it is.
-    void Refuse();
     // The win's wave along the path: after `delay` seconds the dot swells and settles.
     void Celebrate(double delay);
 
-    static constexpr double kRefuseSeconds = 0.35;
     static constexpr double kCelebrateSeconds = 0.3;
 
     platform::Ref<platform::Picture> picture;
@@ -61,19 +57,13 @@ public:
     model::CellPtr cell = std::make_shared<model::Cell>();
     // Shown while the dot is set (a glow behind it); may be null.
     platform::Ref<platform::GameObject> highlight;
-    // The ring of a refused step, on a child object; may be null.
-    platform::Ref<platform::Picture> refusal;
     // Tones by step along the path, shared by every copy of the template; may be null.
     std::shared_ptr<const std::vector<platform::ClipPtr>> tones;
 
 
 private:
     void Show(const Look& look);
-    platform::Task FlashRefusal();
     platform::Task Swell(double delay);
-    platform::Color refusalColor_;
-    platform::Vec2 refusalSize_;
-    bool refusalKept_ = false;
 };
 
 }  // namespace play

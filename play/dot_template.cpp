@@ -36,11 +36,6 @@ platform::GameObject* MakeDotTemplate(platform::Scene& scene, const DotStyle& st
     dot->picture = AddPiece(t, {style.unselected.shape, style.unselected.sprite, style.unselected.size,
                                 style.unselected.color, style.dotLayer});
     dot->highlight = glow;
-    if (style.refusal) {
-        platform::GameObject* ring = scene.CreateObject("Refusal", t);
-        dot->refusal = AddPiece(ring, *style.refusal);
-        ring->SetActive(false);
-    }
     if (style.tones && !style.tones->empty()) {
         dot->tones = style.tones;
         dot->audio = t->AddComponent<platform::AudioSource>();

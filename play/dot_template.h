@@ -32,8 +32,6 @@ struct DotStyle {
     DotPiece wall;
     std::optional<DotPiece> tile;
     std::optional<DotPiece> glow;
-    // The ring shown briefly when a step onto the dot is refused.
-    std::optional<DotPiece> refusal;
     // Tones by step along the path; null: the dot has no audio player.
     std::shared_ptr<const std::vector<platform::ClipPtr>> tones;
     float volume = 1;

@@ -1,6 +1,7 @@
 #include "play/maze_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/path.h"
 #include "platform/core/log.h"
@@ -22,6 +23,11 @@ double WaveStep(size_t dots) { return dots < 2 ? 0 : std::min(0.06, 0.7 / double
 }  // namespace
 
 void MazeManager::OnEnable() {
+    if (refusalCue && !refusalKept_) {
+        refusalColor_ = refusalCue->color;
+        refusalSize_ = refusalCue->size;
+        refusalKept_ = true;
+    }
     CleanLevel();
     GenerateLevel();
 }
@@ -37,6 +43,14 @@ const model::Level* MazeManager::CurrentLevel() const {
 
 void MazeManager::CleanLevel() {
     dots.clear();
+    if (refusalCue) {
+        ++refusalGeneration_;
+        refusalCue->gameObject()->SetActive(false);
+        if (refusalKept_) {
+            refusalCue->color = refusalColor_;
+            refusalCue->size = refusalSize_;
+        }
+    }
     View().ClearSolution();
     if (solutionStart) solutionStart->SetActive(false);
     if (winBanner) winBanner->SetActive(false);
@@ -182,8 +196,28 @@ platform::Task MazeManager::WinSequence() {
 }
 
 void MazeManager::StepRefused(Dot* dot) {
-    if (dot) dot->Refuse();
+    if (dot && refusalCue) StartTask(FlashRefusal(dot->gameObject()->LocalPosition(), ++refusalGeneration_));
     if (refusalSound) refusalSound->Play();
+}
+
+platform::Task MazeManager::FlashRefusal(platform::Vec3 at, int generation) {
+    GameObject* ring = refusalCue->gameObject();
+    const platform::Color color = refusalColor_;
+    const platform::Vec2 size = refusalSize_;
+    const platform::Vec3 origin = gameObject()->LocalPosition() + at;
+    ring->SetActive(true);
+    for (double t = 0; t < kRefusalSeconds; t += platform::CurrentTime().deltaTime) {
+        const float k = float(t / kRefusalSeconds);
+        // Two small shakes that die away, while the ring fades and widens a little.
+        ring->SetLocalPosition(origin + platform::Vec3{0.06f * std::sin(k * 4 * 3.14159265f) * (1 - k), 0, 0});
+        refusalCue->color = color.WithAlpha(color.a * (1 - k));
+        refusalCue->size = size * (1 + 0.15f * k);
+        co_await platform::NextFrame();
+        if (generation != refusalGeneration_) co_return;  // a newer cue has the ring
+    }
+    refusalCue->color = color;
+    refusalCue->size = size;
+    ring->SetActive(false);
 }
 
 void MazeManager::ShowLead(platform::Vec3 last, platform::Vec2 finger) {

@@ -39,8 +39,9 @@ public:
     void ShowHelp();
     platform::Task WaitLevelTextAnimation();
 
-    // A step onto `dot` was refused: its cue and the refusal sound.
+    // A step onto `dot` was refused: the cue over it and the refusal sound.
     void StepRefused(Dot* dot);
+    static constexpr double kRefusalSeconds = 0.35;
     // The line from the path's last dot (container coordinates) to the finger (world point).
     void ShowLead(platform::Vec3 last, platform::Vec2 finger);
     void HideLead();
@@ -73,6 +74,9 @@ public:
     platform::Ref<platform::GameObject> winBanner;
     // Played when a step is refused; may be null.
     platform::Ref<platform::AudioSource> refusalSound;
+    // A ring that shakes and fades over a refused dot: one for the board, outside the container
+    // (which holds nothing but dots), its parent placed as the container's; may be null.
+    platform::Ref<platform::Picture> refusalCue;
     // From the path's last dot to the finger while drawing, in the container's coordinates; may be null.
     platform::Ref<platform::Polyline> lead;
     // Where the player is ("5 × 5 · LEVEL 3 / 30"), shown after the level number has gone; may be null.
@@ -85,7 +89,12 @@ private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
     void ShowAnimated(platform::GameObject* g);
     void SendHome(const std::string& reason);
+    platform::Task FlashRefusal(platform::Vec3 at, int generation);
     double wave_ = 0;
+    int refusalGeneration_ = 0;
+    bool refusalKept_ = false;
+    platform::Color refusalColor_;
+    platform::Vec2 refusalSize_;
 };
 
 }  // namespace play

@@ -111,8 +111,6 @@ GameObject* MakeDotTemplate(Scene& scene) {
     style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, kTile, kTileLayer};
     style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
                                 colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
-    // A refused step: a soft coral ring around the dot, over the dot and under the walls.
-    style.refusal = play::DotPiece{platform::Shape::Ring, "", {0.78f, 0.78f}, kRefusal, kDotLayer};
     style.tones = DotTones();
     style.volume = 0.7f;
     style.touchRadius = kTouchRadius;
@@ -314,6 +312,11 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->line->width = kPathWidth;
     maze->line->color = colors::kPath;
     maze->line->layer = kPathLayer;
+
+    // A refused step: a soft coral ring around the dot, over the dots and under the walls.
+    GameObject* cue = scene.CreateObject("RefusalCue", out.board);
+    maze->refusalCue = AddPicture(cue, platform::Shape::Ring, {0.78f, 0.78f}, kRefusal, kDotLayer);
+    cue->SetActive(false);
 
     GameObject* leadObject = scene.CreateObject("Lead", out.board);
     maze->lead = leadObject->AddComponent<platform::Polyline>();

@@ -5,13 +5,11 @@
 
 #include "game_fixture.h"
 #include "app/autoplay.h"
-#include "scenes/ui_kit.h"
 
 namespace gametest {
 namespace {
 
 using platform::Vec3;
-namespace ui = scenes::ui;
 
 TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     Play(WorldOf({OpenLevel(3, 3), OpenLevel(2, 3), OpenLevel(2, 2)}), 0, "3x3");
@@ -159,8 +157,10 @@ TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
         const auto& played = Platform().Audio().played;
         return std::count(played.begin(), played.end(), "refusal_tone");
     };
+    // The cue is over that dot.
     auto ringShown = [&](int row, int column) {
-        return ui::FindChild(DotAt(row, column)->gameObject(), "Refusal")->ActiveSelf();
+        const platform::GameObject* ring = Maze().refusalCue->gameObject();
+        return ring->ActiveSelf() && Vec3::Distance(ring->WorldPosition(), DotAt(row, column)->gameObject()->WorldPosition()) < 0.07f;
     };
     Drag({{1, 1}});
     host.Step(3);  // resting on the path's own last dot is no step
@@ -171,8 +171,8 @@ TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
     EXPECT_FALSE(ringShown(1, 1));
     host.Step(5);  // resting on the refused dot cues it once
     EXPECT_EQ(refusals(), 1);
-    host.StepSeconds(play::Dot::kRefuseSeconds);
-    EXPECT_FALSE(ringShown(1, 2));
+    host.StepSeconds(play::MazeManager::kRefusalSeconds);
+    EXPECT_FALSE(Maze().refusalCue->gameObject()->ActiveSelf());
 
     Drag({{1, 1}, {0, 1}, {1, 1}});  // back onto the previous dot
     EXPECT_EQ(refusals(), 2);
