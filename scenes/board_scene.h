@@ -30,5 +30,7 @@ BoardScene BuildBoardScene(platform::Scene& scene, bool tutorial, play::BoardShe
 
 // Reference pixels the tutorial keeps free above the board for its text.
 inline constexpr float kTutorialTextHeight = 300;
+// On a landscape screen the text stands left of the board, this wide.
+inline constexpr float kTutorialLandscapeWidth = 640;
 
 }  // namespace scenes
