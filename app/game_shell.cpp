@@ -63,7 +63,7 @@ void GameShell::DrawingStarted() {
 
 void GameShell::LevelWon() {
     if (auto* analytics = Analytics()) analytics->LevelComplete();
-    if (MyApplication* a = App()) a->LevelSolved();
+    if (MyApplication* a = App()) a->RecordWin();
 }
 
 void GameShell::HelpAsked() {

@@ -44,18 +44,35 @@ bool MyApplication::IsTutorial() const {
     return !store || !store->HasKey(Costanti::FIRST_TIME_PLAY);
 }
 
+void MyApplication::RecordWin() {
+    platform::EncryptedSettings* store = Store();
+    if (!store) return;
+    const int total = int(world.Levels().size());
+    bool changed = false;
+    // The level joins its world's solved levels; the world whose last level this completes is
+    // remembered for the home screen.
+    if (!saveKey.empty() && levelIndex >= 0 && levelIndex < total) {
+        const bool wasComplete = WorldProgress::Read(*store, saveKey, total).Complete();
+        if (WorldProgress::MarkSolved(*store, saveKey, levelIndex)) {
+            changed = true;
+            if (!wasComplete && WorldProgress::Read(*store, saveKey, total).Complete()) completedWorld_ = saveKey;
+        }
+    }
+    // From the moment of the win the next level is the one to come back to, so that leaving
+    // during the pause that follows keeps it. A replayed level never takes the progress back.
+    if (levelIndex + 1 < total) {
+        // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
+        if (!saveKey.empty() && (!store->HasKey(saveKey) || store->GetInt(saveKey) < levelIndex + 1))
+            store->SetInt(saveKey, levelIndex + 1);
+        changed = true;
+    }
+    if (changed) store->Save();
+}
+
 void MyApplication::NextLevel() {
     ++levelIndex;
-    if (levelIndex < int(world.Levels().size())) {
-        if (platform::EncryptedSettings* store = Store()) {
-            // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
-            // A replayed level never takes the world's progress back.
-            if (!saveKey.empty() && (!store->HasKey(saveKey) || store->GetInt(saveKey) < levelIndex))
-                store->SetInt(saveKey, levelIndex);
-            store->Save();
-        }
-        return;
-    }
+    // Its progress was stored at the win.
+    if (levelIndex < int(world.Levels().size())) return;
     if (SceneLoader* loader = SceneLoader::Find()) {
         loader->LoadSceneAsync(Costanti::MAIN_MENU_SCENE);
     } else {
@@ -64,16 +81,6 @@ void MyApplication::NextLevel() {
         platform::Engine::Current().LoadScene(Costanti::MAIN_MENU_SCENE);
     }
     --levelIndex;
-}
-
-void MyApplication::LevelSolved() {
-    platform::EncryptedSettings* store = Store();
-    const int total = int(world.Levels().size());
-    if (!store || saveKey.empty() || levelIndex < 0 || levelIndex >= total) return;
-    const bool wasComplete = WorldProgress::Read(*store, saveKey, total).Complete();
-    if (!WorldProgress::MarkSolved(*store, saveKey, levelIndex)) return;
-    if (!wasComplete && WorldProgress::Read(*store, saveKey, total).Complete()) completedWorld_ = saveKey;
-    store->Save();
 }
 
 std::string MyApplication::TakeCompletedWorld() { return std::exchange(completedWorld_, std::string()); }

@@ -30,13 +30,14 @@ public:
     bool LoadData(const std::string& fileName);
     // True while the store has no first-run flag.
     bool IsTutorial() const;
-    // After a won level: the next index, stored under the save key and flushed; after the world's
-    // last level, the change to the home screen (the index then names the last level again).
+    // At the win, flushed at once: the level joins its world's solved levels, and the next
+    // level's index is stored under the save key (nothing after the world's last level; never
+    // lower than the stored one, so a replay keeps the progress).
+    void RecordWin();
+    // After the pause that follows a win: the next index; after the world's last level, the change
+    // to the home screen (the index then names the last level again).
     void NextLevel();
-    // At the win: the level on show joins its world's solved levels, flushed at once. The world
-    // whose last level this completes is remembered for the home screen's celebration.
-    void LevelSolved();
-    // The save key of the world completed since the last call, once; "" when none.
+    // The save key of the world that a win completed since the last call, once; "" when none.
     std::string TakeCompletedWorld();
 
     // The start-up sequence.

@@ -58,10 +58,10 @@ struct Fixture {
         application->SetSaveKey("10x10");
         // Some solved, one current, the rest locked: every look of a level button is on show.
         sdl->Services().secure->SetInt("10x10", 12);
-        if (!engine->LoadSceneNow("03_Levels")) return;
+        if (!engine->LoadSceneNow("05_Levels")) return;
         for (int i = 0; i < 90; ++i) engine->Tick(1.0 / 60);  // the opening fade is over
         sdl->DrawFrame();  // textures are made once, before timing
-        ok = engine->ActiveScene()->Name() == "03_Levels";
+        ok = engine->ActiveScene()->Name() == "05_Levels";
     }
     ~Fixture() {
         sdl->Shutdown();

@@ -43,13 +43,14 @@ inline constexpr const char kIconStar[] = "icon_star";            // five-pointe
 inline constexpr const char kIconGrid[] = "icon_grid";            // three by three rounded squares: a list of levels
 inline constexpr const char kIconSettings[] = "icon_settings";    // a cog wheel
 inline constexpr const char kIconCheck[] = "icon_check";          // a tick, for what is done
+inline constexpr const char kIconShowControls[] = "icon_show_controls";  // three stacked bars (a menu)
 // A soft white glow fading out from the centre (no hard edge); tint it and draw it a little
 // larger than a dot, behind it, to light up selected dots.
 inline constexpr const char kDotGlow[] = "dot_glow";
 
-inline constexpr std::array<const char*, 14> kIcons{kIconBack, kIconForward, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
-                                                    kIconPlay, kIconClose, kIconLock, kIconStar, kIconGrid,
-                                                    kIconSettings, kIconCheck, kDotGlow};
+inline constexpr std::array<const char*, 15> kIcons{kIconBack, kIconForward, kIconSoundOn, kIconSoundOff, kIconHelp,
+                                                    kIconHome, kIconPlay, kIconClose, kIconLock, kIconStar,
+                                                    kIconShowControls, kIconGrid, kIconSettings, kIconCheck, kDotGlow};
 
 // The background for a level: levels cycle through kBackgrounds.
 inline std::string BackgroundFor(int levelIndex) {

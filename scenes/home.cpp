@@ -18,6 +18,7 @@
 #include "platform/localisation.h"
 #include "platform/sprites.h"
 #include "platform/synth.h"
+#include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -172,10 +173,13 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     world->unavailable = file.unavailable;
     g->AddComponent<platform::Button>()->onClick = [world] { world->OnClick(); };
 
-    UIImage* tile = ui::MakePanel(scene, card, "Levels_" + name,
-                                  {.anchor = {0, 0.5f}, .size = {kLevelsPart - 16, size.y - 16}, .offset = {8, 0}, .pivot = {0, 0.5f}},
-                                  colors::kBackground.WithAlpha(0.55f), 22);
-    tile->gameObject()->AddComponent<platform::Button>()->onClick = [world] { world->OpenLevels(); };
+    // The whole height of the card is the button, the tile inside it what shows.
+    UIImage* levels = ui::MakePanel(scene, card, "Levels_" + name,
+                                    {.anchor = {0, 0}, .size = {kLevelsPart, size.y}, .offset = {0, 0}, .pivot = {0, 0}},
+                                    colors::kPanel.WithAlpha(0), 27);
+    levels->gameObject()->AddComponent<platform::Button>()->onClick = [world] { world->OpenLevels(); };
+    UIImage* tile = ui::MakePanel(scene, levels->gameObject(), "Tile", {.size = {kLevelsPart - 16, size.y - 16}, .offset = {4, 0}},
+                                  colors::kBackground.WithAlpha(0.55f), 22, false);
     // The sign that the little board opens a list.
     ui::MakePanel(scene, tile->gameObject(), "LevelsIcon", {.anchor = {0.5f, 1}, .size = {26, 26}, .offset = {0, -4}, .pivot = {0.5f, 1}},
                   colors::kTextDim, 0, false)
@@ -357,7 +361,7 @@ void BuildHome(Scene& scene) {
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
-    float footer = canContinue ? kFooterWithPlay : kFooterWithout;
+    float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     GridLayout grid = LayoutGrid(worlds.size(), footer);
     GameObject* column = ui::MakeRect(scene, canvas, "Column",
                                       {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
@@ -381,6 +385,7 @@ void BuildHome(Scene& scene) {
         sound->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
     }
     MakeWorldGrid(scene, column, worlds, grid, completed, toast, chime);
+    MakeModeButtons(scene, column, kHeaderHeight + grid.height);
     if (canContinue) MakePlayButton(scene, column, *application);
     MakeSettingsButton(scene, canvas, loader);
 

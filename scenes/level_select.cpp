@@ -1,4 +1,4 @@
-// "03_Levels": the levels of the application object's world as a grid of buttons, a page at a
+// "05_Levels": the levels of the application object's world as a grid of buttons, a page at a
 // time: solved ones with a tick, the current one (where play goes on) in the accent colour, and
 // locked ones beyond it. The grid takes as many columns as the screen's width allows.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "app/game_settings.h"
+#include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -22,8 +23,11 @@ void RegisterGameScenes(platform::Engine& engine) {
     engine.RegisterScene("01_Home", Themed(BuildHome));
     engine.RegisterScene("02_Game", Themed(BuildGame));
     engine.RegisterScene("02a_Tutorial", Themed(BuildTutorial));
-    engine.RegisterScene("03_Levels", Themed(BuildLevelSelect));
-    engine.RegisterScene("04_Settings", Themed(BuildSettings));
+    engine.RegisterScene(kEndlessMenuScene, Themed(BuildEndlessMenu));
+    engine.RegisterScene(kEndlessGameScene, Themed(BuildEndlessGame));
+    engine.RegisterScene(kDailyScene, Themed(BuildDaily));
+    engine.RegisterScene("05_Levels", Themed(BuildLevelSelect));
+    engine.RegisterScene("06_Settings", Themed(BuildSettings));
 }
 
 void RegisterToolScenes(platform::Engine& engine) {

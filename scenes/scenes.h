@@ -5,7 +5,7 @@
 namespace scenes {
 
 // The game's scene list, in build order: "00_Splash", "01_Home", "02_Game", "02a_Tutorial",
-// "03_Levels" (a world's levels), "04_Settings".
+// "05_Levels" (a world's levels), "06_Settings".
 void RegisterGameScenes(platform::Engine& engine);
 // The authoring tools' scenes: "10_Generator", "11_LevelBuilder".
 void RegisterToolScenes(platform::Engine& engine);

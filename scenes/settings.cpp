@@ -1,4 +1,4 @@
-// "04_Settings", from the home screen's top row: sound effects and music, the colour theme,
+// "06_Settings", from the home screen's top row: sound effects and music, the colour theme,
 // "drag back to undo", replaying the tutorial, and resetting the progress behind a confirmation.
 // Every change is stored at once; a new theme rebuilds the screen in it.
 #include <string>

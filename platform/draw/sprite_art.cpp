@@ -161,6 +161,11 @@ const std::unordered_map<std::string, IconFn>& Icons() {
              return Union(Capsule(p, {0.22f, 0.52f}, {0.42f, 0.72f}, kStroke * 1.4f),
                           Capsule(p, {0.42f, 0.72f}, {0.8f, 0.3f}, kStroke * 1.4f));
          }},
+        {platform::sprites::kIconShowControls,
+         [](V p) {
+             return Union(Capsule(p, {0.27f, 0.3f}, {0.73f, 0.3f}, kStroke),
+                          Union(Capsule(p, {0.27f, 0.5f}, {0.73f, 0.5f}, kStroke), Capsule(p, {0.27f, 0.7f}, {0.73f, 0.7f}, kStroke)));
+         }},
     };
     return icons;
 }

@@ -257,8 +257,8 @@ TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
         }
         for (const char* name : {"Title", "Subtitle", "Caption"})
             items.push_back({name, Find(name)->GetComponent<UIRect>()->ScreenRect()});
-        // Each world's card plays on and opens its levels; the continue and settings buttons.
-        EXPECT_EQ(items.size(), 2 * 10u + 2 + 3);
+        // Worlds (each card plays on and opens its levels), continue and settings, endless and daily, texts.
+        EXPECT_EQ(items.size(), 2 * 10u + 2 + 2 + 3);
         for (size_t i = 0; i < items.size(); ++i) {
             auto& [name, r] = items[i];
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)
