@@ -216,10 +216,17 @@ struct GridLayout {
     float height = 0;
 };
 
-// Two columns; rows as high as the room allows, between a finger's size and kMaxRow.
+// Two columns, or four on a wide (landscape) screen; rows as high as the room allows, between a
+// finger's size and kMaxRow.
 GridLayout LayoutGrid(size_t count, float footer) {
     GridLayout g;
-    g.rows = int(count + 1) / g.columns;
+    const platform::Screen* screen = platform::Engine::Current().Service<platform::Screen>();
+    const float referenceWidth = screen ? float(screen->Width()) / screen->UIScale() : platform::Screen::kReferenceWidth;
+    if (referenceWidth >= 2 * platform::Screen::kReferenceWidth && count > 4) {
+        g.columns = 4;
+        g.width = 2 * g.width + kGap;
+    }
+    g.rows = (int(count) + g.columns - 1) / g.columns;
     float room = platform::Screen::kReferenceHeight - 2 * kEdge - kHeaderHeight - footer;
     if (g.rows > 0) g.row = std::clamp((room - kGap * float(g.rows - 1)) / float(g.rows), kMinRow, kMaxRow);
     g.height = g.rows > 0 ? g.row * float(g.rows) + kGap * float(g.rows - 1) : 100;
@@ -238,8 +245,9 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
     for (size_t i = 0; i < worlds.size(); ++i) {
         int r = int(i) / g.columns, c = int(i) % g.columns;
         // An odd last button sits in the middle of its row.
-        bool alone = i + 1 == worlds.size() && worlds.size() % 2 == 1;
-        float x = alone ? (g.width - g.cell) * 0.5f : float(c) * (g.cell + kGap);
+        // A short last row sits in the middle.
+        const int inRow = r + 1 < g.rows ? g.columns : int(worlds.size()) - r * g.columns;
+        float x = float(c) * (g.cell + kGap) + float(g.columns - inRow) * (g.cell + kGap) * 0.5f;
         BoardPreview* preview = MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
         if (std::to_string(worlds[i].width) + "x" + std::to_string(worlds[i].height) == completed) {
             preview->celebrate = true;
