@@ -1,6 +1,6 @@
 // The level-select screen of a 100-level world on the real platform: SDL's software renderer on
 // the dummy video driver, a frame as the game draws it (tick, read the scene, draw, present), in
-// portrait and landscape. Target: under 2 ms a frame.
+// portrait, landscape and the smallest screen; and a game frame beside it. Target: under 2 ms a frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -34,7 +34,7 @@ struct Fixture {
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     std::unique_ptr<sdl::SdlPlatform> sdl;
     bool ok = false;
-    Fixture(int width, int height) {
+    Fixture(int width, int height, const char* scene = "05_Levels") {
         log::SetQuiet(true);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
@@ -58,10 +58,10 @@ struct Fixture {
         application->SetSaveKey("10x10");
         // Some solved, one current, the rest locked: every look of a level button is on show.
         sdl->Services().secure->SetInt("10x10", 12);
-        if (!engine->LoadSceneNow("05_Levels")) return;
+        if (!engine->LoadSceneNow(scene)) return;
         for (int i = 0; i < 90; ++i) engine->Tick(1.0 / 60);  // the opening fade is over
         sdl->DrawFrame();  // textures are made once, before timing
-        ok = engine->ActiveScene()->Name() == "05_Levels";
+        ok = engine->ActiveScene()->Name() == scene;
     }
     ~Fixture() {
         sdl->Shutdown();
@@ -84,6 +84,21 @@ void BM_LevelSelectFrame(benchmark::State& state) {
     auto stats = f.sdl->Drawer().GetStats();
     state.counters["commands"] = stats.commands;
 }
+// For comparison, a 10 x 10 board of the same world in the game scene.
+void BM_GameFrame(benchmark::State& state) {
+    Fixture f(720, 1280, "02_Game");
+    if (!f.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        f.engine->Tick(1.0 / 60);
+        f.sdl->DrawFrame(true);
+    }
+    state.counters["commands"] = f.sdl->Drawer().GetStats().commands;
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_LevelSelectFrame)->Args({720, 1280})->Args({1280, 720})->Args({480, 800})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
