@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/browser.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
 #include "play/autoplay.h"
@@ -62,6 +63,16 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         owner.reset();
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; this does not return, and nothing here is destroyed.
+    sdl::browser::RunLoop(host, [&host, &autoplay, &owner] {
+        host.Shutdown();
+        host.beforeFrame = nullptr;
+        autoplay.reset();
+        owner.reset();
+        log::CloseFile();
+    });
+#endif
     while (host.RunFrame()) {
     }
     host.Shutdown();  // the screenshot, then the settings are flushed
