@@ -66,12 +66,13 @@ add_subdirectory(scenes)
 
 # The data folder as shipped, with the fonts cut down to the glyphs the game can show.
 set(stage ${CMAKE_BINARY_DIR}/data)
-file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.json ${CMAKE_SOURCE_DIR}/data/*.settings)
+file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.json ${CMAKE_SOURCE_DIR}/data/*.settings
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/play/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.cpp)
 add_custom_command(OUTPUT ${stage}/.staged
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${stage}
   COMMAND ${CMAKE_COMMAND} -E remove ${stage}/CMakeLists.txt
-  COMMAND ${web}/subset-fonts ${CMAKE_SOURCE_DIR}/data/strings ${stage}
+  COMMAND ${web}/subset-fonts ${CMAKE_SOURCE_DIR} ${stage}
   COMMAND ${CMAKE_COMMAND} -E touch ${stage}/.staged
   DEPENDS ${data_files} ${web}/subset-fonts
   COMMENT "Laying out the data folder for the browser")
@@ -82,7 +83,7 @@ set_target_properties(dotpath PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 target_link_options(dotpath PRIVATE
   -O3 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
-  -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=_main,_dotpath_web_back,_dotpath_web_frame_times
+  -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=_main,_dotpath_web_back,_dotpath_web_flush,_dotpath_web_frame_times
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   # SDL's audio calls this helper, which emscripten leaves out unless asked (a file: the '$'
   # of its name does not survive the makefiles' quoting).

@@ -47,6 +47,10 @@ Module.preRun.unshift(function () {
     if (Module._dotpath_web_back) Module._dotpath_web_back();
   });
 
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && Module._dotpath_web_flush) Module._dotpath_web_flush();
+  });
+
   // A quit from the exit panel: the page cannot close itself, so it offers to play again.
   Module.onQuit = function () {
     var el = document.getElementById('closed');
@@ -62,7 +66,9 @@ Module.preRun.unshift(function () {
   var print = Module.print || console.log.bind(console), printErr = Module.printErr || console.warn.bind(console);
   Module.print = function (t) { watch(t); print(t); };
   Module.printErr = function (t) { watch(t); printErr(t); };
+  Module.framesDrawn = 0;
   Module.onFrameDrawn = function () {
+    Module.framesDrawn++;
     if (!boardPending) return;
     boardPending = false;
     Module.boardsDrawn.push(performance.now());

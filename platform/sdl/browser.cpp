@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/settings_store.h"
 
 namespace sdl::browser {
 namespace {
@@ -92,6 +93,16 @@ EMSCRIPTEN_KEEPALIVE void dotpath_web_back() {
     auto& keys = sdl::browser::g_loop.host->Services().keyboard;
     keys.Press(platform::Key::Back);
     keys.Release(platform::Key::Back);
+}
+
+// The page is being hidden (another tab or app, a reload, a close): what was set without a
+// save is written now and stored at once, since hidden pages get no more frames.
+EMSCRIPTEN_KEEPALIVE void dotpath_web_flush() {
+    if (!sdl::browser::g_loop.host) return;
+    if (auto& settings = sdl::browser::g_loop.host->Services().settings) settings->Save();
+    EM_ASM({
+        if (Module.syncSettings) Module.syncSettings();
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* dotpath_web_frame_times(int reset) {
