@@ -30,9 +30,9 @@ mkdirSync(artefacts, { recursive: true });
 const figures = {};
 
 // --- the server ---------------------------------------------------------------------------
-function startServer() {
+function startServer(folder = site) {
   return new Promise((resolve, reject) => {
-    const proc = spawn('/usr/bin/python3', [path.join(root, 'web/serve.py'), site, '127.0.0.1', '0', '-q'],
+    const proc = spawn('/usr/bin/python3', [path.join(root, 'web/serve.py'), folder, '127.0.0.1', '0', '-q'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     proc.stdout.setEncoding('utf8');
     proc.stdout.once('data', (line) => {
@@ -48,9 +48,9 @@ function stopServer(server) {
 }
 
 // --- a browser with a fresh profile --------------------------------------------------------
-async function openBrowser() {
+async function openBrowser(device = phone) {
   const profile = mkdtempSync(path.join(tmpdir(), 'dotpath-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: flags, ...phone });
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: flags, ...device });
   const page = context.pages()[0] || await context.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -74,6 +74,14 @@ async function boardsDrawn(page, count, timeout = 20000) {
 // Dots not on the path are drawn in one colour; each is found as a blob of it, and the blobs'
 // centres must form the level's grid.
 const DOT = [86, 98, 143];
+// The win banner's background.
+const BANNER = [254, 178, 71];
+function countColour(png, colour) {
+  let n = 0;
+  for (let i = 0; i < png.rgb.length; i += 3)
+    if (Math.abs(png.rgb[i] - colour[0]) + Math.abs(png.rgb[i + 1] - colour[1]) + Math.abs(png.rgb[i + 2] - colour[2]) < 16) n++;
+  return n;
+}
 // The first dot of each world button's picture on the home screen.
 const WORLD_MARK = [77, 208, 225];
 function findDots(png, colour = DOT, minArea = 60) {
@@ -173,6 +181,53 @@ const waitForLine = (b, text, timeout = 10000, count = 1) => (async () => {
   throw new Error(`no log line "${text}"; the page said:\n${b.log.slice(-20).join('\n')}`);
 })();
 
+// --- the desktop input test's script, on the browser -----------------------------------------
+// The probe's screen is 720 x 1280 pixels (360 x 640 CSS pixels at a ratio of 2), as on the
+// desktop test; its bar along the top blocks touches.
+const probeSite = process.env.WEB_PROBE || path.join(root, 'build-web-obj/probe');
+const expectedInput = [
+  'frame 1',
+  'down 0 100,1000', 'update 0 100,1000',
+  'down 1 360,50 gui', 'update 1 360,50 gui',
+  'frame 2',
+  'update 0 150,1000',
+  'update 1 360,50 gui',
+  'frame 3',
+  'update 0 400,1000',
+  'update 1 360,60 gui', 'up 1 360,60 gui',
+  'frame 4',
+  'swipe 0 400,1000', 'update 0 400,1000', 'up 0 400,1000',
+  'frame 5',
+  'key Back', 'key Return',
+  'frame 6',
+];
+// The touches are DOM touch events on the canvas: the browser's own input emulation cannot
+// lift one finger of two.
+async function inputScript(b) {
+  const fire = (type, changed, down) => b.page.evaluate(({ type, changed, down }) => {
+    const canvas = document.getElementById('canvas');
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x / 2, clientY: y / 2,
+      pageX: x / 2, pageY: y / 2, screenX: x / 2, screenY: y / 2 });
+    canvas.dispatchEvent(new TouchEvent(type, { touches: down.map(make), targetTouches: down.map(make),
+      changedTouches: changed.map(make), bubbles: true, cancelable: true }));
+  }, { type, changed, down });
+  const frame = (n) => b.page.evaluate((n) => Module._probe_frame(n), n);
+  await fire('touchstart', [[0, 100, 1000], [1, 360, 50]], [[0, 100, 1000], [1, 360, 50]]);
+  await frame(1);
+  await fire('touchmove', [[0, 150, 1000]], [[0, 150, 1000], [1, 360, 50]]);
+  await frame(2);
+  await fire('touchmove', [[0, 400, 1000], [1, 360, 60]], [[0, 400, 1000], [1, 360, 60]]);
+  await fire('touchend', [[1, 360, 60]], [[0, 400, 1000]]);
+  await frame(3);
+  await fire('touchend', [[0, 400, 1000]], []);
+  await frame(4);
+  await b.page.keyboard.press('Escape');
+  await b.page.keyboard.press('Enter');
+  await frame(5);
+  await frame(6);
+  return (await b.page.evaluate(() => UTF8ToString(Module._probe_lines()))).split('\n').filter(Boolean);
+}
+
 // --- the run -------------------------------------------------------------------------------
 test('the game in a phone browser', { timeout: 240000 }, async (t) => {
   assert.ok(existsSync(path.join(site, 'index.html')), `no build in ${site}: run make web`);
@@ -191,9 +246,14 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
 
     await t.test('a finger solves level 1, the win banner shows and level 2 loads', async () => {
       const board = await readBoard(b.page, tutorial[0], '02-before-drag');
+      const before = decodePng(await b.page.screenshot());
       await drag(b, board, tutorial[0].solution, { lift: false });
       await waitForLine(b, 'You Win!');
-      await b.page.screenshot({ path: path.join(artefacts, '03-win.png') });
+      await nextFrames(b.page, 3);
+      const won = decodePng(await b.page.screenshot({ path: path.join(artefacts, '03-win.png') }));
+      assert.equal(countColour(before, BANNER), 0, 'a banner before the win');
+      // The banner is a pill some 400 x 120 pixels wide.
+      assert.ok(countColour(won, BANNER) > 20000, `no win banner (${countColour(won, BANNER)} banner pixels)`);
       await touch(b, 'touchEnd', []);
       await boardsDrawn(b.page, 2, 10000);
       await readBoard(b.page, tutorial[1], '04-tutorial-level-2');
@@ -285,6 +345,20 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
         assert.ok(perf.log.filter((l) => /^\[INFO\] \d+-\d+$/.test(l)).length >= 59, 'the path did not follow the finger');
       } finally {
         await perf.close();
+      }
+    });
+
+    await t.test('fingers and keys arrive in the same order as on the desktop', async () => {
+      assert.ok(existsSync(path.join(probeSite, 'input_probe.js')), `no input probe in ${probeSite}: run make web`);
+      const probeServer = await startServer(probeSite);
+      const p = await openBrowser({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      try {
+        await p.page.goto(probeServer.url);
+        await p.page.waitForFunction(() => window.Module && Module.probeReady, null, { timeout: 20000 });
+        assert.deepEqual(await inputScript(p), expectedInput);
+      } finally {
+        await p.close();
+        stopServer(probeServer);
       }
     });
 
