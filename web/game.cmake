@@ -8,6 +8,8 @@ set(libs ${DOTPATH_WEB_LIBS})
 include_directories(${CMAKE_SOURCE_DIR})
 include(cmake/layer.cmake)
 set(web ${CMAKE_SOURCE_DIR}/web)
+# -O3 by default; -Os gives a smaller download that compiles faster.
+set(DOTPATH_WEB_OPT -O3 CACHE STRING "Optimisation of the browser build's link (and code)")
 if(NOT DOTPATH_WEB_OUT)
   set(DOTPATH_WEB_OUT ${CMAKE_BINARY_DIR}/out)
 endif()
@@ -81,7 +83,7 @@ add_executable(dotpath ${CMAKE_SOURCE_DIR}/cmd/dotpath.cpp)
 target_link_libraries(dotpath PRIVATE dotpath_scenes dotpath_sdl dotpath_headless CLI11::CLI11 idbfs.js)
 set_target_properties(dotpath PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOTPATH_WEB_OUT})
 target_link_options(dotpath PRIVATE
-  -O3 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  ${DOTPATH_WEB_OPT} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=_main,_dotpath_web_back,_dotpath_web_flush,_dotpath_web_frame_times
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString

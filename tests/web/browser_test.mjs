@@ -299,6 +299,15 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       await waitForLine(b, 'You Win!', 10000, before + 1);
     });
 
+    await t.test("the browser's back gesture is the back key", async () => {
+      const homes = b.log.filter((l) => l.includes('Loading scene async: 01_Home')).length;
+      const url = b.page.url();
+      await b.page.evaluate(() => history.back());
+      await waitForLine(b, 'Loading scene async: 01_Home', 10000, homes + 1);
+      assert.equal(b.page.url(), url, 'the page was left');
+      assert.equal((await worldButtons(b.page, '11-home-after-back')).length, 7, 'no home screen after the back gesture');
+    });
+
     await t.test('the first visit loads little', () => {
       let raw = 0, gz = 0;
       const files = {};
