@@ -257,6 +257,23 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       await touch(b, 'touchEnd', []);
       await boardsDrawn(b.page, 2, 10000);
       await readBoard(b.page, tutorial[1], '04-tutorial-level-2');
+      // The first touch let the sound start.
+      assert.equal(await b.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state), 'running');
+    });
+
+    await t.test('the canvas follows a turn to landscape and back', async () => {
+      for (const [name, size] of [['landscape', { width: 844, height: 390 }], ['portrait', phone.viewport]]) {
+        await b.page.setViewportSize(size);
+        await b.page.waitForFunction(({ w, h }) => canvas.width === w && canvas.height === h,
+          { w: size.width * phone.deviceScaleFactor, h: size.height * phone.deviceScaleFactor }, { timeout: 5000 });
+        await nextFrames(b.page, 3);
+        const shot = decodePng(await b.page.screenshot({ path: path.join(artefacts, `04-${name}.png`) }));
+        const dots = findDots(shot);
+        assert.equal(dots.length, tutorial[1].width * tutorial[1].height, `${name}: ${dots.length} dots`);
+        // The board stays in the middle of the screen.
+        const cx = dots.reduce((a, d) => a + d.x, 0) / dots.length;
+        assert.ok(Math.abs(cx - shot.width / 2) < shot.width * 0.05, `${name}: the board is off centre`);
+      }
     });
 
     await t.test('the rest of the tutorial leads to the home screen', async () => {
