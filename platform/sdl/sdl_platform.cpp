@@ -40,7 +40,7 @@ const double kLoadSeconds = [] {
 double MsSinceProcessStart() {
 #ifdef __EMSCRIPTEN__
     return emscripten_get_now();  // since the page's navigation began
-#endif
+#else
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     double now = double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9, start = kLoadSeconds;
@@ -56,6 +56,7 @@ double MsSinceProcessStart() {
         }
     }
     return (now - start) * 1000.0;
+#endif
 }
 
 class SdlSystem : public platform::System {
