@@ -244,6 +244,14 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       await readBoard(b.page, tutorial[0], '01-tutorial-level-1');
     });
 
+    await t.test('the page can be installed', async () => {
+      await b.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 10000 });
+      const { installabilityErrors } = await b.cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const manifest = await b.cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+    });
+
     await t.test('a finger solves level 1, the win banner shows and level 2 loads', async () => {
       const board = await readBoard(b.page, tutorial[0], '02-before-drag');
       const before = decodePng(await b.page.screenshot());
