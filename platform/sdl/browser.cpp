@@ -34,8 +34,9 @@ void OneFrame() {
     auto done = std::move(g_loop.done);
     g_loop.host = nullptr;
     if (done) done();
-    // Quitting a page is leaving it: back to where the player came from.
+    // The settings were flushed by the shutdown; they are stored, and the page says goodbye.
     EM_ASM({
+        if (Module.syncSettings) Module.syncSettings();
         if (Module.onQuit) Module.onQuit();
     });
 }
