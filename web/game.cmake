@@ -109,7 +109,7 @@ add_executable(input_probe ${CMAKE_SOURCE_DIR}/tests/web/input_probe.cpp)
 target_link_libraries(input_probe PRIVATE dotpath_sdl)
 set_target_properties(input_probe PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
 target_link_options(input_probe PRIVATE -O2 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_probe_frame,_probe_lines -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_FUNCTIONS=_main,_probe_frame,_probe_lines,_probe_numbers -sEXPORTED_RUNTIME_METHODS=ccall
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json)
 add_custom_command(TARGET input_probe POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/input_probe.html ${CMAKE_BINARY_DIR}/probe/index.html)

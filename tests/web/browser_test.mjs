@@ -382,7 +382,7 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       }
     });
 
-    await t.test('fingers and keys arrive in the same order as on the desktop', async () => {
+    await t.test('fingers and keys arrive in the same order as on the desktop; settings numbers read back', async () => {
       assert.ok(existsSync(path.join(probeSite, 'input_probe.js')), `no input probe in ${probeSite}: run make web`);
       const probeServer = await startServer(probeSite);
       const p = await openBrowser({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
@@ -390,6 +390,8 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
         await p.page.goto(probeServer.url);
         await p.page.waitForFunction(() => window.Module && Module.probeReady, null, { timeout: 20000 });
         assert.deepEqual(await inputScript(p), expectedInput);
+        // This build's own float conversions, through the settings file's text.
+        assert.equal(await p.page.evaluate(() => UTF8ToString(Module._probe_numbers())), '');
       } finally {
         await p.close();
         stopServer(probeServer);
