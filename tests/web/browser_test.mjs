@@ -82,6 +82,8 @@ function countColour(png, colour) {
     if (Math.abs(png.rgb[i] - colour[0]) + Math.abs(png.rgb[i + 1] - colour[1]) + Math.abs(png.rgb[i + 2] - colour[2]) < 16) n++;
   return n;
 }
+// The exit panel's quit button.
+const QUIT = [255, 107, 107];
 // The first dot of each world button's picture on the home screen.
 const WORLD_MARK = [77, 208, 225];
 function findDots(png, colour = DOT, minArea = 60) {
@@ -398,13 +400,28 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       }
     });
 
+    await t.test('the exit panel quits: the page offers to play again, the progress is stored', async () => {
+      await b.page.keyboard.press('Escape');
+      let quit = [];
+      for (const end = Date.now() + 5000; !quit.length && Date.now() < end;) {
+        await b.page.waitForTimeout(250);
+        quit = findDots(decodePng(await b.page.screenshot({ path: path.join(artefacts, '12-exit-panel.png') })), QUIT, 2000);
+      }
+      assert.equal(quit.length, 1, 'no quit button');
+      const synced = await b.page.evaluate(() => Module.settingsSynced || 0);
+      await b.page.touchscreen.tap(quit[0].x / phone.deviceScaleFactor, quit[0].y / phone.deviceScaleFactor);
+      await b.page.waitForSelector('#closed', { state: 'visible', timeout: 5000 });
+      await b.page.waitForFunction((n) => Module.settingsSynced > n, synced, { timeout: 5000 });
+      await b.page.screenshot({ path: path.join(artefacts, '13-closed.png') });
+    });
+
     await t.test('offline, a second visit still loads the game', async () => {
       await b.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 10000 });
       stopServer(server);
       await new Promise((r) => server.proc.once('exit', r));
       await b.page.reload();
       await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
-      const buttons = await worldButtons(b.page, '12-offline');
+      const buttons = await worldButtons(b.page, '14-offline');
       assert.equal(buttons.length, 7, 'offline, the home screen did not show');
     });
   } finally {
