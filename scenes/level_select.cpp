@@ -31,7 +31,6 @@ namespace {
 constexpr float kCell = 116;
 constexpr float kGap = 22;
 constexpr float kSide = 24;        // kept free left and right of the grid
-constexpr float kGridTop = ui::kTopBarHeight + 40;
 constexpr float kFooter = 180;     // the page controls
 constexpr int kMaxColumns = 10;
 
@@ -71,30 +70,32 @@ private:
     int token_ = 0;
 };
 
-void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, int index, State state, Vec2 at) {
+// A level's button, `k` times its portrait size.
+void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, int index, State state, Vec2 at, float k) {
+    const float cell = kCell * k;
     const bool locked = state == State::Locked, current = state == State::Current;
     UIImage* face = ui::MakePanel(scene, page, "Level_" + std::to_string(index + 1),
-                                  {.anchor = {0, 0}, .size = {kCell, kCell}, .offset = at, .pivot = {0, 0}},
-                                  current ? colors::kAccent : locked ? colors::kPanel : colors::kSecondary, 26);
+                                  {.anchor = {0, 0}, .size = {cell, cell}, .offset = at, .pivot = {0, 0}},
+                                  current ? colors::kAccent : locked ? colors::kPanel : colors::kSecondary, 26 * k);
     GameObject* g = face->gameObject();
     g->AddComponent<platform::Button>()->onClick = [select, index] { select->Choose(index); };
     const std::string number = std::to_string(index + 1);
     if (locked) {
-        ui::MakeLabel(scene, g, "Number", number, {.anchor = {0, 0}, .size = {60, 34}, .offset = {12, 8}, .pivot = {0, 0}},
-                      ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Left, false);
-        ui::MakePanel(scene, g, "Lock", {.size = {46, 46}, .offset = {0, 8}}, colors::kTextDim, 0, false)->sprite =
+        ui::MakeLabel(scene, g, "Number", number, {.anchor = {0, 0}, .size = {60 * k, 34 * k}, .offset = {12 * k, 8 * k}, .pivot = {0, 0}},
+                      ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false);
+        ui::MakePanel(scene, g, "Lock", {.size = {46 * k, 46 * k}, .offset = {0, 8 * k}}, colors::kTextDim, 0, false)->sprite =
             platform::sprites::kIconLock;
         return;
     }
-    ui::MakeLabel(scene, g, "Number", number, {.size = {kCell, 60}, .offset = {0, current ? -8 : -6}},
-                  number.size() > 2 ? ui::kBodyFont : ui::kHeadingFont * 0.8f, current ? colors::kAccentText : colors::kText,
+    ui::MakeLabel(scene, g, "Number", number, {.size = {cell, 60 * k}, .offset = {0, (current ? -8 : -6) * k}},
+                  (number.size() > 2 ? ui::kBodyFont : ui::kHeadingFont * 0.8f) * k, current ? colors::kAccentText : colors::kText,
                   TextAlign::Center, true);
     if (current)
-        ui::MakePanel(scene, g, "Play", {.anchor = {0.5f, 1}, .size = {30, 30}, .offset = {0, -8}, .pivot = {0.5f, 1}}, colors::kAccentText,
+        ui::MakePanel(scene, g, "Play", {.anchor = {0.5f, 1}, .size = {30 * k, 30 * k}, .offset = {0, -8 * k}, .pivot = {0.5f, 1}}, colors::kAccentText,
                       0, false)
             ->sprite = platform::sprites::kIconPlay;
     else
-        ui::MakePanel(scene, g, "Tick", {.anchor = {0.5f, 1}, .size = {32, 32}, .offset = {0, -6}, .pivot = {0.5f, 1}}, colors::kDotSelected,
+        ui::MakePanel(scene, g, "Tick", {.anchor = {0.5f, 1}, .size = {32 * k, 32 * k}, .offset = {0, -6 * k}, .pivot = {0.5f, 1}}, colors::kDotSelected,
                       0, false)
             ->sprite = platform::sprites::kIconCheck;
 }
@@ -116,32 +117,34 @@ void BuildLevelSelect(Scene& scene) {
     const int total = select->TotalLevels();
 
     const std::string solvedWord = platform::Localisation::Current().Get("levels.solved", "solved");
+    const float k = screen.scale;
     ui::MakeLabel(scene, screen.topBar, "Solved", std::to_string(select->SolvedCount()) + " / " + std::to_string(total) + " " + solvedWord,
-                  {.anchor = {0.5f, 0.5f}, .size = {440, 40}, .offset = {0, 40}}, ui::kSmallFont, colors::kTextDim,
+                  {.anchor = {0.5f, 0.5f}, .size = {440 * k, 40 * k}, .offset = {0, 40 * k}}, ui::kSmallFont * k, colors::kTextDim,
                   TextAlign::Center, false);
 
     // As many columns and rows as fit; a page is one screenful.
-    const float width = screen.size.x - 2 * kSide, height = screen.size.y - kGridTop - kFooter;
-    const int columns = std::clamp(int((width + kGap) / (kCell + kGap)), 1, kMaxColumns);
-    const int rows = std::max(1, int((height + kGap) / (kCell + kGap)));
+    const float cell = kCell * k, gap = kGap * k, gridTop = screen.barHeight + 40 * k, footer = kFooter * k;
+    const float width = screen.size.x - 2 * kSide * k, height = screen.size.y - gridTop - footer;
+    const int columns = std::clamp(int((width + gap) / (cell + gap)), 1, kMaxColumns);
+    const int rows = std::max(1, int((height + gap) / (cell + gap)));
     const int perPage = columns * rows;
     const int pageCount = std::max(1, (total + perPage - 1) / perPage);
-    const float gridW = float(columns) * kCell + float(columns - 1) * kGap;
-    const float gridH = float(rows) * kCell + float(rows - 1) * kGap;
+    const float gridW = float(columns) * cell + float(columns - 1) * gap;
+    const float gridH = float(rows) * cell + float(rows - 1) * gap;
 
     GameObject* grid = ui::MakeRect(scene, screen.canvas, "Grid",
                                     {.anchor = {0.5f, 0}, .size = {gridW, gridH},
-                                     .offset = {0, kGridTop + std::max(0.0f, (height - gridH) * 0.5f)}, .pivot = {0.5f, 0}})
+                                     .offset = {0, gridTop + std::max(0.0f, (height - gridH) * 0.5f)}, .pivot = {0.5f, 0}})
                            ->gameObject();
     auto* pages = control->AddComponent<LevelPages>();
     for (int p = 0; p < pageCount; ++p) {
         GameObject* page = ui::MakeRect(scene, grid, "Page_" + std::to_string(p + 1), {.size = {ui::kFill, ui::kFill}})->gameObject();
         pages->pages.emplace_back(page);
-        for (int k = 0; k < perPage && p * perPage + k < total; ++k) {
-            const int i = p * perPage + k;
+        for (int n = 0; n < perPage && p * perPage + n < total; ++n) {
+            const int i = p * perPage + n;
             // The last page keeps the grid's columns: a short row starts at the left.
-            Vec2 at{float(k % columns) * (kCell + kGap), float(k / columns) * (kCell + kGap)};
-            MakeLevelButton(scene, page, select, i, State(select->StateOf(i)), at);
+            Vec2 at{float(n % columns) * (cell + gap), float(n / columns) * (cell + gap)};
+            MakeLevelButton(scene, page, select, i, State(select->StateOf(i)), at, k);
         }
     }
     if (total == 0)
@@ -150,17 +153,17 @@ void BuildLevelSelect(Scene& scene) {
 
     // The page controls along the foot.
     GameObject* foot = ui::MakeRect(scene, screen.canvas, "PageControls",
-                                    {.anchor = {0.5f, 1}, .size = {std::min(gridW, 560.0f), 120}, .offset = {0, -40}, .pivot = {0.5f, 1}})
+                                    {.anchor = {0.5f, 1}, .size = {std::min(gridW, 560.0f * k), 120 * k}, .offset = {0, -40 * k}, .pivot = {0.5f, 1}})
                            ->gameObject();
     pages->previous = ui::MakeIconButton(scene, foot, "PreviousPage", platform::sprites::kIconBack,
-                                         {.anchor = {0, 0.5f}, .size = {112, 112}, .pivot = {0, 0.5f}},
+                                         {.anchor = {0, 0.5f}, .size = {112 * k, 112 * k}, .pivot = {0, 0.5f}},
                                          [pages] { pages->Show(pages->page - 1); })
                           ->gameObject();
     pages->next = ui::MakeIconButton(scene, foot, "NextPage", platform::sprites::kIconForward,
-                                     {.anchor = {1, 0.5f}, .size = {112, 112}, .pivot = {1, 0.5f}},
+                                     {.anchor = {1, 0.5f}, .size = {112 * k, 112 * k}, .pivot = {1, 0.5f}},
                                      [pages] { pages->Show(pages->page + 1); })
                       ->gameObject();
-    pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200, 60}}, ui::kBodyFont, colors::kTextDim, TextAlign::Center, true);
+    pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k, colors::kTextDim, TextAlign::Center, true);
     // Open on the page of the level where play goes on.
     pages->Show(std::min(select->FirstUnsolved(), std::max(0, total - 1)) / perPage);
 

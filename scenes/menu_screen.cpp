@@ -16,6 +16,9 @@ using platform::GameObject;
 
 namespace {
 
+// 112 reference pixels become 179: 67 pixels on the smallest landscape screen, 800 x 480.
+constexpr float kLandscapeScale = 1.6f;
+
 class FadeOffOnOpen : public platform::Behaviour<FadeOffOnOpen> {
 public:
     platform::Ref<app::SceneLoader> loader;
@@ -67,13 +70,16 @@ MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousSc
     out.size = screen ? platform::Vec2{float(screen->Width()) / scale, float(screen->Height()) / scale}
                       : platform::Vec2{platform::Screen::kReferenceWidth, platform::Screen::kReferenceHeight};
 
-    out.topBar = ui::MakeBar(scene, out.canvas, "TopBar", ui::Edge::Top, ui::kTopBarHeight, colors::kBar, 10);
+    out.scale = out.size.x > out.size.y ? kLandscapeScale : 1.0f;
+    out.barHeight = ui::kTopBarHeight * out.scale;
+    const float k = out.scale;
+    out.topBar = ui::MakeBar(scene, out.canvas, "TopBar", ui::Edge::Top, out.barHeight, colors::kBar, 10);
     app::SceneLoader* loader = out.loader;
     ui::MakeIconButton(scene, out.topBar, "BackButton", platform::sprites::kIconBack,
-                       {.anchor = {0, 0.5f}, .size = {112, 112}, .offset = {24, 0}, .pivot = {0, 0.5f}},
+                       {.anchor = {0, 0.5f}, .size = {112 * k, 112 * k}, .offset = {24 * k, 0}, .pivot = {0, 0.5f}},
                        [loader] { loader->LoadPreviousScene(); });
-    ui::MakeLabel(scene, out.topBar, "Title", title, {.anchor = {0.5f, 0.5f}, .size = {440, 80}, .offset = {0, -14}},
-                  ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true);
+    ui::MakeLabel(scene, out.topBar, "Title", title, {.anchor = {0.5f, 0.5f}, .size = {440 * k, 80 * k}, .offset = {0, -14 * k}},
+                  ui::kHeadingFont * k, colors::kText, platform::TextAlign::Center, true);
     return out;
 }
 

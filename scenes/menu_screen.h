@@ -16,6 +16,10 @@ struct MenuScreen {
     platform::GameObject* topBar = nullptr;
     app::SceneLoader* loader = nullptr;
     platform::Vec2 size;  // the screen in reference pixels: 720 wide or more, 1280 high or more
+    // What a finger hits grows on a landscape screen, where the portrait reference screen fits
+    // the height and reference pixels are small: 1 in portrait, more in landscape.
+    float scale = 1;
+    float barHeight = 0;  // the top bar's height, reference pixels
 };
 
 // A menu screen whose back button and back key return to `previousScene`, titled `title`.

@@ -1,6 +1,7 @@
 // "06_Settings", from the home screen's top row: sound effects and music, the colour theme,
 // "drag back to undo", replaying the tutorial, and resetting the progress behind a confirmation.
 // Every change is stored at once; a new theme rebuilds the screen in it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Switch {
 class SettingsScreen : public platform::Behaviour<SettingsScreen> {
 public:
     Switch effects, music, undo;
+    float scale = 1;  // of the switches
     platform::Ref<GameObject> notice;  // "Progress reset", for a moment
 
     void Start() override { Refresh(); }
@@ -55,10 +57,10 @@ public:
     }
 
 private:
-    static void Show(const Switch& s, bool on) {
+    void Show(const Switch& s, bool on) const {
         if (s.track) s.track->color = on ? colors::kAccent : colors::kSecondary;
         if (auto* rect = s.knob ? s.knob->gameObject()->GetComponent<platform::UIRect>() : nullptr)
-            rect->offset = {on ? kTrackW - kKnob - 6 : 6, 0};
+            rect->offset = {(on ? kTrackW - kKnob - 6 : 6) * scale, 0};
         if (s.knob) s.knob->color = on ? colors::kAccentText : colors::kTextDim;
     }
     platform::Task Notice() {
@@ -69,24 +71,29 @@ private:
 };
 
 // A row the whole of which is one button, with its caption on the left.
+// Sizes are portrait sizes times k.
 GameObject* MakeRow(Scene& scene, GameObject* column, const std::string& name, float y, float height, const std::string& key,
-                    const std::string& english, std::function<void()> onClick) {
-    UIImage* face = ui::MakePanel(scene, column, name, {.anchor = {0.5f, 0}, .size = {kWidth, height}, .offset = {0, y}, .pivot = {0.5f, 0}},
-                                  colors::kPanel, 28);
+                    const std::string& english, std::function<void()> onClick, float k) {
+    UIImage* face = ui::MakePanel(scene, column, name,
+                                  {.anchor = {0.5f, 0}, .size = {kWidth * k, height * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+                                  colors::kPanel, 28 * k);
     GameObject* g = face->gameObject();
     if (onClick) g->AddComponent<platform::Button>()->onClick = std::move(onClick);
-    Localise(ui::MakeLabel(scene, g, "Caption", "", {.anchor = {0, 0.5f}, .size = {kWidth - 190, 60}, .offset = {32, 0}, .pivot = {0, 0.5f}},
-                           ui::kBodyFont, colors::kText, TextAlign::Left, true),
+    Localise(ui::MakeLabel(scene, g, "Caption", "",
+                           {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 60 * k}, .offset = {32 * k, 0}, .pivot = {0, 0.5f}},
+                           ui::kBodyFont * k, colors::kText, TextAlign::Left, true),
              key, english);
     return g;
 }
 
-Switch MakeSwitch(Scene& scene, GameObject* row) {
+Switch MakeSwitch(Scene& scene, GameObject* row, float k) {
     Switch s;
-    s.track = ui::MakePanel(scene, row, "Track", {.anchor = {1, 0.5f}, .size = {kTrackW, kTrackH}, .offset = {-32, 0}, .pivot = {1, 0.5f}},
-                            colors::kSecondary, kTrackH * 0.5f, false);
-    s.knob = ui::MakePanel(scene, s.track->gameObject(), "Knob", {.anchor = {0, 0.5f}, .size = {kKnob, kKnob}, .offset = {6, 0}, .pivot = {0, 0.5f}},
-                           colors::kTextDim, kKnob * 0.5f, false);
+    s.track = ui::MakePanel(scene, row, "Track",
+                            {.anchor = {1, 0.5f}, .size = {kTrackW * k, kTrackH * k}, .offset = {-32 * k, 0}, .pivot = {1, 0.5f}},
+                            colors::kSecondary, kTrackH * 0.5f * k, false);
+    s.knob = ui::MakePanel(scene, s.track->gameObject(), "Knob",
+                           {.anchor = {0, 0.5f}, .size = {kKnob * k, kKnob * k}, .offset = {6 * k, 0}, .pivot = {0, 0.5f}},
+                           colors::kTextDim, kKnob * 0.5f * k, false);
     return s;
 }
 
@@ -97,30 +104,30 @@ std::vector<std::string> WorldKeys() {
     return keys;
 }
 
-GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* screen) {
-    GameObject* modal = ui::MakeModal(scene, canvas, "ResetPanel", {600, 470}, 50);
+GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* screen, float k) {
+    GameObject* modal = ui::MakeModal(scene, canvas, "ResetPanel", {600 * k, 470 * k}, 50);
     GameObject* card = ui::ModalCard(modal);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 44}, .pivot = {0.5f, 0}},
-                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
+    Localise(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {540 * k, 80 * k}, .offset = {0, 44 * k}, .pivot = {0.5f, 0}},
+                           ui::kHeadingFont * 0.85f * k, colors::kText, TextAlign::Center, true),
              "settings.reset_title", "Reset all progress?");
-    Localise(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {540, 110}, .offset = {0, 136}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
+    Localise(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {540 * k, 110 * k}, .offset = {0, 136 * k}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont * k, colors::kTextDim),
              "settings.reset_body", "Every world starts again at its<br>first level. Settings stay.");
     auto* reset = ui::MakeTextButton(scene, card, "ConfirmResetButton", "",
-                                     {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+                                     {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {-132 * k, -44 * k}, .pivot = {0.5f, 1}},
                                      [panel, screen] {
                                          app::GameSettings::ResetProgress(WorldKeys());
                                          platform::log::Info("Progress reset");
                                          panel->Hide();
                                          screen->ShowNotice();
                                      },
-                                     colors::kDanger, colors::kAccentText);
+                                     colors::kDanger, colors::kAccentText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset_confirm", "Reset");
     auto* cancel = ui::MakeTextButton(scene, card, "CancelResetButton", "",
-                                      {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}},
-                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+                                      {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {132 * k, -44 * k}, .pivot = {0.5f, 1}},
+                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(cancel), "settings.reset_cancel", "Cancel");
     return modal;
 }
@@ -135,31 +142,44 @@ void BuildSettings(Scene& scene) {
     auto* settings = scene.Find("SceneControl")->AddComponent<SettingsScreen>();
     app::SceneLoader* loader = screen.loader;
 
-    // One column, centred; on a tall screen it stays together under the bar.
-    const float contentH = 1080;
-    GameObject* column = ui::MakeRect(scene, screen.canvas, "Column",
-                                      {.anchor = {0.5f, 0}, .size = {kWidth, contentH},
-                                       .offset = {0, ui::kTopBarHeight + std::max(24.0f, std::min(120.0f, (screen.size.y - ui::kTopBarHeight - contentH) * 0.5f))},
-                                       .pivot = {0.5f, 0}})
+    // Portrait: one column. Landscape: two columns side by side, everything larger, since the
+    // reference pixels are smaller there.
+    const bool wide = screen.scale > 1;
+    const float k = wide ? 1.5f : 1.0f;
+    settings->scale = k;
+    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;  // sounds and theme
+    constexpr float kRightH = 150 + 28 + 2 * kRow + 16 + 12 + 50;  // undo, tutorial, reset, notice
+    const float columnH = (wide ? std::max(kLeftH, kRightH) : kLeftH + 16 + kRightH) * k;
+    const float room = screen.size.y - screen.barHeight;
+    const float top = screen.barHeight + std::max(24.0f, std::min(120.0f, (room - columnH) * 0.5f));
+    const float columnGap = 48;
+    GameObject* left = ui::MakeRect(scene, screen.canvas, "Column",
+                                    {.anchor = {0.5f, 0}, .size = {kWidth * k, columnH},
+                                     .offset = {wide ? -(kWidth * k + columnGap) * 0.5f : 0, top}, .pivot = {0.5f, 0}})
                            ->gameObject();
-    float y = 0;
-    settings->effects = MakeSwitch(scene, MakeRow(scene, column, "SoundEffectsToggle", y, kRow, "settings.sounds", "Sound effects", [settings] {
+    GameObject* right = wide ? ui::MakeRect(scene, screen.canvas, "Column2",
+                                            {.anchor = {0.5f, 0}, .size = {kWidth * k, columnH},
+                                             .offset = {(kWidth * k + columnGap) * 0.5f, top}, .pivot = {0.5f, 0}})
+                                   ->gameObject()
+                             : left;
+    float y = 0;  // portrait units down the column being filled
+    settings->effects = MakeSwitch(scene, MakeRow(scene, left, "SoundEffectsToggle", y, kRow, "settings.sounds", "Sound effects", [settings] {
         app::GameSettings::SetSoundOn(TYPE::SOUNDS, !app::GameSettings::SoundOn(TYPE::SOUNDS));
         settings->Refresh();
-    }));
+    }, k), k);
     y += kRow + 16;
-    settings->music = MakeSwitch(scene, MakeRow(scene, column, "MusicToggle", y, kRow, "settings.music", "Music", [settings] {
+    settings->music = MakeSwitch(scene, MakeRow(scene, left, "MusicToggle", y, kRow, "settings.music", "Music", [settings] {
         app::GameSettings::SetSoundOn(TYPE::MUSIC, !app::GameSettings::SoundOn(TYPE::MUSIC));
         settings->Refresh();
-    }));
+    }, k), k);
     y += kRow + 16;
 
     // The theme: three choices side by side, the one in use marked.
-    GameObject* themeRow = MakeRow(scene, column, "ThemeRow", y, 250, "settings.theme", "Colour theme", nullptr);
+    GameObject* themeRow = MakeRow(scene, left, "ThemeRow", y, 250, "settings.theme", "Colour theme", nullptr, k);
     if (auto* rect = ui::FindChild(themeRow, "Caption")->GetComponent<platform::UIRect>()) {
         rect->anchor = {0, 0};
         rect->pivot = {0, 0};
-        rect->offset = {32, 18};
+        rect->offset = {32 * k, 18 * k};
     }
     struct Choice {
         const char* name;
@@ -173,45 +193,48 @@ void BuildSettings(Scene& scene) {
     for (int i = 0; i < ui::kThemeCount; ++i) {
         const bool chosen = i == current;
         auto* b = ui::MakeTextButton(scene, themeRow, choices[i].name, "",
-                                     {.anchor = {0, 1}, .size = {190, 116}, .offset = {24 + float(i) * 206, -22}, .pivot = {0, 1}},
+                                     {.anchor = {0, 1}, .size = {190 * k, 116 * k}, .offset = {(24 + float(i) * 206) * k, -22 * k}, .pivot = {0, 1}},
                                      [i, chosen] {
                                          if (chosen) return;
                                          app::GameSettings::SetTheme(i);
                                          platform::Engine::Current().LoadScene(app::Costanti::SETTINGS_SCENE);
                                      },
                                      chosen ? colors::kAccent : colors::kSecondary, chosen ? colors::kAccentText : colors::kText,
-                                     i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f);
+                                     (i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f) * k);
         Localise(ui::ButtonLabel(b), choices[i].key, choices[i].english);
     }
-    y += 250 + 16;
+    y = wide ? 0 : y + 250 + 16;
 
-    GameObject* undoRow = MakeRow(scene, column, "UndoToggle", y, 150, "settings.undo", "Drag back to undo", [settings] {
+    GameObject* undoRow = MakeRow(scene, right, "UndoToggle", y, 150, "settings.undo", "Drag back to undo", [settings] {
         app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
         settings->Refresh();
-    });
-    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>()) rect->offset = {32, -22};
-    Localise(ui::MakeLabel(scene, undoRow, "Hint", "", {.anchor = {0, 0.5f}, .size = {kWidth - 190, 70}, .offset = {32, 34}, .pivot = {0, 0.5f}},
-                           ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Left, false),
+    }, k);
+    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>()) rect->offset = {32 * k, -22 * k};
+    Localise(ui::MakeLabel(scene, undoRow, "Hint", "",
+                           {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 70 * k}, .offset = {32 * k, 34 * k}, .pivot = {0, 0.5f}},
+                           ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
              "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
-    settings->undo = MakeSwitch(scene, undoRow);
+    settings->undo = MakeSwitch(scene, undoRow, k);
     y += 150 + 28;
 
-    auto* tutorial = ui::MakeTextButton(scene, column, "ReplayTutorialButton", "",
-                                        {.anchor = {0.5f, 0}, .size = {kWidth, kRow}, .offset = {0, y}, .pivot = {0.5f, 0}},
+    auto* tutorial = ui::MakeTextButton(scene, right, "ReplayTutorialButton", "",
+                                        {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
                                         [loader] {
                                             if (app::GameSettings::PrepareTutorial()) loader->LoadSceneAsync(app::Costanti::TUTORIAL_SCENE);
                                         },
-                                        colors::kSecondary, colors::kText);
+                                        colors::kSecondary, colors::kText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(tutorial), "settings.tutorial", "Replay the tutorial");
     y += kRow + 16;
-    GameObject* panel = MakeResetPanel(scene, screen.canvas, settings);
-    auto* reset = ui::MakeTextButton(scene, column, "ResetProgressButton", "",
-                                     {.anchor = {0.5f, 0}, .size = {kWidth, kRow}, .offset = {0, y}, .pivot = {0.5f, 0}},
-                                     [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger);
+    GameObject* panel = MakeResetPanel(scene, screen.canvas, settings, k);
+    auto* reset = ui::MakeTextButton(scene, right, "ResetProgressButton", "",
+                                     {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+                                     [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger,
+                                     ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset", "Reset progress");
     y += kRow + 12;
-    settings->notice = Localise(ui::MakeLabel(scene, column, "ResetNotice", "", {.anchor = {0.5f, 0}, .size = {kWidth, 50}, .offset = {0, y}, .pivot = {0.5f, 0}},
-                                              ui::kSmallFont, colors::kTextDim),
+    settings->notice = Localise(ui::MakeLabel(scene, right, "ResetNotice", "",
+                                              {.anchor = {0.5f, 0}, .size = {kWidth * k, 50 * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+                                              ui::kSmallFont * k, colors::kTextDim),
                                 "settings.reset_done", "Progress reset")
                            ->gameObject();
     settings->notice->SetActive(false);

@@ -361,14 +361,14 @@ bool Overlap(const platform::UIRect::Rect& a, const platform::UIRect::Rect& b) {
 }
 
 // The level select of a 100-level world and the settings screen on a portrait phone, a landscape
-// window and the smallest screen: every button on screen, finger-sized, none over another.
+// window and the smallest screen both ways: every button on screen, finger-sized, none over another.
 TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
     WriteWorld(data.Path(), "6x6.json", 6, 6, 100);
     SkipTutorial();
     Tap("Levels_6x6");
     ASSERT_TRUE(WaitForScene(Costanti::LEVEL_SELECT_SCENE));
     for (const char* scene : {Costanti::LEVEL_SELECT_SCENE, Costanti::SETTINGS_SCENE})
-        for (auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {480, 800}}) {
+        for (auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
             SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
             host->Services().screen.SetSize(w, h);
             host->Engine().LoadScene(scene);  // laid out for the screen it opens on
@@ -379,6 +379,8 @@ TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
                 if (!b->gameObject()->ActiveInHierarchy()) continue;
                 auto r = b->gameObject()->GetComponent<platform::UIRect>()->ScreenRect();
                 EXPECT_GE(std::min(r.w, r.h), 100 * scale) << b->gameObject()->Name();
+                // Landscape enlarges what a finger hits, so that the smallest screens keep it too.
+                EXPECT_GE(std::min(r.w, r.h), 60.0f) << b->gameObject()->Name();
                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= float(w) + 0.5f && r.y + r.h <= float(h) + 0.5f)
                     << b->gameObject()->Name() << " leaves the screen";
                 buttons.push_back({b->gameObject()->Name(), r});
