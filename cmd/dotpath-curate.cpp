@@ -24,7 +24,9 @@
 #include "tools/level_builder.h"
 #include "tools/level_builder_panel.h"
 #include "tools/level_stats.h"
+#include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tools/scene_painter.h"
 #include "version.h"
 
 namespace {
@@ -159,6 +161,11 @@ int main(int argc, char** argv) {
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
     app.add_option("--out", out, "save here instead of FILE")->type_name("FILE");
+    std::string sheetOut, plotOut;
+    app.add_option("--sheet", sheetOut, "draw every level as a thumbnail in a grid, as a PNG (after the operations)")
+        ->type_name("OUT.png");
+    app.add_option("--plot", plotOut, "draw the difficulty curve (solutions, log scale, and fewest turns per level) as a PNG")
+        ->type_name("OUT.png");
     app.add_option("--log-file", logFile, "append every log line, with a timestamp and its level (default: none)")
         ->type_name("FILE");
     app.add_flag("--window", window, "open the tool's window on FILE");
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
                                     append->count() || keepOption->count() || spreadOption->count() ||
-                                    stats->count() || !out.empty();
+                                    stats->count() || !out.empty() || !sheetOut.empty() || !plotOut.empty();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -275,6 +282,36 @@ int main(int argc, char** argv) {
         if (op.name != "--stats")
             console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(world.Levels().size()) +
                         " levels");
+    }
+
+    namespace sheet = tools::sheet;
+    if (!sheetOut.empty()) {
+        const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
+        if (std::string error = sdl::RenderScenePng(
+                [&](platform::Scene& s) {
+                    sheet::ScenePainter painter(s, layout.Width(), layout.Height());
+                    sheet::DrawSheet(painter, world, layout);
+                },
+                layout.Width(), layout.Height(), sheetOut);
+            !error.empty()) {
+            std::fprintf(stderr, "error: sheet not written: %s\n", error.c_str());
+            return 1;
+        }
+        console.Say("Sheet of " + std::to_string(world.Levels().size()) + " levels: " + sheetOut);
+    }
+    if (!plotOut.empty()) {
+        const sheet::PlotLayout layout;
+        if (std::string error = sdl::RenderScenePng(
+                [&](platform::Scene& s) {
+                    sheet::ScenePainter painter(s, layout.width, layout.height);
+                    sheet::DrawPlot(painter, world, layout);
+                },
+                layout.width, layout.height, plotOut);
+            !error.empty()) {
+            std::fprintf(stderr, "error: plot not written: %s\n", error.c_str());
+            return 1;
+        }
+        console.Say("Difficulty curve: " + plotOut);
     }
 
     const std::string target = out.empty() ? filePath : out;
