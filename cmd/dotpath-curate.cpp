@@ -89,6 +89,7 @@ int RunWindow(const std::string& folder, const std::string& name) {
             tools::DrawLevelBuilderPanel(*builder);
             window.allowIdle = !builder->IsCleaning();
         };
+        window.onQuitRequest = [&] { return !builder || builder->RequestClose(); };
         // The platform's own data folder (fonts and the like) stays the installed one; the
         // level file's folder is the tool's.
         platform::Options options;

@@ -33,7 +33,8 @@ std::string ThumbnailCaption(const model::Level& level) {
            (turns == 1 ? " turn" : " turns");
 }
 
-void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h) {
+void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
+                   bool compact) {
     painter.Rect(x, y, w, h, colors::kTile);
     const float pad = std::max(4.0f, w * 0.06f);
     const float side = std::min(w - 2 * pad, h - 2 * pad);
@@ -58,6 +59,15 @@ void DrawThumbnail(Painter& painter, const model::Level& level, int number, floa
             painter.Rect(c.x + p * 0.5f - thick * 0.5f, c.y - p * 0.55f, thick, p * 1.1f, colors::kWall);
         if (cell->HasWall(model::kBottom) && cell->Row() < level.Height() - 1)
             painter.Rect(c.x - p * 0.55f, c.y + p * 0.5f - thick * 0.5f, p * 1.1f, thick, colors::kWall);
+    }
+    if (compact) {
+        const float lineH = y + h - textTop, size = std::clamp(lineH * 0.7f, 8.0f, 14.0f);
+        const int turns = level.MinCurvesCount();
+        painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(number), size, colors::kText,
+                     platform::TextAlign::Left, true);
+        painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(turns) + (turns == 1 ? " turn" : " turns"),
+                     size, colors::kDim, platform::TextAlign::Right);
+        return;
     }
     const float lineH = (y + h - textTop) * 0.5f;
     const float size = std::clamp(lineH * 0.8f, 8.0f, w * 0.11f);

@@ -54,8 +54,9 @@ struct BoardPlace {
 BoardPlace PlaceBoard(int w, int h, float x, float y, float side);
 
 // Draws one level in the box (x, y, w, h): the board in the square on top, the texts beneath.
-// `number` counts from 1.
-void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h);
+// `number` counts from 1. Compact: one line beneath, the number and the turns (for small tiles).
+void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
+                   bool compact = false);
 // The text under a thumbnail: solutions and turns, counts shortened (12.3k, 2.1G).
 std::string ThumbnailCaption(const model::Level& level);
 std::string ShortCount(long long n);
