@@ -25,7 +25,7 @@ public:
     void UpdateState(float factor);
 
     TYPE type = TYPE::SOUNDS;
-    platform::AudioSource* source = nullptr;
+    platform::Ref<platform::AudioSource> source;
     float originalVolume = 1;
     bool started = false;
 
@@ -41,9 +41,8 @@ public:
     void OnClick();
     void UpdateGUI();
 
-    platform::UIImage* image = nullptr;
+    platform::Ref<platform::UIImage> image;
     std::array<std::string, 2> icons;  // sprite names: 0 sound off, 1 sound on
-    void RemapReferences(const platform::CloneMap& m) override { image = m.Remap(image); }
 };
 
 // Plays the clips one after another, starting at a random one.
@@ -54,11 +53,10 @@ public:
     void PlaySong();
     platform::Task CheckNextSong();
 
-    platform::AudioSource* source = nullptr;
+    platform::Ref<platform::AudioSource> source;
     std::vector<platform::ClipPtr> clips;
     int soundIndex = 0;
 
-    void RemapReferences(const platform::CloneMap& m) override { source = m.Remap(source); }
 
     // A uniform integer in [lo, hi); tests replace it to pick the first clip. Empty: the default.
     using RandomRange = std::function<int(int lo, int hi)>;
@@ -70,10 +68,9 @@ class BackgroundImage : public platform::Behaviour<BackgroundImage, SingletonBeh
 public:
     void UpdateImage();
 
-    platform::UIImage* image = nullptr;
+    platform::Ref<platform::UIImage> image;
     std::vector<std::string> pictures;  // sprite names
 
-    void RemapReferences(const platform::CloneMap& m) override { image = m.Remap(image); }
 };
 
 }  // namespace app

@@ -6,8 +6,6 @@
 
 namespace app {
 
-void BackKeyController::RemapReferences(const platform::CloneMap& m) { sceneLoader = m.Remap(sceneLoader); }
-
 void BackKeyController::Start() { actions.clear(); }
 
 void BackKeyController::Update() {

@@ -28,10 +28,9 @@ public:
     void RemoveEventIfExist(const BackAction& action);
     const std::vector<BackAction>& Actions() const { return actions; }
 
-    SceneLoader* sceneLoader = nullptr;
+    platform::Ref<SceneLoader> sceneLoader;
     std::vector<BackAction> actions;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 };
 
 }  // namespace app

@@ -6,11 +6,6 @@
 
 namespace app {
 
-void MenuActionButton::RemapReferences(const platform::CloneMap& m) {
-    topBar = m.Remap(topBar);
-    bottomBar = m.Remap(bottomBar);
-}
-
 void MenuActionButton::OnEnable() {
     if (auto* touch = platform::Engine::Current().Service<platform::TouchInput>())
         swipeToken_ = touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });

@@ -18,11 +18,10 @@ public:
     void OnSwipe(const platform::Finger& finger);
     bool IsShowing() const { return isShowing; }
 
-    platform::Animator* topBar = nullptr;
-    platform::Animator* bottomBar = nullptr;
+    platform::Ref<platform::Animator> topBar;
+    platform::Ref<platform::Animator> bottomBar;
     bool isShowing = false;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     int swipeToken_ = 0;

@@ -14,9 +14,8 @@ public:
     void Show();
     void Hide();
 
-    platform::GameObject* self = nullptr;
+    platform::Ref<platform::GameObject> self;
 
-    void RemapReferences(const platform::CloneMap& m) override { self = m.Remap(self); }
 
 private:
     BackAction MakeHideAction();

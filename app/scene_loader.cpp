@@ -10,11 +10,6 @@ using platform::Engine;
 
 SceneLoader* SceneLoader::Find() { return Engine::Current().FindObjectOfType<SceneLoader>(); }
 
-void SceneLoader::RemapReferences(const platform::CloneMap& m) {
-    exitPanel = m.Remap(exitPanel);
-    lightImage = m.Remap(lightImage);
-}
-
 void SceneLoader::LoadScene(const std::string& sceneName) { Engine::Current().LoadScene(sceneName); }
 
 void SceneLoader::LoadSceneAsync(const std::string& sceneName) {

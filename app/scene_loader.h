@@ -30,10 +30,9 @@ public:
     bool ChangeUnderWay() const { return changing_; }
 
     std::string previousScene;           // name or path; empty: none
-    PopupPanel* exitPanel = nullptr;
-    platform::UIImage* lightImage = nullptr;
+    platform::Ref<PopupPanel> exitPanel;
+    platform::Ref<platform::UIImage> lightImage;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     void SetLight(float alpha);

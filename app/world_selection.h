@@ -42,11 +42,10 @@ public:
     int height = 0;
     int totalLevels = 0;
     std::string unavailable;  // see WorldFile: the card says so and a tap does nothing
-    platform::TextLabel* levelText = nullptr;
+    platform::Ref<platform::TextLabel> levelText;
     int levelIndex = 0;
     std::string key;
 
-    void RemapReferences(const platform::CloneMap& m) override { levelText = m.Remap(levelText); }
 };
 
 class PlayButton : public platform::Behaviour<PlayButton> {
@@ -54,11 +53,10 @@ public:
     void OnClick();
     platform::Task OnPostClick();
 
-    platform::UIImage* image = nullptr;
+    platform::Ref<platform::UIImage> image;
     std::string iddle;   // sprite names
     std::string tapped;
 
-    void RemapReferences(const platform::CloneMap& m) override { image = m.Remap(image); }
 };
 
 class TutorialManager : public platform::Behaviour<TutorialManager> {
@@ -67,11 +65,10 @@ public:
     void LateUpdate() override;
     void UpdateGUI();
 
-    platform::TextLabel* text = nullptr;
+    platform::Ref<platform::TextLabel> text;
     std::vector<std::string> keys;  // translation key of tutorial level i
     int level = 0;
 
-    void RemapReferences(const platform::CloneMap& m) override { text = m.Remap(text); }
 };
 
 }  // namespace app

@@ -33,7 +33,7 @@ public:
 // A polyline whose points are in the local coordinates of `space` (its own object when unset).
 class Polyline : public Behaviour<Polyline> {
 public:
-    GameObject* space = nullptr;
+    Ref<GameObject> space;
     float width = 0.2f;  // world units
     Color color;
     int layer = 0;
@@ -44,7 +44,6 @@ public:
     Vec3 GetPosition(int i) const { return points_.at(size_t(i)); }
     const std::vector<Vec3>& Points() const { return points_; }
     GameObject* Space() const { return space ? space : gameObject(); }
-    void RemapReferences(const CloneMap& m) override { space = m.Remap(space); }
 
 private:
     std::vector<Vec3> points_;

@@ -7,10 +7,6 @@ namespace play {
 
 void BoardCamera::OnEnable() { Refit(); }
 
-void BoardCamera::RemapReferences(const platform::CloneMap& m) {
-    if (auto* c = dynamic_cast<platform::Component*>(shell)) shell = dynamic_cast<BoardShell*>(m.Remap(c));
-}
-
 void BoardCamera::LateUpdate() {
     auto* screen = platform::Engine::Current().Service<platform::Screen>();
     if (screen && (screen->Width() != width_ || screen->Height() != height_)) Refit();

@@ -15,9 +15,8 @@ public:
     float margin = 0.6f;     // board units around the board
     float topPx = 0;         // reference pixels kept free at the top
     float bottomPx = 0;      // and at the bottom
-    BoardShell* shell = nullptr;  // whose world's boards are framed; none: a 1 x 1 board
+    platform::Ref<BoardShell> shell;  // whose world's boards are framed; none: a 1 x 1 board
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     int width_ = -1, height_ = -1;

@@ -2,16 +2,6 @@
 
 namespace play {
 
-void Dot::RemapReferences(const platform::CloneMap& m) {
-    picture = m.Remap(picture);
-    audio = m.Remap(audio);
-    topBorder = m.Remap(topBorder);
-    rightBorder = m.Remap(rightBorder);
-    bottomBorder = m.Remap(bottomBorder);
-    leftBorder = m.Remap(leftBorder);
-    highlight = m.Remap(highlight);
-}
-
 void Dot::Setup(model::CellPtr c) {
     cell = std::move(c);
     row = cell->Row();

@@ -39,24 +39,23 @@ public:
     // Chooses the sound for the step-th dot of a path (from `tones`, when given).
     void PrepareTone(int step);
 
-    platform::Picture* picture = nullptr;
+    platform::Ref<platform::Picture> picture;
     Look unselected;
     Look selected;
     int row = 0;
     int column = 0;
-    platform::AudioSource* audio = nullptr;
-    platform::GameObject* topBorder = nullptr;
-    platform::GameObject* rightBorder = nullptr;
-    platform::GameObject* bottomBorder = nullptr;
-    platform::GameObject* leftBorder = nullptr;
+    platform::Ref<platform::AudioSource> audio;
+    platform::Ref<platform::GameObject> topBorder;
+    platform::Ref<platform::GameObject> rightBorder;
+    platform::Ref<platform::GameObject> bottomBorder;
+    platform::Ref<platform::GameObject> leftBorder;
     bool isSet = false;
     model::CellPtr cell = std::make_shared<model::Cell>();
     // Shown while the dot is set (a glow behind it); may be null.
-    platform::GameObject* highlight = nullptr;
+    platform::Ref<platform::GameObject> highlight;
     // Tones by step along the path, shared by every copy of the template; may be null.
     std::shared_ptr<const std::vector<platform::ClipPtr>> tones;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     void Show(const Look& look);

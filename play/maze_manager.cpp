@@ -17,18 +17,6 @@ constexpr double kLevelTextSeconds = 2.1;
 constexpr double kLevelTextFadeOut = 0.35;
 }  // namespace
 
-void MazeManager::RemapReferences(const platform::CloneMap& m) {
-    line = m.Remap(line);
-    solution = m.Remap(solution);
-    winSound = m.Remap(winSound);
-    levelText = m.Remap(levelText);
-    totalLevelText = m.Remap(totalLevelText);
-    backdrop = m.Remap(backdrop);
-    solutionStart = m.Remap(solutionStart);
-    winBanner = m.Remap(winBanner);
-    if (auto* c = dynamic_cast<platform::Component*>(shell)) shell = dynamic_cast<BoardShell*>(m.Remap(c));
-}
-
 void MazeManager::OnEnable() {
     CleanLevel();
     GenerateLevel();

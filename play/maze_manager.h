@@ -48,24 +48,23 @@ public:
     BoardView View() const { return {gameObject(), dotTemplate, line, solution}; }
 
     platform::GameObject* dotTemplate = nullptr;
-    platform::Polyline* line = nullptr;      // the player's path, in the container's coordinates
-    platform::Polyline* solution = nullptr;  // the stored solution, in its own coordinates
+    platform::Ref<platform::Polyline> line;      // the player's path, in the container's coordinates
+    platform::Ref<platform::Polyline> solution;  // the stored solution, in its own coordinates
     std::vector<model::Coordinates> moves;
     std::vector<Dot*> dots;
-    platform::AudioSource* winSound = nullptr;
-    platform::TextLabel* levelText = nullptr;
-    platform::TextLabel* totalLevelText = nullptr;
+    platform::Ref<platform::AudioSource> winSound;
+    platform::Ref<platform::TextLabel> levelText;
+    platform::Ref<platform::TextLabel> totalLevelText;
     bool isPlaying = false;
     // Sized to the board at each layout (a panel behind the dots); may be null.
-    platform::Picture* backdrop = nullptr;
+    platform::Ref<platform::Picture> backdrop;
     // Marks where the drawn solution starts (a child of the solution's object); may be null.
-    platform::GameObject* solutionStart = nullptr;
+    platform::Ref<platform::GameObject> solutionStart;
     // Shown from the winning move until the board is cleaned; may be null.
-    platform::GameObject* winBanner = nullptr;
+    platform::Ref<platform::GameObject> winBanner;
     // The application around the board; without one the board lays out nothing.
-    BoardShell* shell = nullptr;
+    platform::Ref<BoardShell> shell;
 
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);

@@ -35,13 +35,12 @@ public:
     // The drawn path as cells, in step with positions and dots.
     const model::Path& DrawnPath() const { return path; }
 
-    platform::Camera* camera = nullptr;  // not used for the conversion: that is the main camera's
+    platform::Ref<platform::Camera> camera;  // not used for the conversion: that is the main camera's
     std::vector<platform::Vec3> positions;
     std::vector<Dot*> dots;
     std::optional<int> finger;  // the id of the finger that owns the path
     model::Path path;
 
-    void RemapReferences(const platform::CloneMap& m) override { camera = m.Remap(camera); }
 
 private:
     // The dot under the finger through the main camera, or null.

@@ -62,8 +62,8 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " \
 // world button has read its progress (it starts first: it sits on the parent object).
 class BoardPreview : public platform::Behaviour<BoardPreview> {
 public:
-    app::WorldController* world = nullptr;
-    std::vector<UIImage*> dots;  // in path order
+    platform::Ref<app::WorldController> world;
+    std::vector<platform::Ref<UIImage>> dots;  // in path order
 
     void Start() override {
         if (!world) return;
@@ -73,21 +73,16 @@ public:
         int lit = std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
         for (size_t i = 0; i < dots.size(); ++i) dots[i]->color = int(i) < lit ? kDotLit : kDotDim;
     }
-    void RemapReferences(const platform::CloneMap& m) override {
-        world = m.Remap(world);
-        for (auto*& d : dots) d = m.Remap(d);
-    }
 };
 
 // Fades the white light off when the screen opens, so that the fade of the scene change ends
 // softly instead of cutting from white to the screen.
 class LightFadeOff : public platform::Behaviour<LightFadeOff> {
 public:
-    app::SceneLoader* loader = nullptr;
+    platform::Ref<app::SceneLoader> loader;
     void Start() override {
         if (loader) StartTask(loader->FadeOffLight());
     }
-    void RemapReferences(const platform::CloneMap& m) override { loader = m.Remap(loader); }
 };
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
@@ -113,7 +108,7 @@ void MakeBoardPreview(Scene& scene, GameObject* button, app::WorldController* wo
             UIImage* d = ui::MakePanel(scene, area->gameObject(), "Dot",
                                        {.anchor = {0, 0}, .size = {dot, dot}, .offset = {x0 + step * float(c), y0 + step * float(r)}},
                                        kDotDim, dot * 0.5f, false);
-            preview->dots.push_back(d);
+            preview->dots.emplace_back(d);
         }
 }
 

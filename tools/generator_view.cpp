@@ -4,12 +4,6 @@
 
 namespace tools {
 
-void GeneratorView::RemapReferences(const platform::CloneMap& m) {
-    generator = m.Remap(generator);
-    line = m.Remap(line);
-    framing = m.Remap(framing);
-}
-
 void GeneratorView::LateUpdate() {
     if (!generator) return;
     const play::BoardView view{gameObject(), dotTemplate, nullptr, line};

@@ -16,13 +16,12 @@ namespace tools {
 
 class GeneratorView : public platform::Behaviour<GeneratorView> {
 public:
-    MazeGenerator* generator = nullptr;
+    platform::Ref<MazeGenerator> generator;
     platform::GameObject* dotTemplate = nullptr;  // carries a play::Dot
-    platform::Polyline* line = nullptr;
-    BoardFraming* framing = nullptr;  // told the board's size when it changes
+    platform::Ref<platform::Polyline> line;
+    platform::Ref<BoardFraming> framing;  // told the board's size when it changes
 
     void LateUpdate() override;
-    void RemapReferences(const platform::CloneMap& m) override;
 
 private:
     std::shared_ptr<const Grid> shownGrid_;  // held, so a new board never reuses its address

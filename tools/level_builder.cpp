@@ -41,13 +41,6 @@ std::string AtFewestTurns(const Result& r) {
 
 }  // namespace
 
-void LevelBuilder::RemapReferences(const platform::CloneMap& m) {
-    levelText = m.Remap(levelText);
-    curveText = m.Remap(curveText);
-    line = m.Remap(line);
-    framing = m.Remap(framing);
-}
-
 std::string LevelBuilder::FolderPath() const {
     if (!dataFolder.empty()) return dataFolder;
     if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) return folder->Path();

@@ -29,15 +29,15 @@ public:
     std::string fileName = "5x5.json";
     platform::GameObject* dotTemplate = nullptr;         // carries a play::Dot
     platform::GameObject* backgroundTemplate = nullptr;  // carries a Picture sized in board units
-    platform::TextLabel* levelText = nullptr;
-    platform::TextLabel* curveText = nullptr;
+    platform::Ref<platform::TextLabel> levelText;
+    platform::Ref<platform::TextLabel> curveText;
     model::World world;
-    platform::Polyline* line = nullptr;  // draws in this object's coordinates
+    platform::Ref<platform::Polyline> line;  // draws in this object's coordinates
     int minCurvesCount = 4;              // threshold of RemoveMinCurvesCount
     int maxSolutionCount = 10;           // threshold of RemoveMaxSolutionCount
 
     // ---- additions of this tool ----
-    BoardFraming* framing = nullptr;  // the camera's framing, told the board's size on display
+    platform::Ref<BoardFraming> framing;  // the camera's framing, told the board's size on display
     std::string dataFolder;  // folder of fileName; empty: the platform's data folder
     // Work of one cleaning frame, in milliseconds: an outer step that takes longer goes on in the
     // next frame where it stopped. 0: every outer step in one frame.
@@ -49,7 +49,6 @@ public:
     // The start-up steps: read, sort, restore the index, display.
     void Start() override;
     void Update() override;
-    void RemapReferences(const platform::CloneMap& m) override;
 
     void NextLevel();
     void PrevLevel();

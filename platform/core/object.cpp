@@ -19,6 +19,18 @@ std::string ShortTypeName(const std::type_info& type) {
     return name;
 }
 
+namespace clone_detail {
+std::vector<Pending>*& CurrentPending() {
+    thread_local std::vector<Pending>* pending = nullptr;
+    return pending;
+}
+void Forget(void* ref) {
+    auto& pending = *CurrentPending();
+    for (auto& p : pending)
+        if (p.ref == ref) p.ref = nullptr;
+}
+}  // namespace clone_detail
+
 GameObject* CloneMap::Remap(GameObject* old) const {
     auto it = objects_.find(old);
     return it == objects_.end() ? old : it->second;
@@ -139,15 +151,21 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 std::unique_ptr<GameObject> GameObject::CloneTree(CloneMap& map) const {
     auto copy = std::make_unique<GameObject>(name_);
+    // Refs copied along the way are remapped once the whole subtree exists. A copy inside a
+    // component's copy constructor may clone a subtree of its own: keep the outer list aside.
+    std::vector<clone_detail::Pending> pending;
+    auto*& current = clone_detail::CurrentPending();
+    auto* outer = current;
+    current = &pending;
+    struct Restore {
+        std::vector<clone_detail::Pending>*& current;
+        std::vector<clone_detail::Pending>* outer;
+        ~Restore() { current = outer; }
+    } restore{current, outer};
     CloneInto(*copy, map);
-    // References are remapped once the whole subtree exists.
-    std::vector<GameObject*> stack{copy.get()};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (auto& c : g->components_) c->RemapReferences(map);
-        for (auto& ch : g->children_) stack.push_back(ch.get());
-    }
+    current = outer;
+    for (const auto& p : pending)
+        if (p.ref) p.remap(p.ref, map);
     return copy;
 }
 

@@ -19,11 +19,13 @@
 // Components of an inactive object are not awoken until the object is first activated.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/core/task.h"
 
 namespace platform {
@@ -75,9 +77,9 @@ public:
     virtual void OnDestroy() {}
 
     // Deep copies (template copies). Components made with Behaviour<> get these from their copy
-    // constructor; references to objects or components inside the copied subtree are remapped.
+    // constructor. References held as Ref<> fields to objects or components inside the copied
+    // subtree follow the copy by themselves; plain pointers are left as they are.
     virtual std::unique_ptr<Component> Clone() const = 0;
-    virtual void RemapReferences(const CloneMap&) {}
 
 private:
     friend class GameObject;
@@ -193,5 +195,20 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <class T>
+void Ref<T>::RemapThis(void* self, const CloneMap& map) {
+    auto* ref = static_cast<Ref<T>*>(self);
+    if (!ref->p_) return;
+    if constexpr (std::is_same_v<T, GameObject>) {
+        ref->p_ = map.Remap(ref->p_);
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        ref->p_ = static_cast<T*>(map.Remap(static_cast<Component*>(ref->p_)));
+    } else {
+        // An interface that a component implements: the copy is found through the component.
+        if (auto* c = dynamic_cast<Component*>(ref->p_))
+            if (Component* moved = map.Remap(c); moved != c) ref->p_ = dynamic_cast<T*>(moved);
+    }
+}
 
 }  // namespace platform

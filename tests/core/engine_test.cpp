@@ -121,10 +121,15 @@ TEST_F(Fixture, RequestedDestructionWaitsForTheEndOfTheFrameImmediateDoesNot) {
 }
 
 TEST_F(Fixture, TemplateCopiesAreDeepAndFollowInnerReferences) {
+    struct Marker : Behaviour<Marker> {};
+    // Every reference kind a component holds: to an object and a component inside the copied
+    // subtree, to an object outside it, and a list; none is fixed up by hand.
     struct Holder : Behaviour<Holder> {
-        GameObject* border = nullptr;
-        GameObject* outside = nullptr;
-        void RemapReferences(const CloneMap& m) override { border = m.Remap(border); }
+        Ref<GameObject> border;
+        Ref<Marker> marker;
+        Ref<GameObject> outside;
+        std::vector<Ref<GameObject>> corners;
+        GameObject* plain = nullptr;
     };
     GameObject* tmpl = nullptr;
     GameObject* outside = nullptr;
@@ -134,7 +139,10 @@ TEST_F(Fixture, TemplateCopiesAreDeepAndFollowInnerReferences) {
         tmpl->SetTag("Dot");
         auto* h = tmpl->AddComponent<Holder>();
         h->border = tmpl->CreateChild("top");
+        h->marker = tmpl->Child(0)->AddComponent<Marker>();
+        for (int i = 0; i < 3; ++i) h->corners.emplace_back(tmpl->CreateChild("corner"));
         h->outside = outside;
+        h->plain = tmpl->Child(1);
     });
     host.Load("S");
     GameObject* copy = host.Engine().Instantiate(*tmpl, outside);
@@ -142,9 +150,18 @@ TEST_F(Fixture, TemplateCopiesAreDeepAndFollowInnerReferences) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(copy->Tag(), "Dot");
     EXPECT_EQ(h->border, copy->Child(0));
+    EXPECT_EQ(h->marker, copy->Child(0)->GetComponent<Marker>());
+    ASSERT_EQ(h->corners.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(h->corners[size_t(i)], copy->Child(i + 1));
     EXPECT_EQ(h->outside, outside);
+    EXPECT_EQ(h->plain, tmpl->Child(1));  // a plain pointer is not a reference that follows
     EXPECT_TRUE(copy->IsLive());
     EXPECT_FALSE(tmpl->IsLive());
+
+    // A copy of a copy follows the newest one; the original is untouched.
+    GameObject* second = host.Engine().Instantiate(*copy, outside);
+    EXPECT_EQ(second->GetComponent<Holder>()->border, second->Child(0));
+    EXPECT_EQ(tmpl->GetComponent<Holder>()->border, tmpl->Child(0));
 }
 
 TEST_F(Fixture, TasksWaitNestAndEndWithTheirOwner) {

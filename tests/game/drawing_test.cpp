@@ -56,7 +56,7 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     EXPECT_FALSE(Maze().IsPlaying());
     EXPECT_TRUE(log.Contains("Loading scene async: 01_Home"));
     EXPECT_EQ(App().LevelIndex(), 2);
-    auto* light = app::SceneLoader::Find()->lightImage;
+    auto* light = app::SceneLoader::Find()->lightImage.get();
     EXPECT_TRUE(light->blocksTouches);
     host.StepSeconds(0.6);
     EXPECT_EQ(SceneName(), "01_Home");
