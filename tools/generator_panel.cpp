@@ -63,6 +63,49 @@ void LevelTable(const char* id, const std::vector<model::Level>& levels, MazeGen
     ImGui::EndTable();
 }
 
+// Closing asked for while levels would be lost: save them first (through the question of a file
+// that exists, if it comes to that), or close anyway.
+bool closeAfterSave = false;
+
+void CloseQuestion(MazeGenerator& g) {
+    auto close = [&] {
+        g.closeConfirmed = true;
+        platform::Engine::Current().RequestQuit();
+    };
+    if (closeAfterSave && !g.pendingSave && !g.IsGenerating()) {
+        closeAfterSave = false;
+        if (!g.HasUnsavedLevels()) close();
+    }
+    const char* title = "Levels not saved";
+    if (g.closeAsked) {
+        g.closeAsked = false;
+        if (!g.pendingSave) ImGui::OpenPopup(title);
+    }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (g.IsGenerating())
+        ImGui::Text("A run is going on; %zu levels accepted so far are not saved.", g.levels.size());
+    else
+        ImGui::Text("%zu accepted levels are not saved.", g.levels.size());
+    if (ImGui::Button("Save them, then close")) {
+        g.StopGenerating();
+        const bool saved = g.IsGenerating() ? false : g.SaveLevels();
+        // A run saves as it ends; a file that exists asks first. Either way the window closes
+        // once the levels are written.
+        if (saved) close();
+        else closeAfterSave = true;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Close without saving")) {
+        close();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
 // Asked when a save finds its file taken: replace it, write beside it, or keep the levels here.
 void OverwriteQuestion(MazeGenerator& g) {
     if (!g.pendingSave) return;
@@ -83,6 +126,7 @@ void OverwriteQuestion(MazeGenerator& g) {
         }
         ImGui::SameLine();
         if (ImGui::Button("not now")) {
+            closeAfterSave = false;
             g.ResolvePendingSave(MazeGenerator::SaveChoice::Cancel);
             ImGui::CloseCurrentPopup();
         }
@@ -193,11 +237,12 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     else if (!g.lastSavedPath.empty())
         ImGui::TextWrapped("Saved to %s", g.lastSavedPath.c_str());
     OverwriteQuestion(g);
+    CloseQuestion(g);
 
     Section("Levels");
     if (g.preview) {
-        ImGui::TextColored(ImVec4(0.55f, 0.75f, 1, 1), "Board: a level of the table");
-        ImGui::SameLine();
+        ImGui::TextColored(ImVec4(0.55f, 0.75f, 1, 1), "Board: a level of the table, %d solutions, %d turns",
+                           g.preview->PossibleSolutions(), g.preview->MinCurvesCount());
         if (ImGui::SmallButton(running ? "show the run's board" : "show the current board")) g.preview.reset();
     } else {
         ImGui::TextDisabled("Click a row to show its level on the board");

@@ -304,6 +304,7 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     pendingSave.reset();
     writtenThisRun_.clear();
     stopRequested_ = false;
+    savedLevels_ = 0;
 
     GenerationRun run(Settings());
     for (;;) {
@@ -366,6 +367,12 @@ bool MazeGenerator::SaveToFile(const model::World& world) {
     return WriteLevels(name, world);
 }
 
+bool MazeGenerator::RequestClose() {
+    if (closeConfirmed || (!HasUnsavedLevels() && !pendingSave)) return true;
+    closeAsked = true;
+    return false;
+}
+
 bool MazeGenerator::ResolvePendingSave(SaveChoice choice) {
     if (!pendingSave) return false;
     PendingSave p = std::move(*pendingSave);
@@ -400,6 +407,7 @@ bool MazeGenerator::WriteLevels(const std::string& name, const model::World& wor
     lastSaveError.clear();
     lastSavedPath = written.path;
     writtenThisRun_.push_back(written.path);
+    savedLevels_ = world.Levels().size();
     log::Info("Saved to file!");
     return true;
 }

@@ -75,6 +75,13 @@ public:
     std::optional<PendingSave> pendingSave;
     enum class SaveChoice { Overwrite, NextFreeName, Cancel };
     bool ResolvePendingSave(SaveChoice choice);
+    // Accepted levels that no save has written yet (a run going on counts as unsaved).
+    bool HasUnsavedLevels() const { return IsGenerating() || levels.size() != savedLevels_; }
+    // Asked when the window is to close: true when nothing would be lost or the designer has said
+    // so with closeConfirmed; otherwise closeAsked is set for the window to ask.
+    bool RequestClose();
+    bool closeAsked = false;
+    bool closeConfirmed = false;
     // A level shown on the board instead of the run's current board (the table's rows); null:
     // the current board.
     std::shared_ptr<const model::Level> preview;
@@ -144,6 +151,7 @@ private:
     model::World world_;
     RunToken generating_;
     bool stopRequested_ = false;
+    size_t savedLevels_ = 0;  // levels in the last file written
     std::vector<std::string> writtenThisRun_;
     RunToken solving_;
 };

@@ -161,3 +161,26 @@ TEST(GeneratorBatch, ARowOfTheTableIsShownOnTheBoardUntilLetGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratorBatch, ClosingAsksWhileLevelsWouldBeLost) {
+    Window t;
+    EXPECT_TRUE(t.generator->RequestClose()) << "nothing generated yet";
+    t.RunUntil(1);
+    EXPECT_FALSE(t.generator->RequestClose()) << "a run going on";
+    EXPECT_TRUE(t.generator->closeAsked);
+    t.generator->closeAsked = false;
+    t.Stop();
+    EXPECT_TRUE(t.generator->RequestClose()) << "the run's own save wrote them";
+
+    // A save that failed leaves them unsaved.
+    t.generator->saveFolder = t.host.Data().File("missing");
+    t.generator->levels.pop_back();
+    EXPECT_FALSE(t.generator->SaveLevels());
+    EXPECT_FALSE(t.generator->RequestClose());
+    t.generator->closeConfirmed = true;
+    EXPECT_TRUE(t.generator->RequestClose());
+}
+
+}  // namespace
