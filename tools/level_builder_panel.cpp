@@ -179,6 +179,33 @@ void ThumbnailStrip(LevelBuilder& b) {
     ImGui::End();
 }
 
+// The world's difficulty curve, the level on show marked; a click shows the level under it.
+void CurveSection(LevelBuilder& b) {
+    const int n = b.LevelCount();
+    if (n == 0) return;
+    sheet::PlotLayout layout;
+    layout.width = int(ImGui::GetContentRegionAvail().x);
+    layout.height = 230;
+    layout.left = 44;
+    layout.right = 26;
+    layout.top = 48;
+    layout.bottom = 50;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGuiPainter painter(ImGui::GetWindowDrawList(), at);
+    sheet::DrawPlot(painter, b.world, layout);
+    const float x = layout.LevelX(b.index, n);
+    painter.Rect(x - 1, layout.top, 2, float(layout.height) - layout.top - layout.bottom, sheet::colors::kWall);
+    if (ImGui::InvisibleButton("curve", ImVec2(float(layout.width), float(layout.height)))) {
+        b.index = layout.LevelAt(ImGui::GetIO().MousePos.x - at.x, n);
+        b.Display();
+    }
+    if (ImGui::IsItemHovered()) {
+        const int i = layout.LevelAt(ImGui::GetIO().MousePos.x - at.x, n);
+        const model::Level& l = b.world.Levels()[size_t(i)];
+        ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, l.PossibleSolutions(), l.MinCurvesCount());
+    }
+}
+
 }  // namespace
 
 void DrawLevelBuilderPanel(LevelBuilder& b) {
@@ -282,6 +309,8 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         ImGui::SameLine();
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "cleaning...");
     }
+
+    if (ImGui::CollapsingHeader("Difficulty curve")) CurveSection(b);
 
     ImGui::Spacing();
     ImGui::TextDisabled("Keys: Right, Left, Delete, Return, Space");

@@ -130,6 +130,17 @@ double NiceStep(double top, int ticks) {
 
 }  // namespace
 
+float PlotLayout::LevelX(int i, int n) const {
+    const float x0 = left, pw = float(width) - right - left;
+    return n <= 1 ? x0 + pw * 0.5f : x0 + pw * float(i) / float(n - 1);
+}
+
+int PlotLayout::LevelAt(float x, int n) const {
+    if (n <= 1) return 0;
+    const float pw = float(width) - right - left;
+    return std::clamp(int(std::lround((x - left) / pw * float(n - 1))), 0, n - 1);
+}
+
 void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) {
     using platform::TextAlign;
     const auto& levels = world.Levels();
@@ -137,10 +148,17 @@ void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) 
     const float x0 = l.left, x1 = W - l.right, y0 = l.top, y1 = H - l.bottom;
     const float pw = x1 - x0, ph = y1 - y0;
     painter.Rect(0, 0, W, H, colors::kSheet);
-    painter.Text(x0, 8, pw, 36, "Difficulty curve: " + std::to_string(levels.size()) + " levels", 22, colors::kText,
-                 TextAlign::Left, true);
-    painter.Text(x0, 8, pw, 36, "solutions (log)", 16, colors::kSolutions, TextAlign::Right);
-    painter.Text(x0, 30, pw, 30, "fewest turns", 16, colors::kTurns, TextAlign::Right);
+    const std::string title = "Difficulty curve: " + std::to_string(levels.size()) + " levels";
+    if (W < 700) {
+        // Narrow: the key goes on a line of its own under the title, each series over its axis.
+        painter.Text(0, 2, W, 20, title, 15, colors::kText, TextAlign::Center, true);
+        painter.Text(4, 22, W * 0.5f, 20, "solutions (log)", 13, colors::kSolutions, TextAlign::Left);
+        painter.Text(W * 0.5f, 22, W * 0.5f - 4, 20, "fewest turns", 13, colors::kTurns, TextAlign::Right);
+    } else {
+        painter.Text(x0, 8, pw, 36, title, 22, colors::kText, TextAlign::Left, true);
+        painter.Text(x0, 8, pw, 36, "solutions (log)", 16, colors::kSolutions, TextAlign::Right);
+        painter.Text(x0, 30, pw, 30, "fewest turns", 16, colors::kTurns, TextAlign::Right);
+    }
 
     const int n = int(levels.size());
     long long maxSolutions = 1;
@@ -153,7 +171,7 @@ void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) 
     const int decades = std::max(1, int(std::ceil(std::log10(double(maxSolutions)) - 1e-9)));
     const double turnsStep = NiceStep(maxTurns, 6);
     const double turnsTop = std::ceil(double(maxTurns) / turnsStep) * turnsStep;
-    auto xAt = [&](int i) { return n <= 1 ? x0 + pw * 0.5f : x0 + pw * float(i) / float(n - 1); };
+    auto xAt = [&](int i) { return l.LevelX(i, n); };
     auto ySolutions = [&](long long s) {
         return y1 - ph * float(std::log10(double(std::max<long long>(1, s))) / decades);
     };

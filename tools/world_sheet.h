@@ -81,6 +81,9 @@ void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& l
 struct PlotLayout {
     int width = 1200, height = 640;
     float left = 90, right = 70, top = 60, bottom = 60;  // margins around the plot area
+    // Where level i (from 0) of n sits across, and the level nearest to a point across.
+    float LevelX(int i, int n) const;
+    int LevelAt(float x, int n) const;
 };
 // The difficulty curve of a world, level by level in the list's order.
 void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& layout = {});
