@@ -61,7 +61,7 @@ void DrawThumbnail(Painter& painter, const model::Level& level, int number, floa
             painter.Rect(c.x - p * 0.55f, c.y + p * 0.5f - thick * 0.5f, p * 1.1f, thick, colors::kWall);
     }
     if (compact) {
-        const float lineH = y + h - textTop, size = std::clamp(lineH * 0.7f, 8.0f, 14.0f);
+        const float lineH = y + h - textTop, size = std::clamp(std::min(lineH * 0.7f, w * 0.13f), 7.0f, 14.0f);
         const int turns = level.MinCurvesCount();
         painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(number), size, colors::kText,
                      platform::TextAlign::Left, true);
@@ -97,9 +97,19 @@ BoardPlace SheetLayout::Board(int i, int w, int h) const {
 SheetLayout LayoutSheet(int n, int maxColumns) {
     SheetLayout l;
     l.count = std::max(0, n);
-    // A landscape sheet: about twice as many columns as rows.
+    // Very large worlds get smaller tiles, so that the picture stays within a size a viewer opens.
+    constexpr double kPixelBudget = 48e6;
+    const double area = double(l.count) * (l.tileWidth + l.gap) * (l.tileHeight + l.gap);
+    float shrink = 1;
+    if (area > kPixelBudget) {
+        shrink = float(std::sqrt(kPixelBudget / area));
+        l.tileWidth *= shrink;
+        l.tileHeight *= shrink;
+        l.gap = std::max(2.0f, l.gap * shrink);
+    }
+    // A landscape sheet: about twice as many columns as rows (smaller tiles, more of them across).
     l.columns = std::clamp(int(std::ceil(std::sqrt(double(l.count) * 2.0 * l.tileHeight / l.tileWidth))), 1,
-                           std::max(1, maxColumns));
+                           std::max(1, int(float(maxColumns) / shrink)));
     l.columns = std::min(l.columns, std::max(1, l.count));
     l.rows = (l.count + l.columns - 1) / l.columns;
     const float pad = std::max(4.0f, l.tileWidth * 0.06f);
@@ -111,7 +121,8 @@ void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& l
     const auto& levels = world.Levels();
     for (int i = 0; i < layout.count && i < int(levels.size()); ++i) {
         const Vec2 t = layout.TileAt(i);
-        DrawThumbnail(painter, levels[size_t(i)], i + 1, t.x, t.y, layout.tileWidth, layout.tileHeight);
+        DrawThumbnail(painter, levels[size_t(i)], i + 1, t.x, t.y, layout.tileWidth, layout.tileHeight,
+                      layout.tileWidth < 100);
     }
 }
 
