@@ -305,6 +305,7 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     writtenThisRun_.clear();
     stopRequested_ = false;
     savedLevels_ = 0;
+    preview.reset();  // a level of the last run
 
     GenerationRun run(Settings());
     for (;;) {

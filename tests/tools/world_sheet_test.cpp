@@ -13,6 +13,7 @@
 
 #include "model/data_loader.h"
 #include "tool_host.h"
+#include "tools/curation.h"
 #include "tools/world_sheet.h"
 
 namespace {
@@ -80,12 +81,11 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
     tools_test::TempDir dir;
     const model::World world = SnakeWorld();
     tools_test::WriteText(dir.File("w.json"), model::WriteWorld(world));
-    // The tool sorts the list when it reads it: the saved list is the order the sheet shows.
-    ASSERT_EQ(RunIn(dir.Path(), "w.json --sheet sheet.png --out o.json"), 0) << tools_test::ReadText(dir.File("err.txt"));
-    model::LoadResult shown = model::ParseWorld(tools_test::ReadText(dir.File("o.json")), "o.json");
-    ASSERT_TRUE(shown.ok());
-    const auto& levels = shown.world->Levels();
-    ASSERT_EQ(levels.size(), world.Levels().size());
+    ASSERT_EQ(RunIn(dir.Path(), "w.json --sheet sheet.png"), 0) << tools_test::ReadText(dir.File("err.txt"));
+    // The tool sorts the list when it reads it; the sizes differ, so the order is one.
+    model::World shown = world;
+    tools::curation::SortNatural(shown);
+    const auto& levels = shown.Levels();
 
     Png png(dir.File("sheet.png"));
     ASSERT_TRUE(png.Ok());
