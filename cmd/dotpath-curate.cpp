@@ -114,6 +114,27 @@ int RunWindow(const std::string& folder, const std::string& name) {
     return 0;
 }
 
+// The sheet of thumbnails or the difficulty curve of the world as a PNG; "" or why not.
+std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std::string& path) {
+    namespace sheet = tools::sheet;
+    if (sheetOfLevels) {
+        const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
+        return sdl::RenderScenePng(
+            [&](platform::Scene& s) {
+                sheet::ScenePainter painter(s, layout.Width(), layout.Height());
+                sheet::DrawSheet(painter, world, layout);
+            },
+            layout.Width(), layout.Height(), path);
+    }
+    const sheet::PlotLayout layout;
+    return sdl::RenderScenePng(
+        [&](platform::Scene& s) {
+            sheet::ScenePainter painter(s, layout.width, layout.height);
+            sheet::DrawPlot(painter, world, layout);
+        },
+        layout.width, layout.height, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,14 +180,20 @@ int main(int argc, char** argv) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1)
             ->check(AtLeast(1));
+    std::vector<std::string> sheets, plots;
+    auto* sheetOption = app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, as a PNG")
+                            ->type_name("OUT.png")
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                            ->expected(1);
+    auto* plotOption =
+        app.add_option("--plot", plots, "draw the difficulty curve (solutions on a log scale, fewest turns) as a PNG")
+            ->type_name("OUT.png")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
+
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
     app.add_option("--out", out, "save here instead of FILE")->type_name("FILE");
-    std::string sheetOut, plotOut;
-    app.add_option("--sheet", sheetOut, "draw every level as a thumbnail in a grid, as a PNG (after the operations)")
-        ->type_name("OUT.png");
-    app.add_option("--plot", plotOut, "draw the difficulty curve (solutions, log scale, and fewest turns per level) as a PNG")
-        ->type_name("OUT.png");
     app.add_option("--log-file", logFile, "append every log line, with a timestamp and its level (default: none)")
         ->type_name("FILE");
     app.add_flag("--window", window, "open the tool's window on FILE");
@@ -177,7 +204,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
                                     append->count() || keepOption->count() || spreadOption->count() ||
-                                    stats->count() || !out.empty() || !sheetOut.empty() || !plotOut.empty();
+                                    stats->count() || !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -198,6 +225,8 @@ int main(int argc, char** argv) {
         else if (option == append) operations.push_back({"--append", appends[k]});
         else if (option == clear) operations.push_back({"--clear-same-solutions", ""});
         else if (option == stats) operations.push_back({"--stats", ""});
+        else if (option == sheetOption) operations.push_back({"--sheet", sheets[k]});
+        else if (option == plotOption) operations.push_back({"--plot", plots[k]});
     }
 
     if (!logFile.empty()) {
@@ -277,42 +306,20 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "error: cannot write to standard output\n");
                 return 1;
             }
+        } else if (op.name == "--sheet" || op.name == "--plot") {
+            if (std::string error = DrawPicture(op.name == "--sheet", world, op.value); !error.empty()) {
+                std::fprintf(stderr, "error: %s not written: %s\n", op.value.c_str(), error.c_str());
+                return 1;
+            }
+            console.Say((op.name == "--sheet" ? "Sheet of " + std::to_string(world.Levels().size()) + " levels: "
+                                              : std::string("Difficulty curve: ")) +
+                        op.value);
         }
         console.Pump();
         std::string what = op.name + (op.value.empty() ? "" : " " + op.value);
-        if (op.name != "--stats")
+        if (op.name != "--stats" && op.name != "--sheet" && op.name != "--plot")
             console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(world.Levels().size()) +
                         " levels");
-    }
-
-    namespace sheet = tools::sheet;
-    if (!sheetOut.empty()) {
-        const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
-        if (std::string error = sdl::RenderScenePng(
-                [&](platform::Scene& s) {
-                    sheet::ScenePainter painter(s, layout.Width(), layout.Height());
-                    sheet::DrawSheet(painter, world, layout);
-                },
-                layout.Width(), layout.Height(), sheetOut);
-            !error.empty()) {
-            std::fprintf(stderr, "error: sheet not written: %s\n", error.c_str());
-            return 1;
-        }
-        console.Say("Sheet of " + std::to_string(world.Levels().size()) + " levels: " + sheetOut);
-    }
-    if (!plotOut.empty()) {
-        const sheet::PlotLayout layout;
-        if (std::string error = sdl::RenderScenePng(
-                [&](platform::Scene& s) {
-                    sheet::ScenePainter painter(s, layout.width, layout.height);
-                    sheet::DrawPlot(painter, world, layout);
-                },
-                layout.width, layout.height, plotOut);
-            !error.empty()) {
-            std::fprintf(stderr, "error: plot not written: %s\n", error.c_str());
-            return 1;
-        }
-        console.Say("Difficulty curve: " + plotOut);
     }
 
     const std::string target = out.empty() ? filePath : out;
