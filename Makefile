@@ -30,3 +30,18 @@ package: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The game in a browser: scripts/build-web builds it into build-web/ (libraries cached outside
+# the clone); serve-web serves that folder on this machine only.
+WEB_PORT ?= 8080
+.PHONY: web serve-web test-web
+web:
+	JOBS=$(JOBS) scripts/build-web
+
+serve-web: web
+	@echo "dotpath: http://127.0.0.1:$(WEB_PORT)/"
+	/usr/bin/python3 web/serve.py build-web 127.0.0.1 $(WEB_PORT)
+
+# The browser test (headless Chromium); .ci/run runs it under CI=true.
+test-web: web
+	tests/web/run

@@ -60,6 +60,7 @@ void GameShell::DrawingStarted() {
 
 void GameShell::LevelWon() {
     if (auto* analytics = Analytics()) analytics->LevelComplete();
+    if (MyApplication* a = App()) a->RecordWin();
 }
 
 void GameShell::HelpAsked() {

@@ -19,7 +19,7 @@ public:
     void LevelLaidOut() override;      // the background picture follows the level
     void LevelNumberShown() override;  // the bars come with the number
     void DrawingStarted() override;    // and go when drawing starts
-    void LevelWon() override;          // "level_complete"
+    void LevelWon() override;          // "level_complete", then the progress is stored
     void HelpAsked() override;         // "asked"
     void LeaveRequested() override;    // home, behind the fade where the scene has one
 };

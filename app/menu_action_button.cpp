@@ -28,11 +28,16 @@ void MenuActionButton::OnSwipe(const platform::Finger& finger) {
     if (d.y > 0.5f || d.y < -0.5f) OnClick();
 }
 
+void MenuActionButton::Start() {
+    if (handle) handle->SetActive(!isShowing);
+}
+
 void MenuActionButton::OnClick() {
     isShowing = !isShowing;
     const char* trigger = isShowing ? "Show" : "Hide";
     if (topBar) topBar->SetTrigger(trigger);
     if (bottomBar) bottomBar->SetTrigger(trigger);
+    if (handle) handle->SetActive(!isShowing);
 }
 
 void MenuActionButton::Show() {

@@ -11,6 +11,7 @@ class MenuActionButton : public platform::Behaviour<MenuActionButton, SingletonB
 public:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
     void Show();
     void Hide();
@@ -20,6 +21,8 @@ public:
 
     platform::Ref<platform::Animator> topBar;
     platform::Ref<platform::Animator> bottomBar;
+    // The control that brings the bars back: shown only while they are hidden; may be null.
+    platform::Ref<platform::GameObject> handle;
     bool isShowing = false;
 
 

@@ -38,6 +38,18 @@ void MyAnalyticsEventManager::HelpAsked() {
     Report("Help Asked Sent - Result: ", Send("asked", {{"world", GetSizeString()}}));
 }
 
+void MyAnalyticsEventManager::LevelStart(const std::string& world, const std::string& mode) {
+    Report("Level Start Sent - Result: ", Send("level_start", {{"world", world}, {"mode", mode}}));
+}
+
+void MyAnalyticsEventManager::LevelComplete(const std::string& world, const std::string& mode) {
+    Report("Level Complete Sent - Result: ", Send("level_complete", {{"world", world}, {"mode", mode}}));
+}
+
+void MyAnalyticsEventManager::HelpAsked(const std::string& world, const std::string& mode) {
+    Report("Help Asked Sent - Result: ", Send("asked", {{"world", world}, {"mode", mode}}));
+}
+
 std::string MyAnalyticsEventManager::GetSizeString() const {
     // The callers send level events only while a level is laid out; an index outside the world
     // still gives a text rather than a crash.

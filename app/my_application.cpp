@@ -41,16 +41,21 @@ bool MyApplication::IsTutorial() const {
     return !store || !store->HasKey(Costanti::FIRST_TIME_PLAY);
 }
 
+void MyApplication::RecordWin() {
+    // From the moment of the win the next level is the one to come back to, so that leaving
+    // during the pause that follows keeps it.
+    if (levelIndex + 1 >= int(world.Levels().size())) return;
+    if (platform::EncryptedSettings* store = Store()) {
+        // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
+        if (!saveKey.empty()) store->SetInt(saveKey, levelIndex + 1);
+        store->Save();
+    }
+}
+
 void MyApplication::NextLevel() {
     ++levelIndex;
-    if (levelIndex < int(world.Levels().size())) {
-        if (platform::EncryptedSettings* store = Store()) {
-            // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
-            if (!saveKey.empty()) store->SetInt(saveKey, levelIndex);
-            store->Save();
-        }
-        return;
-    }
+    // Its progress was stored at the win.
+    if (levelIndex < int(world.Levels().size())) return;
     if (SceneLoader* loader = SceneLoader::Find()) {
         loader->LoadSceneAsync(Costanti::MAIN_MENU_SCENE);
     } else {

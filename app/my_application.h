@@ -30,8 +30,11 @@ public:
     bool LoadData(const std::string& fileName);
     // True while the store has no first-run flag.
     bool IsTutorial() const;
-    // After a won level: the next index, stored under the save key and flushed; after the world's
-    // last level, the change to the home screen (the index then names the last level again).
+    // At the win: the next level's index, stored under the save key and flushed (nothing after
+    // the world's last level).
+    void RecordWin();
+    // After the pause that follows a win: the next index; after the world's last level, the change
+    // to the home screen (the index then names the last level again).
     void NextLevel();
 
     // The start-up sequence.

@@ -1,4 +1,4 @@
-// The board: laying out a 10 x 10 level from the dot template, and one finger-update over it.
+// The board: laying out a 10 x 10 level from the dot template, and finger-updates over it.
 #include <benchmark/benchmark.h>
 
 #include "app/costanti.h"
@@ -98,6 +98,31 @@ void BM_FingerUpdate(benchmark::State& state) {
     for (auto _ : state) input.OnFingerSet(finger);
 }
 BENCHMARK(BM_FingerUpdate)->Arg(1)->Arg(99)->Unit(benchmark::kMicrosecond);
+
+// One finger-update in which the finger has crossed 8 cells of a 100-dot board since the frame
+// before: the way walked in short steps, each dot met hit-tested and taken by the rule in turn.
+// Between runs (untimed) the finger lifts and goes down again on the row's first dot.
+void BM_FastFingerUpdate(benchmark::State& state) {
+    Board board;
+    auto& input = *play::PlayerInputManager::Instance();
+    auto screenOf = [&](int row, int column) {
+        platform::Vec3 world = board.Maze().gameObject()->WorldPosition() + platform::Vec3{float(column), -float(row), 0};
+        return platform::Camera::Main()->WorldToScreen(world);
+    };
+    platform::Finger start, end;
+    start.id = end.id = 1;
+    start.screenPosition = screenOf(0, 0);
+    end.screenPosition = screenOf(0, 8);
+    for (auto _ : state) {
+        state.PauseTiming();
+        input.OnFingerUp(start);
+        input.OnFingerDown(start);
+        state.ResumeTiming();
+        input.OnFingerSet(end);
+    }
+    if (input.Positions().size() != 9) state.SkipWithError("the finger's way was not followed");
+}
+BENCHMARK(BM_FastFingerUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

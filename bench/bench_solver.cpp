@@ -3,8 +3,9 @@
 // the programme's time and memory grow with the board.
 //
 // Counters: count (directed covering paths), turns (fewest), programmes (runs of the dynamic
-// programme), peak_states (largest state table of one step), peak_bytes (tables and stored
-// states held at once). The label holds the kept path as row-column digit pairs (row,column
+// programme), joins (path-walk questions answered at one frontier line), walk_share (the kept-path
+// walk's part of the solve), peak_states (largest state table of one step), peak_bytes (tables and
+// stored states held at once). The label holds the kept path as row-column digit pairs (row,column
 // past 10 x 10).
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,9 @@ void Report(benchmark::State& state, const Board& b, const Result& r) {
 
 void ReportStats(benchmark::State& state, const solver::FrontierStats& st) {
   state.counters["programmes"] = st.programmes;
+  state.counters["joins"] = st.joins;
+  // The kept-path walk's part of the whole solve (of the last iteration).
+  state.counters["walk_share"] = st.seconds > 0 ? st.walkSeconds / st.seconds : 0;
   state.counters["peak_states"] = static_cast<double>(st.peakStates);
   state.counters["peak_bytes"] = static_cast<double>(st.peakBytes);
 }
@@ -146,6 +150,66 @@ void BM_FrontierRandomWalls(benchmark::State& state) {
   ReportStats(state, st);
 }
 BENCHMARK(BM_FrontierRandomWalls)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// A batch of boards as the generator draws them (n x n, `walls` walls, fixed seed), solved one
+// after the other; walk_share is the kept-path walk's part of the batch's whole time.
+// Arguments: n, walls, threads.
+void BM_FrontierGeneratorBoards(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), walls = static_cast<int>(state.range(1));
+  std::mt19937 rng(7);
+  std::vector<Board> boards;
+  for (int k = 0; k < 40; ++k) {
+    Board b = Board::Open(n, n);
+    for (int placed = 0; placed < walls;) {
+      int r = static_cast<int>(rng() % n), c = static_cast<int>(rng() % n);
+      int side = static_cast<int>(rng() % 4);
+      if (b.Neighbor(r * n + c, side) < 0) continue;
+      b.AddWall(r, c, side);
+      ++placed;
+    }
+    boards.push_back(b);
+  }
+  solver::FrontierOptions options;
+  options.threads = static_cast<int>(state.range(2));
+  solver::FrontierStats st;
+  int withPath = 0;
+  for (auto _ : state) {
+    st = {};
+    withPath = 0;
+    for (const Board& b : boards) withPath += solver::SolveAllFrontier(b, options, &st).directedCount > 0;
+  }
+  state.counters["boards"] = static_cast<double>(boards.size());
+  state.counters["with_path"] = withPath;
+  state.counters["walk_share"] = st.seconds > 0 ? st.walkSeconds / st.seconds : 0;
+  state.counters["programmes"] = st.programmes;
+}
+BENCHMARK(BM_FrontierGeneratorBoards)
+    ->Args({8, 14, 1})
+    ->Args({8, 19, 1})
+    ->Args({10, 20, 1})
+    ->Args({10, 30, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Open boards on every core (threads 0) against one.
+void BM_FrontierThreads(benchmark::State& state) {
+  Board b = Board::Open(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
+  solver::FrontierOptions options;
+  options.threads = static_cast<int>(state.range(1));
+  Result r;
+  solver::FrontierStats st;
+  for (auto _ : state) {
+    st = {};
+    benchmark::DoNotOptimize(r = solver::SolveAllFrontier(b, options, &st));
+  }
+  Report(state, b, r);
+  ReportStats(state, st);
+}
+BENCHMARK(BM_FrontierThreads)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({12, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Growth with the board's width: 6 to 12 columns, 8 rows. The programme sweeps along the shorter
 // side, so past 8 columns the frontier stays 8 cells wide and only the sweep gets longer.

@@ -1,7 +1,9 @@
 // The authoring tools: every curation operation over a 2,000-level world, through the curation
 // scene's LevelBuilder on the headless engine (each operation lays out the level on show) and
 // as plain functions over the World; the same-solution cleaning step by step as the designer's
-// window runs it; the generator's solve of one board.
+// window runs it; the generator's solve of one board; a generation run with the 8 x 8 world's hard
+// settings on 1 to all cores, beside the one-board-at-a-time stepper; a run of the constructive
+// method.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -19,8 +22,11 @@
 #include "tools/core/solver.h"
 #include "tools/curation.h"
 #include "tools/grid.h"
+#include "tools/construct_run.h"
+#include "tools/generation_run.h"
 #include "tools/level_builder.h"
 #include "tools/maze_generator.h"
+#include "tools/parallel_run.h"
 #include "tools/solver_bridge.h"
 
 namespace {
@@ -291,6 +297,72 @@ void BM_GeneratorSolveAll(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_GeneratorSolveAll)->Args({5, 4})->Args({6, 8})->Args({7, 10})->Unit(benchmark::kMillisecond);
+
+// The hard run of data/8x8.settings (19 walls, at least 25 turns), cut to a fixed number of boards.
+tools::GenerationSettings HardEightByEight(int boards) {
+    tools::GenerationSettings s;
+    s.width = s.height = 8;
+    s.wallCount = 19;
+    s.minCurvesAccepted = 25;
+    s.maxTestWithoutResult = 500;
+    s.stopIfMaxCountReached = true;
+    s.levelMaxCount = boards - 1;  // the run records one board more than the limit
+    return s;
+}
+
+// Boards per second of the threaded run; Arg: jobs (0: every core).
+void BM_GenerationRun8x8Hard(benchmark::State& state) {
+    const int jobs = state.range(0) > 0 ? int(state.range(0)) : std::max(1, int(std::thread::hardware_concurrency()));
+    const tools::GenerationSettings settings = HardEightByEight(9000);
+    int64_t boards = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        tools::ParallelRun run(settings, seed++, jobs);
+        while (!run.Advance(std::chrono::seconds(1))) {
+        }
+        boards += run.Progress().boards;
+    }
+    state.counters["jobs"] = jobs;
+    state.counters["boards_per_s"] = benchmark::Counter(double(boards), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerationRun8x8Hard)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same settings through the stepper the generator's window runs (one start cell per step).
+void BM_SteppedRun8x8Hard(benchmark::State& state) {
+    const tools::GenerationSettings settings = HardEightByEight(200);
+    int64_t boards = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        std::mt19937 random = tools::SeededRandom(seed++);
+        tools::GenerationRun run(settings, &random);
+        while (run.Step() != tools::GenerationRun::Event::Finished) {
+        }
+        boards += run.Progress().boards;
+    }
+    state.counters["boards_per_s"] = benchmark::Counter(double(boards), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SteppedRun8x8Hard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unique minimal-walls 8 x 8 levels per second by the constructive method; Arg: jobs (0: every core).
+void BM_ConstructRun8x8Unique(benchmark::State& state) {
+    const int jobs = state.range(0) > 0 ? int(state.range(0)) : std::max(1, int(std::thread::hardware_concurrency()));
+    tools::ConstructRunSettings settings;
+    settings.board.width = settings.board.height = 8;
+    settings.board.maxSolutions = 1;
+    settings.board.minimalWalls = true;
+    settings.levelMaxCount = 60;
+    int64_t levels = 0;
+    for (auto _ : state) {
+        settings.seed++;
+        tools::ConstructRun run(settings, jobs);
+        while (!run.Advance(std::chrono::seconds(1))) {
+        }
+        levels += run.Progress().accepted;
+    }
+    state.counters["jobs"] = jobs;
+    state.counters["levels_per_s"] = benchmark::Counter(double(levels), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConstructRun8x8Unique)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

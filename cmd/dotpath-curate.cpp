@@ -3,10 +3,11 @@
 //   dotpath-curate FILE [operations...] [--out FILE]
 //
 // reads FILE, applies the operations in the order given and saves the list (to FILE, or to --out).
+// A run without an operation that changes the list (only --stats, or nothing) writes nothing.
 // The operations are the curation tool's own functions over the level list; nothing is laid out.
 // --window opens the tool's window on the file instead.
 //
-// Exit codes: 0 saved, 1 a file could not be read or written, 2 bad arguments.
+// Exit codes: 0 saved or nothing to save, 1 a file could not be read or written, 2 bad arguments.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -139,7 +140,8 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
 
 int main(int argc, char** argv) {
     CLI::App app{"Reads the level file FILE, applies the operations in the order given, and saves the list to "
-                 "FILE (or to --out FILE)."};
+                 "FILE (or to --out FILE). Without an operation that changes the list (only --stats, or none) "
+                 "nothing is written."};
     app.name(std::filesystem::path(argv[0]).filename().string());
     std::string file, out, logFile;
     bool window = false;
@@ -193,13 +195,15 @@ int main(int argc, char** argv) {
 
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
-    app.add_option("--out", out, "save here instead of FILE")->type_name("FILE");
+    app.add_option("--out", out, "save here instead of FILE (default: FILE itself)")->type_name("FILE");
     app.add_option("--log-file", logFile, "append every log line, with a timestamp and its level (default: none)")
         ->type_name("FILE");
-    app.add_flag("--window", window, "open the tool's window on FILE");
+    app.add_flag("--window", window, "open the tool's window on FILE (default: off)");
     app.set_version_flag("--version", std::string("dotpath-curate ") + DOTPATH_VERSION_TEXT);
-    app.footer("Exit codes: 0 saved, 1 a file could not be read or written (or the log file was refused),\n"
-               "2 bad arguments.");
+    app.footer("The levels are sorted in their natural order when read, as the tool's window does; that alone "
+               "is not saved.\n"
+               "Exit codes: 0 saved or nothing to save, 1 a file could not be read or written (or the log file "
+               "was refused),\n2 bad arguments.");
     try {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
@@ -320,6 +324,15 @@ int main(int argc, char** argv) {
         if (op.name != "--stats" && op.name != "--sheet" && op.name != "--plot")
             console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(world.Levels().size()) +
                         " levels");
+    }
+
+    // Reading, sorting at start and --stats change nothing the designer asked for: the file stays
+    // as it is, byte for byte.
+    bool changing = false;
+    for (const Operation& op : operations) changing = changing || op.name != "--stats";
+    if (!changing) {
+        console.Say("No operation changes the list: nothing written" + (out.empty() ? "" : " (not even " + out + ")"));
+        return 0;
     }
 
     const std::string target = out.empty() ? filePath : out;

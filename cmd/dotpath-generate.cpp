@@ -1,25 +1,34 @@
-// dotpath-generate: the level generator. Headless by default: steps a generation run as fast as
-// the processor allows, with a progress line, and writes "{W}x{H}-{walls}.json" into the data
-// folder. --window opens the generator's window.
+// dotpath-generate: the level generator. Headless by default: draws boards from a seeded sequence,
+// solves them on every core with the results of a one-board-at-a-time run of that seed, shows a
+// progress line, and writes "{W}x{H}-{walls}.json" into the data folder, never over a file that
+// exists unless told to. Ctrl-C or SIGTERM ends the run at the next board and writes what was
+// accepted. --window opens the generator's window instead.
 //
-// Exit codes: 0 the file was written, 1 it could not be written, 2 bad settings.
+// Exit codes: 0 written, 1 not written, 2 bad settings, 3 interrupted (the levels so far written).
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <random>
+#include <thread>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
+#include "tools/construct_run.h"
 #include "tools/generation_run.h"
 #include "tools/generator_panel.h"
 #include "tools/level_file_writer.h"
 #include "tools/maze_generator.h"
+#include "tools/parallel_run.h"
 #include "tools/solver_bridge.h"
 #include "platform/sdl/sdl_platform.h"
 #include "version.h"
@@ -27,6 +36,24 @@
 namespace {
 
 namespace log = platform::log;
+
+constexpr int kInterrupted = 3;
+
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnSignal(int signal) { g_signal = signal; }
+
+// The first Ctrl-C or SIGTERM asks the run to end; a second one ends the program the usual way.
+void CatchSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A reader of --print-json that goes away must not take the batch with it.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 // A whole number of at least `least`, with a message that says so.
 CLI::Validator AtLeast(int least) {
@@ -46,40 +73,118 @@ CLI::Validator AtLeast(int least) {
         ">=" + std::to_string(least));
 }
 
-// The defaults are the generator scene's own settings, shown by --help; only options given on the
-// command line are applied, so the scene stays the one place that decides them.
+int Cores() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
 struct Settings {
-    int width = 5, height = 5, walls = 4, minTurns = 6, maxLevels = 50, maxTests = 200;
-    bool stopAtMax = false, printJson = false;
+    int width, height, walls, minTurns, maxLevels, maxTests;
+    bool stopAtMax, printJson = false;
     std::string linkCheck = "on";
     std::string solver = "auto";
+    std::string method = "random";
+    bool unique = false, minimalWalls = false;
+    int maxSolutions = 1;
+    int jobs = Cores();
+    uint64_t seed = 0;
+    bool force = false;
     std::string dataDir = ".";
     std::string logFile;
     bool window = false;
+
+    // The defaults are the generator scene's.
+    explicit Settings(const tools::GenerationSettings& d = tools::DesignerSettings())
+        : width(d.width), height(d.height), walls(d.wallCount), minTurns(d.minCurvesAccepted),
+          maxLevels(d.levelMaxCount), maxTests(d.maxTestWithoutResult), stopAtMax(d.stopIfMaxCountReached) {}
+
+    tools::GenerationSettings Generation() const {
+        tools::GenerationSettings g;
+        g.width = width;
+        g.height = height;
+        g.wallCount = walls;
+        g.minCurvesAccepted = minTurns;
+        g.levelMaxCount = maxLevels;
+        g.maxTestWithoutResult = maxTests;
+        g.stopIfMaxCountReached = stopAtMax;
+        g.printJson = printJson;
+        g.withLinkCheck = linkCheck == "on";
+        g.method = *tools::ParseMethod(solver);
+        return g;
+    }
 };
 
 // The scene's settings with the options given on the command line over them.
 tools::GenerationSettings Apply(const CLI::App& app, const Settings& s, tools::GenerationSettings g) {
     auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
-    if (given("--width")) g.width = s.width;
-    if (given("--height")) g.height = s.height;
-    if (given("--walls")) g.wallCount = s.walls;
-    if (given("--min-turns")) g.minCurvesAccepted = s.minTurns;
-    if (given("--max-levels")) g.levelMaxCount = s.maxLevels;
-    if (given("--max-tests")) g.maxTestWithoutResult = s.maxTests;
-    if (given("--stop-at-max")) g.stopIfMaxCountReached = s.stopAtMax;
-    if (given("--print-json")) g.printJson = s.printJson;
-    if (given("--link-check")) g.withLinkCheck = s.linkCheck == "on";
-    g.method = *tools::ParseMethod(s.solver);
+    const tools::GenerationSettings mine = s.Generation();
+    if (given("--width")) g.width = mine.width;
+    if (given("--height")) g.height = mine.height;
+    if (given("--walls")) g.wallCount = mine.wallCount;
+    if (given("--min-turns")) g.minCurvesAccepted = mine.minCurvesAccepted;
+    if (given("--max-levels")) g.levelMaxCount = mine.levelMaxCount;
+    if (given("--max-tests")) g.maxTestWithoutResult = mine.maxTestWithoutResult;
+    if (given("--stop-at-max") || given("--no-stop-at-max")) g.stopIfMaxCountReached = mine.stopIfMaxCountReached;
+    if (given("--print-json")) g.printJson = mine.printJson;
+    if (given("--link-check")) g.withLinkCheck = mine.withLinkCheck;
+    g.method = mine.method;
     return g;
 }
 
-std::string Progress(const tools::GenerationProgress& p, double seconds) {
-    char buf[160];
-    double rate = seconds > 0 ? p.boards / seconds : 0;
-    std::snprintf(buf, sizeof buf, "accepted %d  discarded %d  already met %d  boards %d  %.1f boards/s", p.accepted,
-                  p.discarded, p.alreadyMet, p.boards, rate);
+// Boards a run records before it ends by the count limit: the limit is compared with the count
+// at the start of a cycle, so the board that reaches it is recorded too. 0 when there is no limit.
+int64_t RecordLimit(const tools::GenerationSettings& g) {
+    if (!g.stopIfMaxCountReached) return 0;
+    return g.levelMaxCount <= 0 ? 0 : int64_t(g.levelMaxCount) + 1;
+}
+
+std::string Duration(double seconds) {
+    char buf[32];
+    if (seconds < 90)
+        std::snprintf(buf, sizeof buf, "%.0f s", seconds);
+    else if (seconds < 90 * 60)
+        std::snprintf(buf, sizeof buf, "%.0f min", seconds / 60);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f h", seconds / 3600);
     return buf;
+}
+
+std::string Progress(const tools::GenerationSettings& g, const tools::GenerationProgress& p, double seconds) {
+    char buf[320];
+    const int64_t recorded = int64_t(p.accepted) + p.discarded;
+    std::string line;
+    if (const int64_t limit = RecordLimit(g); limit > 0) {
+        std::snprintf(buf, sizeof buf, "recorded %lld of %lld boards (%.0f%%", (long long)recorded, (long long)limit,
+                      100.0 * double(std::min(recorded, limit)) / double(limit));
+        line = buf;
+        if (!p.finished && recorded > 0 && seconds > 0)
+            line += ", about " + Duration(seconds * double(limit - recorded) / double(recorded)) + " left";
+        line += ")";
+    } else {
+        std::snprintf(buf, sizeof buf, "recorded %lld boards", (long long)recorded);
+        line = buf;
+    }
+    std::snprintf(buf, sizeof buf, "  accepted %d  discarded %d  already met %d (in a row %d of %d)  %.0f boards/s",
+                  p.accepted, p.discarded, p.alreadyMet, p.alreadyMetInRow, std::max(g.maxTestWithoutResult, 0) + 1,
+                  seconds > 0 ? p.boards / seconds : 0.0);
+    return line + buf;
+}
+
+// What the run will do, said before it starts.
+std::string Plan(const tools::GenerationSettings& g, int jobs, uint64_t seed, const std::string& path) {
+    std::string text = "Generating " + std::to_string(g.width) + " x " + std::to_string(g.height) + " boards with " +
+                       std::to_string(g.wallCount) + " walls, accepted with at least " +
+                       std::to_string(g.minCurvesAccepted) + " turns; ";
+    if (g.maxTestWithoutResult <= 0 || (g.stopIfMaxCountReached && g.levelMaxCount <= 0))
+        text += "the run ends before its first board";
+    else {
+        const std::string met = std::to_string(int64_t(g.maxTestWithoutResult) + 1) + " boards in a row already met";
+        if (int64_t limit = RecordLimit(g); limit > 0)
+            text += "the run ends after " + std::to_string(limit) + " recorded boards (accepted or discarded) or " +
+                    met;
+        else
+            text += "no count limit: the run ends after " + met + " or on Ctrl-C";
+    }
+    text += ". " + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs") + ", seed " + std::to_string(seed) +
+            ". Levels go to " + path + ".";
+    return text;
 }
 
 void LogNotes(const std::vector<tools::Note>& notes) {
@@ -92,49 +197,62 @@ void LogNotes(const std::vector<tools::Note>& notes) {
     }
 }
 
-int RunHeadless(const CLI::App& app, const Settings& s) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
-        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
-        return 1;
-    }
-    const tools::GenerationSettings settings = Apply(app, s, tools::DesignerSettings());
-    if (std::string problem = settings.Check(); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
-        return 2;
-    }
-    tools::Console console;
-    console.classify = [&](const log::Entry& e) {
-        if (e.text.rfind("JSON: ", 0) == 0) return s.printJson ? tools::Console::Show::Line : tools::Console::Show::Hide;
-        return tools::Console::Show::Line;
-    };
+// One level as the level file writes it, without the world around it.
+std::string LevelJson(const model::Level& level) {
+    std::string text = model::WriteWorld(model::World({level}));
+    const std::string head = "{\"levels\":[", tail = "]}";
+    if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0)
+        text = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return text;
+}
 
+using ProgressLine = std::function<std::string(const tools::GenerationProgress&, double seconds)>;
+
+// Runs to the end or to a signal, prints what --print-json asks for, and writes the level file.
+template <class Run>
+int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console& console, const ProgressLine& progress) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
-    auto lastStatus = began;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-    tools::GenerationRun run(settings);
-    while (run.Step() != tools::GenerationRun::Event::Finished) {
+    size_t printed = 0;
+    bool printing = s.printJson;
+    auto printNew = [&] {
+        for (; printing && printed < run.Levels().size(); ++printed) std::cout << LevelJson(run.Levels()[printed]) << '\n';
+        if (printing && !(std::cout << std::flush)) {
+            printing = false;
+            console.Say("Standard output cannot be written: levels are no longer printed; the level file gets them all");
+        }
+    };
+    for (;;) {
+        bool end = run.Advance(std::chrono::milliseconds(100));
+        if (g_signal != 0 && !end) {
+            console.Say(std::string(g_signal == SIGTERM ? "Terminated" : "Interrupted") +
+                        ": writing the levels accepted so far (a second Ctrl-C quits without writing)");
+            run.Stop();
+            end = true;
+        }
         LogNotes(run.TakeNotes());
         console.Pump();
-        if (Clock::now() - lastStatus >= std::chrono::milliseconds(100)) {
-            lastStatus = Clock::now();
-            console.Status(Progress(run.Progress(), seconds()));
-        }
+        printNew();
+        if (end) break;
+        console.Status(progress(run.Progress(), seconds()));
     }
-    LogNotes(run.TakeNotes());
-    const std::string path = platform::DataFolder(s.dataDir).Join(settings.FileName());
-    const tools::LevelFileWrite written = tools::WriteLevelFile(path, run.Result(), platform::DataFolder::WriteFileAtomic);
+    const tools::LevelFileWrite written =
+        s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
+                : tools::WriteLevelFileKeeping(wanted, run.Result());
     if (written.Ok())
         log::Info("Saved to file!");
     else
         log::Error("Levels not saved, kept for another save: " + written.error);
     console.Pump();
-    console.Status(Progress(run.Progress(), seconds()), true);
+    console.Status(progress(run.Progress(), seconds()), true);
     console.EndStatus();
 
     if (!written.Ok()) {
+        if (printing && printed == run.Result().Levels().size()) {
+            console.Say("The level file could not be written; its levels are on standard output (--print-json)");
+            return 1;
+        }
         // Nothing is lost: the accepted levels go to standard output instead.
         std::cout << model::WriteWorld(run.Result()) << "\n" << std::flush;
         if (!std::cout) {
@@ -144,11 +262,126 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         console.Say("The level file could not be written; its levels were printed to standard output");
         return 1;
     }
+    if (written.path != wanted) console.Say(wanted + " exists and was kept: wrote " + written.path + " instead");
     char buf[256];
     std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(),
                   run.Result().Levels().size(), seconds());
     console.Say(buf);
-    return 0;
+    return run.Stopped() ? kInterrupted : 0;
+}
+
+// The options of one method that mean nothing to the other; "" or the complaint.
+std::string MethodMismatch(const CLI::App& app, const Settings& s) {
+    const bool construct = s.method == "construct";
+    const char* randomOnly[] = {"--walls", "--link-check", "--solver"};
+    const char* constructOnly[] = {"--unique", "--max-solutions", "--minimal-walls"};
+    for (const char* name : construct ? randomOnly : constructOnly)
+        if (app.get_option(name)->count())
+            return std::string(name) + (construct ? " is for --method random: construct places its own walls"
+                                                  : " is for --method construct");
+    if (app.get_option("--unique")->count() && app.get_option("--max-solutions")->count())
+        return "--unique is --max-solutions 1: give one of them";
+    return "";
+}
+
+tools::ConstructRunSettings ConstructSettings(const Settings& s, uint64_t seed) {
+    tools::ConstructRunSettings c;
+    c.board.width = s.width;
+    c.board.height = s.height;
+    c.board.minTurns = s.minTurns;
+    c.board.maxSolutions = s.maxSolutions;
+    c.board.minimalWalls = s.minimalWalls;
+    c.seed = seed;
+    c.levelMaxCount = s.maxLevels;
+    c.stopIfMaxCountReached = s.stopAtMax;
+    c.maxTestWithoutResult = s.maxTests;
+    return c;
+}
+
+std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const std::string& path) {
+    std::string text = "Constructing " + std::to_string(c.board.width) + " x " + std::to_string(c.board.height) +
+                       " boards with " +
+                       (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
+                                                  : "at most " + std::to_string(c.board.maxSolutions) +
+                                                        " covering paths") +
+                       (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " +
+                       std::to_string(c.board.minTurns) + " turns; ";
+    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met";
+    if (c.maxTestWithoutResult <= 0 || (c.stopIfMaxCountReached && c.levelMaxCount <= 0))
+        text += "the run ends before its first board";
+    else if (c.stopIfMaxCountReached)
+        text += "the run ends after " + std::to_string(c.levelMaxCount) + " levels or " + met;
+    else
+        text += "no count limit: the run ends after " + met + " or on Ctrl-C";
+    return text + ". " + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs") + ", seed " + std::to_string(c.seed) +
+           ". Levels go to " + path + ".";
+}
+
+std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools::GenerationProgress& p, double seconds) {
+    char buf[320];
+    std::string line;
+    if (c.stopIfMaxCountReached && c.levelMaxCount > 0) {
+        const int64_t limit = c.levelMaxCount;
+        std::snprintf(buf, sizeof buf, "made %d of %lld levels (%.0f%%", p.accepted, (long long)limit,
+                      100.0 * double(std::min<int64_t>(p.accepted, limit)) / double(limit));
+        line = buf;
+        if (!p.finished && p.accepted > 0 && seconds > 0)
+            line += ", about " + Duration(seconds * double(limit - p.accepted) / double(p.accepted)) + " left";
+        line += ")";
+    } else {
+        std::snprintf(buf, sizeof buf, "made %d levels", p.accepted);
+        line = buf;
+    }
+    std::snprintf(buf, sizeof buf, "  already met %d (in a row %d of %d)  %.1f boards/s", p.alreadyMet,
+                  p.alreadyMetInRow, std::max(c.maxTestWithoutResult, 0) + 1, seconds > 0 ? p.boards / seconds : 0.0);
+    return line + buf;
+}
+
+int RunHeadless(const CLI::App& app, const Settings& s) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
+        return 1;
+    }
+    if (std::string problem = MethodMismatch(app, s); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
+    const uint64_t seed =
+        app.get_option("--seed")->count() ? s.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    const bool construct = s.method == "construct";
+    const tools::GenerationSettings settings = s.Generation();
+    const tools::ConstructRunSettings made = ConstructSettings(s, seed);
+    if (std::string problem = construct ? made.Check() : settings.Check(); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
+    const std::string wanted =
+        platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+
+    tools::Console console;
+    // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
+    console.classify = [](const log::Entry& e) {
+        return e.text.rfind("JSON: ", 0) == 0 ? tools::Console::Show::Hide : tools::Console::Show::Line;
+    };
+    console.Say(construct ? ConstructPlan(made, s.jobs, wanted) : Plan(settings, s.jobs, seed, wanted));
+    if (!s.force && fs::symlink_status(wanted, ec).type() != fs::file_type::not_found)
+        console.Say(wanted + " exists and is kept: this run's levels go to the next free name (--force replaces it)");
+    CatchSignals();
+
+    if (construct) {
+        tools::ConstructRun run(made, s.jobs);
+        return Drive(run, s, wanted, console, [&](const tools::GenerationProgress& p, double seconds) {
+            return ConstructProgress(made, p, seconds);
+        });
+    }
+    tools::GenerationSettings runSettings = settings;
+    runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
+    tools::ParallelRun run(runSettings, seed, s.jobs);
+    return Drive(run, s, wanted, console, [&](const tools::GenerationProgress& p, double seconds) {
+        return Progress(settings, p, seconds);
+    });
 }
 
 // The generator's scene in a window with its inspector panel.
@@ -195,29 +428,80 @@ int main(int argc, char** argv) {
     CLI::App app{"Generates random levels: boards with walls, solved for every covering path, kept when "
                  "their best path has enough turns and they were not met before in a mirror image or turn.",
                  "dotpath-generate"};
-    app.footer("Options left out keep the generator scene's settings.\n"
-               "Exit codes: 0 the file was written, 1 it could not be written (or the log file was refused), "
-               "2 bad settings.");
     app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
-    app.option_defaults()->always_capture_default();
     Settings s;
-    app.add_option("--width", s.width, "columns of every board");
-    app.add_option("--height", s.height, "rows of every board");
-    app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(AtLeast(0));
-    app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path");
-    app.add_option("--max-levels", s.maxLevels, "boards to record (with --stop-at-max)");
-    app.add_flag("--stop-at-max", s.stopAtMax, "stop once --max-levels boards are recorded (the scene's default: on)");
-    app.add_option("--max-tests", s.maxTests, "boards in a row already met that end the run");
+    app.add_option("--width", s.width, "columns of every board")->capture_default_str();
+    app.add_option("--height", s.height, "rows of every board")->capture_default_str();
+    app.add_option("--walls", s.walls, "walls of every board (0 or more)")->check(AtLeast(0))->capture_default_str();
+    app.add_option("--min-turns", s.minTurns, "fewest turns of an accepted level's best path")->capture_default_str();
+    app.add_option("--max-levels", s.maxLevels,
+                   "with --stop-at-max, the run ends once N boards are recorded, counting accepted levels and "
+                   "discarded boards; the board that reaches N is recorded too, so N + 1 are, and the file "
+                   "holds the accepted ones. With --method construct: the levels to make")
+        ->type_name("N")
+        ->capture_default_str();
+    auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
+    auto* stopOff = app.add_flag("--no-stop-at-max")
+                        ->description("no count limit: only --max-tests or Ctrl-C end the run");
+    app.add_option("--max-tests", s.maxTests, "the run ends when N + 1 boards in a row were already met")
+        ->type_name("N")
+        ->capture_default_str();
     app.add_option("--link-check", s.linkCheck, "prune paths that cut the board apart")
-        ->check(CLI::IsMember({"on", "off"}));
-    app.add_flag("--print-json", s.printJson, "print the accepted levels after every solved board");
+        ->check(CLI::IsMember({"on", "off"}))
+        ->capture_default_str();
     app.add_option("--solver", s.solver, "enumerate, frontier or auto")
-        ->check(CLI::IsMember({"enumerate", "frontier", "auto"}));
+        ->check(CLI::IsMember({"enumerate", "frontier", "auto"}))
+        ->capture_default_str();
+    app.add_option("--method", s.method,
+                   "random: boards with random walls, solved and sifted; construct: boards made to order, a "
+                   "random covering path walled until few paths remain (--max-levels then counts levels)")
+        ->check(CLI::IsMember({"random", "construct"}))
+        ->capture_default_str();
+    app.add_flag("--unique", s.unique, "construct: boards with exactly one covering path (the default)");
+    app.add_option("--max-solutions", s.maxSolutions, "construct: boards with at most K covering paths")
+        ->type_name("K")
+        ->check(AtLeast(1))
+        ->capture_default_str();
+    app.add_flag("--minimal-walls", s.minimalWalls,
+                 "construct: take away every wall the bound does not need (default: off)");
+    app.add_option("--jobs", s.jobs, "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--seed", s.seed,
+                   "the seed of the board sequence: the same seed and settings give the same file whatever "
+                   "--jobs is (default: a random seed, printed at the start)");
+    app.add_flag("--force", s.force,
+                 "replace the level file if it exists (default: keep it and write the next free name, "
+                 "{W}x{H}-{walls}_2.json and so on)");
+    app.add_flag("--print-json", s.printJson,
+                 "print each accepted level on standard output as one line of JSON, as it is accepted "
+                 "(default: off)");
     app.add_option("--data-dir", s.dataDir, "folder the level file is written to")->capture_default_str();
-    app.add_option("--log-file", s.logFile, "append every log line, with a timestamp and its level, to this file");
-    app.add_flag("--window", s.window, "open the generator's window instead");
+    app.add_option("--log-file", s.logFile, "append every log line, with a timestamp and its level, to this file (default: none)");
+    app.add_flag("--window", s.window, "open the generator's window instead (default: off)");
+    app.footer(
+        "With no options at all this help is printed and nothing is generated; give any setting (for example "
+        "--width 5) to run with the defaults above, the generator scene's settings, for the rest.\n"
+        "Ctrl-C or SIGTERM ends a run at the next board and writes the levels accepted so far.\n"
+        "Exit codes: 0 written, 1 not written (the levels then go to standard output) or the log file refused, "
+        "2 bad settings, "
+        "3 interrupted (the levels accepted so far were written).");
+    if (argc <= 1) {
+        std::cout << app.help() << std::flush;
+        std::fprintf(stderr, "Nothing generated: give the settings to use (see above).\n");
+        return 2;
+    }
     try {
         app.parse(argc, argv);
+        for (const CLI::Option* given : app.parse_order()) {  // the last of the two counts
+            if (given == stopOn) s.stopAtMax = true;
+            if (given == stopOff) s.stopAtMax = false;
+        }
+        if (s.window)
+            for (const char* headless :
+                 {"--jobs", "--seed", "--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
+                if (app.get_option(headless)->count())
+                    throw CLI::ValidationError(std::string(headless) + " is for runs without a window");
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
@@ -229,7 +513,7 @@ int main(int argc, char** argv) {
         for (auto it = std::filesystem::directory_iterator(s.dataDir, ec); !ec && it != std::filesystem::directory_iterator();
              it.increment(ec))
             if (it->path().extension() == ".json") own.push_back(it->path().string());
-        if (app.count("--width") && app.count("--height") && app.count("--walls"))
+        if (!s.window || (app.count("--width") && app.count("--height") && app.count("--walls")))
             own.push_back((std::filesystem::path(s.dataDir) / (std::to_string(s.width) + "x" + std::to_string(s.height) +
                                                                "-" + std::to_string(s.walls) + ".json"))
                               .string());

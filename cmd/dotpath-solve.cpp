@@ -1,20 +1,30 @@
-// dotpath-solve: solves boards on the generator's solver core, one line per board:
+// dotpath-solve: solves boards on the generator's solver core, one line per board under a line of
+// column names:
 //
-//   WIDTH HEIGHT DIRECTED POSSIBLE TURNS PATH
+//   width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds
 //
-// DIRECTED counts every covering path once from each end (64-bit), POSSIBLE is what the level
-// file stores (DIRECTED / 2, capped at 2147483647), TURNS the fewest turns (999: no path) and PATH
-// the kept path as r,c;r,c;... ("-" when there is none). The boards are the levels of a level file
-// (their walls; the stored solution is not used) or an open board (--open WxH).
+// directed counts every covering path once from each end, exactly; possibleSolutions is what the
+// level file stores (directed / 2, capped at 2147483647 with a warning); fewestTurns the fewest
+// turns (999: no path); path the kept path as r,c;r,c;... ("-" when there is none);
+// fewestTurnsPaths how many of the directed paths have the fewest turns; seconds the time the
+// board took. The boards are the levels of a level file (their walls; the stored solution is not
+// used) or an open board (--open WxH). --json writes the same as a JSON array of objects, the two
+// counts both as exact numbers and, for readers that hold numbers in doubles, as strings.
 //
 // --check compares each level's stored possibleSolutions, minCurvesCount and solution with the
 // solver's and stops at the first difference.
 //
-// Exit codes: 0 done (and, with --check, everything matched), 1 a file could not be read or a
-// check failed, 2 bad arguments.
+// Exit codes: 0 done (and, with --check, everything matched), 1 a file could not be read, a board
+// could not be solved within the memory limit, the results could not be written, or a check
+// failed, 2 bad arguments.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
@@ -34,6 +44,15 @@ std::string PathText(const solver::Board& board, const std::vector<int>& path) {
     return out;
 }
 
+std::string PathJson(const solver::Board& board, const std::vector<int>& path) {
+    std::string out = "[";
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i) out += ',';
+        out += "[" + std::to_string(path[i] / board.width) + "," + std::to_string(path[i] % board.width) + "]";
+    }
+    return out + "]";
+}
+
 std::string SolutionText(const model::Level& level) {
     if (!level.Solution() || level.Solution()->empty()) return "-";
     std::string out;
@@ -45,17 +64,37 @@ std::string SolutionText(const model::Level& level) {
     return out;
 }
 
+// Standard output, every write checked: a full disk or a reader gone away ends the run.
+bool failed = false;
+void Out(const std::string& text) {
+    if (failed) return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) failed = true;
+}
+int Flush() {
+    if (!failed && std::fflush(stdout) != 0) failed = true;
+    if (failed || std::ferror(stdout)) {
+        std::fprintf(stderr, "error: writing the results failed: %s\n", std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away is a failed write to report, not a signal that ends the run unsaid.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
-    app.footer("Prints WIDTH HEIGHT DIRECTED POSSIBLE TURNS PATH per board.\n"
-               "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read or a check "
-               "failed, 2 bad arguments.");
+    app.footer("Prints a line of column names, then per board: width height directed possibleSolutions\n"
+               "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
+               "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
+               "did not fit the memory limit, the results could not be written, or a check failed,\n"
+               "2 bad arguments.");
     app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
     app.option_defaults()->always_capture_default();
-    std::string file, open, linkCheck = "on", method = "auto";
-    bool check = false;
+    std::string file, open, linkCheck = "on", method = "auto", maxMemory;
+    bool check = false, json = false;
+    int threads = 0;
     auto* fileOpt = app.add_option("FILE", file, "a level file");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
     fileOpt->excludes(openOpt);
@@ -66,6 +105,13 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"enumerate", "frontier", "auto"}))
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
+    app.add_flag("--json", json, "write the results as a JSON array of objects");
+    app.add_option("--threads", threads, "threads for the frontier solver; 0: all cores (default)")
+        ->check(CLI::Range(0, 1024));
+    const size_t defaultMemory = tools::DefaultMaxMemory();
+    app.add_option("--max-memory", maxMemory,
+                   "memory limit of the frontier solver, e.g. 2G or 512M (default: half the machine's, " +
+                       std::to_string(defaultMemory >> 20) + "M)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -79,6 +125,18 @@ int main(int argc, char** argv) {
     if (check && file.empty()) {
         std::fprintf(stderr, "error: --check needs a level file\n");
         return 2;
+    }
+    solver::FrontierOptions options;
+    options.threads = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    options.maxMemory = defaultMemory;
+    if (!maxMemory.empty()) {
+        std::optional<size_t> bytes = tools::ParseBytes(maxMemory);
+        if (!bytes) {
+            std::fprintf(stderr, "error: --max-memory takes a size such as 2G, 512M or 1048576, not %s\n",
+                         maxMemory.c_str());
+            return 2;
+        }
+        options.maxMemory = *bytes;
     }
 
     std::vector<model::Level> levels;
@@ -105,38 +163,70 @@ int main(int argc, char** argv) {
     }
 
     const solver::Method m = *tools::ParseMethod(method);
+    // Every board is checked before the first is solved, so a hopeless one costs nothing.
     for (size_t n = 0; n < levels.size(); ++n) {
         const model::Level& level = levels[n];
-        if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m); !limit.empty()) {
+        if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
+            !limit.empty()) {
             std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
             return open.empty() ? 1 : 2;
         }
+    }
+    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+    for (size_t n = 0; n < levels.size(); ++n) {
+        const model::Level& level = levels[n];
         const solver::Board board = tools::BoardOf(level);
         solver::Result r;
+        const auto began = std::chrono::steady_clock::now();
         try {
-            r = solver::SolveAll(board, m, linkCheck == "on");
+            r = solver::SolveAll(board, m, linkCheck == "on", options);
+        } catch (const solver::MemoryLimit& e) {
+            if (json) Out("\n]\n");  // what was written stays a whole document
+            Flush();
+            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+            return 1;
         } catch (const std::exception& e) {
+            if (json) Out("\n]\n");
+            Flush();
             std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
             return 1;
         }
-        const std::string path = PathText(board, r.keptPath);
-        std::printf("%d %d %llu %d %d %s\n", board.width, board.height, (unsigned long long)r.directedCount,
-                    tools::StoredSolutions(r.directedCount), r.minTurns, path.c_str());
-        if (r.saturated) std::fprintf(stderr, "warning: level %zu: the count does not fit 64 bits\n", n + 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
+        const int stored = tools::StoredSolutions(r.exactCount);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        if (json) {
+            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
+                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed +
+                ",\"directedText\":\"" + directed + "\",\"possibleSolutions\":" + std::to_string(stored) +
+                ",\"fewestTurns\":" + std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest +
+                ",\"fewestTurnsPathsText\":\"" + fewest + "\",\"path\":" + PathJson(board, r.keptPath) +
+                ",\"seconds\":" + secondsText + "}");
+        } else {
+            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
+                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) +
+                " " + fewest + " " + secondsText + "\n");
+        }
+        if (!tools::FitsLevelFile(r.exactCount))
+            std::fprintf(stderr, "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
+                         "it stores %d\n", n + 1, directed.c_str(), stored);
         if (!check) continue;
-        auto mismatch = [&](const char* what, const std::string& stored, const std::string& solved) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, stored.c_str(),
+        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
+            if (json) Out("\n]\n");
+            Flush();
+            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
                          solved.c_str());
             return 1;
         };
-        if (level.PossibleSolutions() != tools::StoredSolutions(r.directedCount))
-            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()),
-                            std::to_string(tools::StoredSolutions(r.directedCount)));
+        if (level.PossibleSolutions() != stored)
+            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
         const int turns = r.keptPath.empty() ? 0 : r.minTurns;
         if (level.MinCurvesCount() != turns)
             return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
+        const std::string path = PathText(board, r.keptPath);
         if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
     }
-    return 0;
+    if (json) Out("\n]\n");
+    return Flush();
 }

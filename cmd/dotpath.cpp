@@ -17,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/pref_folder.h"
 #include "platform/sdl/problem_window.h"
+#include "platform/sdl/browser.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
 #include "scenes/scenes.h"
@@ -114,6 +115,16 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         owner.reset();
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; this does not return, and nothing here is destroyed.
+    sdl::browser::RunLoop(host, [&host, &autoplay, &owner] {
+        host.Shutdown();
+        host.beforeFrame = nullptr;
+        autoplay.reset();
+        owner.reset();
+        log::CloseFile();
+    });
+#endif
     while (host.RunFrame()) {
     }
     host.Shutdown();  // the screenshot, then the settings are flushed

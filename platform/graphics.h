@@ -28,6 +28,8 @@ public:
     Vec2 size{1, 1};             // world units
     Color color;
     int layer = 0;
+    // For Shape::RoundedRect, world units; below 0: a quarter of the shorter side.
+    float cornerRadius = -1;
 };
 
 // A polyline whose points are in the local coordinates of `space` (its own object when unset).

@@ -35,12 +35,13 @@ inline constexpr const char kIconPlay[] = "icon_play";            // triangle po
 inline constexpr const char kIconClose[] = "icon_close";          // a cross (x), for closing panels
 inline constexpr const char kIconLock[] = "icon_lock";            // padlock, for worlds not yet open
 inline constexpr const char kIconStar[] = "icon_star";            // five-pointed star
+inline constexpr const char kIconShowControls[] = "icon_show_controls";  // three stacked bars (a menu)
 // A soft white glow fading out from the centre (no hard edge); tint it and draw it a little
 // larger than a dot, behind it, to light up selected dots.
 inline constexpr const char kDotGlow[] = "dot_glow";
 
-inline constexpr std::array<const char*, 10> kIcons{kIconBack, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
-                                                    kIconPlay, kIconClose, kIconLock, kIconStar, kDotGlow};
+inline constexpr std::array<const char*, 11> kIcons{kIconBack, kIconSoundOn, kIconSoundOff, kIconHelp, kIconHome,
+                                                    kIconPlay, kIconClose, kIconLock, kIconStar, kIconShowControls, kDotGlow};
 
 // The background for a level: levels cycle through kBackgrounds.
 inline std::string BackgroundFor(int levelIndex) {

@@ -112,6 +112,24 @@ ClipPtr RenderDotTone(int index) {
     return ToClip("dot_tone_" + std::to_string(index), buf, 0.4f);
 }
 
+ClipPtr RenderRefusalTone() {
+    const size_t n = size_t(0.16 * kRate);
+    std::vector<float> buf(n);
+    uint32_t p1 = 0, p2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / kRate;
+        // D3 bending down towards C#3: low and round, so it reads as "no" without a buzz.
+        double hz = MidiHz(50.0 - 1.0 * std::min(1.0f, t / 0.12f));
+        p1 += PhaseStep(hz, kRate);
+        p2 += PhaseStep(hz * 3, kRate);
+        float env = std::min(1.0f, t / 0.008f) * std::exp(-t / 0.045f);
+        float tail = float(n - i) / (0.02f * kRate);
+        if (tail < 1) env *= tail;
+        buf[i] = env * (Sine().At(p1) + 0.12f * std::exp(-t / 0.015f) * Sine().At(p2));
+    }
+    return ToClip("refusal_tone", buf, 0.3f);
+}
+
 struct Loop {
     double bpm;
     std::array<std::array<int, 4>, 4> chords;  // one pad chord per bar
@@ -276,6 +294,11 @@ std::vector<ClipPtr> RenderMusicLoops() {
     return out;
 }
 }  // namespace
+
+ClipPtr MakeRefusalTone() {
+    static const ClipPtr tone = RenderRefusalTone();
+    return tone;
+}
 
 ClipPtr MakeWinChime() {
     static const ClipPtr chime = RenderWinChime();

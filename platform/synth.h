@@ -14,6 +14,10 @@ namespace platform {
 // bottom after twelve steps; steps below 0 count as 0. Name: "dot_tone_<scale position>".
 ClipPtr MakeDotTone(int step);
 
+// A soft low bump of about 0.16 s (a muted note sliding down a little) for a step the path may
+// not take: heard, not alarming, and quieter than a dot's tone. Name: "refusal_tone".
+ClipPtr MakeRefusalTone();
+
 // A bright rising four-note bell chime of about 1.1 s for a solved level. Name: "win_chime".
 ClipPtr MakeWinChime();
 

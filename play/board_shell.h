@@ -17,8 +17,8 @@ public:
     virtual int LevelIndex() const = 0;
     virtual void SetLevelIndex(int index) = 0;
     virtual bool IsTutorial() const = 0;
-    // After a won level: moves to the next level, or, after the world's last one, leaves the
-    // index as it is and heads home.
+    // After the pause that follows a win: moves to the next level, or, after the world's last
+    // one, leaves the index as it is and heads home.
     virtual void NextLevel() = 0;
 
     // ---- what happened on the board ----
@@ -30,7 +30,8 @@ public:
     virtual void LevelNumberShown() = 0;
     // A finger went down on a dot.
     virtual void DrawingStarted() = 0;
-    // The last dot joined the path; the win sequence starts next.
+    // The last dot joined the path; the win sequence starts next. The win counts from here: a
+    // player who leaves during the pause that follows keeps it.
     virtual void LevelWon() = 0;
     // The help was pressed; the solution is drawn next.
     virtual void HelpAsked() = 0;

@@ -1,6 +1,12 @@
 #include "play/dot.h"
 
+#include <cmath>
+
 namespace play {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+}  // namespace
 
 void Dot::Setup(model::CellPtr c) {
     cell = std::move(c);
@@ -35,6 +41,22 @@ void Dot::Reset() {
 void Dot::PrepareTone(int step) {
     if (!audio || !tones || tones->empty()) return;
     audio->clip = (*tones)[size_t(step) % tones->size()];
+}
+
+void Dot::Celebrate(double delay) {
+    if (!picture) return;
+    StopAllTasks();
+    StartTask(Swell(delay));
+}
+
+platform::Task Dot::Swell(double delay) {
+    if (delay > 0) co_await platform::WaitSeconds(delay);
+    const platform::Vec2 base = (isSet ? selected : unselected).size;
+    for (double t = 0; t < kCelebrateSeconds; t += platform::CurrentTime().deltaTime) {
+        picture->size = base * (1 + 0.5f * std::sin(float(t / kCelebrateSeconds) * kPi));
+        co_await platform::NextFrame();
+    }
+    picture->size = base;
 }
 
 }  // namespace play

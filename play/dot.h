@@ -38,6 +38,10 @@ public:
     void Reset();
     // Chooses the sound for the step-th dot of a path (from `tones`, when given).
     void PrepareTone(int step);
+    // The win's wave along the path: after `delay` seconds the dot swells and settles.
+    void Celebrate(double delay);
+
+    static constexpr double kCelebrateSeconds = 0.3;
 
     platform::Ref<platform::Picture> picture;
     Look unselected;
@@ -59,6 +63,7 @@ public:
 
 private:
     void Show(const Look& look);
+    platform::Task Swell(double delay);
 };
 
 }  // namespace play

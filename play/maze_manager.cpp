@@ -1,9 +1,11 @@
 #include "play/maze_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/path.h"
 #include "platform/core/log.h"
+#include "platform/localisation.h"
 #include "play/dot.h"
 #include "play/player_input_manager.h"
 
@@ -15,9 +17,17 @@ namespace {
 // The labels' fade-out at the end of their time on screen.
 constexpr double kLevelTextSeconds = 2.1;
 constexpr double kLevelTextFadeOut = 0.35;
+constexpr double kWinPauseSeconds = 2.0;
+// The wave along a won path reaches its last dot within about 0.7 s, however long the path.
+double WaveStep(size_t dots) { return dots < 2 ? 0 : std::min(0.06, 0.7 / double(dots - 1)); }
 }  // namespace
 
 void MazeManager::OnEnable() {
+    if (refusalCue && !refusalKept_) {
+        refusalColor_ = refusalCue->color;
+        refusalSize_ = refusalCue->size;
+        refusalKept_ = true;
+    }
     CleanLevel();
     GenerateLevel();
 }
@@ -33,6 +43,14 @@ const model::Level* MazeManager::CurrentLevel() const {
 
 void MazeManager::CleanLevel() {
     dots.clear();
+    if (refusalCue) {
+        ++refusalGeneration_;
+        refusalCue->gameObject()->SetActive(false);
+        if (refusalKept_) {
+            refusalCue->color = refusalColor_;
+            refusalCue->size = refusalSize_;
+        }
+    }
     View().ClearSolution();
     if (solutionStart) solutionStart->SetActive(false);
     if (winBanner) winBanner->SetActive(false);
@@ -48,6 +66,7 @@ void MazeManager::ResetDots() {
 }
 
 void MazeManager::ResetMoves() {
+    HideLead();
     CleanMoves();
     CleanPlayerLine();
     ResetDots();
@@ -85,7 +104,7 @@ void MazeManager::GenerateLevel() {
 
     const BoardView view = View();
     view.Place(level.Width(), level.Height());
-    if (backdrop) backdrop->size = {float(level.Width()) + 0.3f, float(level.Height()) + 0.3f};
+    if (backdrop) backdrop->size = {float(level.Width()) + 2 * backdropMargin, float(level.Height()) + 2 * backdropMargin};
 
     // A path left over from the previous board names dots that are going away.
     if (PlayerInputManager::HasLiveInstance()) PlayerInputManager::Instance()->ForgetPath();
@@ -93,10 +112,18 @@ void MazeManager::GenerateLevel() {
     dots = view.AddDots(level.Cells());
     shell->LevelLaidOut();
 
+    if (caption) caption->gameObject()->SetActive(false);  // it takes the level number's place once that has gone
     if (!shell->IsTutorial()) {
         ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
         ShowLabel(totalLevelText, std::to_string(levels.size()));
         shell->LevelNumberShown();
+        if (caption) {
+            // The numbers as the labels show them (the shell may have changed them).
+            const std::string number = levelText ? levelText->text : std::to_string(shell->LevelIndex() + 1);
+            const std::string total = totalLevelText ? totalLevelText->text : std::to_string(levels.size());
+            caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
+                            platform::Localisation::Current().Get("game.level", "LEVEL") + " " + number + " / " + total;
+        }
         StartTask(WaitLevelTextAnimation());
     }
     isPlaying = true;
@@ -130,6 +157,7 @@ platform::Task MazeManager::WaitLevelTextAnimation() {
     co_await platform::WaitUntil([end] { return platform::CurrentTime().time + 1e-9 >= end; });
     if (levelText) levelText->gameObject()->SetActive(false);
     if (totalLevelText) totalLevelText->gameObject()->SetActive(false);
+    if (caption) ShowAnimated(caption->gameObject());
 }
 
 void MazeManager::SetPosition(platform::Vec3 position) {
@@ -143,6 +171,7 @@ void MazeManager::CheckDots() {
     const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
     if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
+    HideLead();
     if (shell) shell->LevelWon();
     StartTask(WinSequence());
 }
@@ -150,9 +179,57 @@ void MazeManager::CheckDots() {
 platform::Task MazeManager::WinSequence() {
     platform::log::Info("You Win!");
     if (winSound) winSound->Play();
+    // A wave runs along the path from its first dot to its last, then the banner comes; the
+    // pause as a whole stays two seconds.
+    wave_ = 0;
+    if (PlayerInputManager::HasLiveInstance()) {
+        const auto& path = PlayerInputManager::Instance()->PathDots();
+        const double step = WaveStep(path.size());
+        for (size_t i = 0; i < path.size(); ++i) path[i]->Celebrate(step * double(i));
+        if (!path.empty()) wave_ = step * double(path.size() - 1) + Dot::kCelebrateSeconds;
+    }
+    const double wave = wave_;
+    if (wave > 0) co_await platform::WaitSeconds(wave);
     if (winBanner) ShowAnimated(winBanner);
-    co_await platform::WaitSeconds(2.0);
+    co_await platform::WaitSeconds(kWinPauseSeconds - wave);
     LoadNextLevel();
+}
+
+void MazeManager::StepRefused(Dot* dot) {
+    if (dot && refusalCue) StartTask(FlashRefusal(dot->gameObject()->LocalPosition(), ++refusalGeneration_));
+    if (refusalSound) refusalSound->Play();
+}
+
+platform::Task MazeManager::FlashRefusal(platform::Vec3 at, int generation) {
+    GameObject* ring = refusalCue->gameObject();
+    const platform::Color color = refusalColor_;
+    const platform::Vec2 size = refusalSize_;
+    const platform::Vec3 origin = gameObject()->LocalPosition() + at;
+    ring->SetActive(true);
+    for (double t = 0; t < kRefusalSeconds; t += platform::CurrentTime().deltaTime) {
+        const float k = float(t / kRefusalSeconds);
+        // Two small shakes that die away, while the ring fades and widens a little.
+        ring->SetLocalPosition(origin + platform::Vec3{0.06f * std::sin(k * 4 * 3.14159265f) * (1 - k), 0, 0});
+        refusalCue->color = color.WithAlpha(color.a * (1 - k));
+        refusalCue->size = size * (1 + 0.15f * k);
+        co_await platform::NextFrame();
+        if (generation != refusalGeneration_) co_return;  // a newer cue has the ring
+    }
+    refusalCue->color = color;
+    refusalCue->size = size;
+    ring->SetActive(false);
+}
+
+void MazeManager::ShowLead(platform::Vec3 last, platform::Vec2 finger) {
+    if (!lead) return;
+    const platform::Vec3 origin = gameObject()->WorldPosition();
+    lead->SetPositionCount(2);
+    lead->SetPosition(0, last);
+    lead->SetPosition(1, {finger.x - origin.x, finger.y - origin.y, 0});
+}
+
+void MazeManager::HideLead() {
+    if (lead) lead->SetPositionCount(0);
 }
 
 void MazeManager::LoadNextLevel() {

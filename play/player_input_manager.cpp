@@ -51,18 +51,21 @@ bool PlayerInputManager::CheckIfCointains(Vec3 position) const {
     return false;
 }
 
-Dot* PlayerInputManager::DotUnder(const platform::Finger& f) {
+const platform::Camera* PlayerInputManager::MainCamera() {
     const uint64_t frame = platform::CurrentTime().frameCount;
     if (!mainCamera_ || mainCameraFrame_ != frame) {
         mainCamera_ = platform::Camera::Main();
         mainCameraFrame_ = frame;
     }
-    if (!mainCamera_) return nullptr;
-    Vec3 world = f.GetWorldPosition(mainCamera_);
-    platform::CircleCollider2D* hit = platform::physics2d::OverlapPoint({world.x, world.y});
+    return mainCamera_;
+}
+
+Dot* PlayerInputManager::DotOf(platform::CircleCollider2D* hit) {
     if (!hit || hit->gameObject()->Tag() != "Dot") return nullptr;
     return hit->gameObject()->GetComponent<Dot>();
 }
+
+Dot* PlayerInputManager::DotAt(platform::Vec2 world) { return DotOf(platform::physics2d::OverlapPoint(world)); }
 
 void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     if (f.startedOverGui) return;
@@ -70,7 +73,12 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     MazeManager* board = Board();
     if (!board || !board->IsPlaying()) return;
     finger = f.id;
-    Dot* dot = DotUnder(f);
+    const platform::Camera* camera = MainCamera();
+    Dot* dot = nullptr;
+    if (camera) {
+        fingerWorld_ = f.GetWorldPosition(camera).xy();
+        dot = DotAt(*fingerWorld_);
+    }
     if (!dot) {
         platform::log::Info("Click outside dot");
         return;
@@ -81,13 +89,8 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
         const model::Level* level = board->CurrentLevel();
         rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
     }
-    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
-    Vec3 position = dot->gameObject()->LocalPosition();
-    dot->PrepareTone(int(positions.size()));
-    dot->Set();
-    positions.push_back(position);
-    dots.push_back(dot);
-    board->SetPosition(position);
+    Offer(*board, dot);
+    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), *fingerWorld_);
 }
 
 void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
@@ -98,24 +101,59 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     }
     MazeManager* board = Board();
     if (!board || !board->IsPlaying() || positions.empty()) return;
-    Dot* dot = DotUnder(f);
-    if (!dot) return;
-    platform::log::Info(RowColumn(dot));
-    // Refusals (on the path, not a neighbour, a wall) are silent.
-    if (path.Extend(rules_.View(), CellOf(dot)) != model::Refusal::None) return;
+    const platform::Camera* camera = MainCamera();
+    if (!camera) return;
+    const platform::Vec2 to = f.GetWorldPosition(camera).xy();
+    const platform::Vec2 from = fingerWorld_ ? *fingerWorld_ : to;
+    fingerWorld_ = to;
+
+    // A fast finger can cross several cells between two frames. Each dot its way enters is
+    // offered to the rule in the order entered, as a slow drag would offer them frame by frame;
+    // the dot it ends on is offered once a frame, also when the finger rests there.
+    Dot* previous = DotAt(from);
+    Dot* offered = nullptr;
+    bool cued = false;
+    auto offer = [&](Dot* dot, bool entered) {
+        offered = dot;
+        platform::log::Info(RowColumn(dot));
+        const model::Refusal refusal = Offer(*board, dot);
+        // A refused step is shown where the finger arrives on a dot, once a frame; resting on the
+        // path's own last dot is no step at all.
+        if (refusal == model::Refusal::None || !entered || cued) return;
+        if (refusal == model::Refusal::OnPath && !dots.empty() && dots.back() == dot) return;
+        cued = true;
+        board->StepRefused(dot);
+    };
+    if (!(from == to))
+        for (platform::CircleCollider2D* hit : platform::physics2d::OverlapSegment(from, to)) {
+            Dot* dot = DotOf(hit);
+            if (!dot || dot == previous || dot == offered) continue;
+            offer(dot, true);
+            if (!board->IsPlaying() || positions.empty()) return;
+        }
+    if (Dot* dot = DotAt(to); dot && dot != offered) offer(dot, dot != previous);
+    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), to);
+}
+
+model::Refusal PlayerInputManager::Offer(MazeManager& board, Dot* dot) {
+    const model::Refusal refusal = path.Extend(rules_.View(), CellOf(dot));
+    if (refusal != model::Refusal::None) return refusal;
     Vec3 position = dot->gameObject()->LocalPosition();
     dot->PrepareTone(int(positions.size()));
     dot->Set();
     positions.push_back(position);
     dots.push_back(dot);
-    board->SetPosition(position);
+    board.SetPosition(position);
+    return refusal;
 }
 
 void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
     if (f.startedOverGui) return;
     finger.reset();
+    fingerWorld_.reset();
     ClearPath();
     MazeManager* board = Board();
+    if (board) board->HideLead();
     if (board && board->IsPlaying()) board->ResetMoves();
 }
 

@@ -11,9 +11,14 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 
+namespace platform {
+class CircleCollider2D;
+}
+
 namespace play {
 
 class Dot;
+class MazeManager;
 
 class PlayerInputManager : public platform::Behaviour<PlayerInputManager, platform::SingletonBehaviour<PlayerInputManager>> {
 public:
@@ -43,16 +48,23 @@ public:
 
 
 private:
-    // The dot under the finger through the main camera, or null.
-    Dot* DotUnder(const platform::Finger& finger);
+    // The main camera of this frame: looked up once per frame, not once per finger event.
+    const platform::Camera* MainCamera();
+    // The dot whose touch area holds the world point, or null.
+    static Dot* DotAt(platform::Vec2 world);
+    // The dot of a hit, or null when the hit is no dot.
+    static Dot* DotOf(platform::CircleCollider2D* hit);
+    // The step rule on the dot as the path's next one; taken when allowed, else the refusal.
+    model::Refusal Offer(MazeManager& board, Dot* dot);
     // Empties positions, dots and path together.
     void ClearPath();
     int tokens_[3] = {0, 0, 0};
     // The board the path is drawn on, taken from the level when a path starts.
     model::LevelBoard rules_;
-    // The main camera of this frame: looked up once per frame, not once per finger event.
     const platform::Camera* mainCamera_ = nullptr;
     uint64_t mainCameraFrame_ = 0;
+    // Where the tracked finger was at its last event, in world units.
+    std::optional<platform::Vec2> fingerWorld_;
 };
 
 }  // namespace play

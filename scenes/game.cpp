@@ -39,11 +39,27 @@ constexpr float kWallLength = 1.11f;
 constexpr float kTileSize = 0.9f;
 constexpr float kPathWidth = 0.24f;
 constexpr float kSolutionWidth = 0.12f;
+// The board's frame reaches this far past the outer cells' edges, with corners of this radius:
+// small enough that the corner tile's rounded corner stays inside it.
+constexpr float kBackdropMargin = 0.15f;
+constexpr float kBackdropCorner = 0.4f;
 // World draw layers.
 enum : int { kBackdropLayer = -1, kTileLayer = 0, kPathLayer = 1, kDotLayer = 2, kWallLayer = 3, kSolutionLayer = 4 };
 
+// Landscape screens: the bars stand beside the board, each this many reference pixels wide, and
+// what a finger hits grows, since reference pixels are smaller there (the portrait reference
+// screen fits the screen's height). Buttons are at least 112 reference pixels in portrait and 180
+// in landscape: 70 and 67 pixels on the smallest screen, 480 x 800 (and 800 x 480).
+constexpr float kSide = 420;
+constexpr float kLandscapeButton = 180;
+constexpr float kLandscapeScale = 1.65f;  // the exit panel
+
 const Color kTile = Color::Rgb(0x2e3858);
 const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
+const Color kRefusal = Color::Rgb(0xff8a80, 0.9f);
+// The line from the last dot to the finger: the path's colour, dimmed towards the board.
+const Color kLead = Color::Rgb(0x2f7f93);
+constexpr float kLeadWidth = 0.1f;
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
     static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
@@ -126,11 +142,28 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
     maze->totalLevelText = total;
 }
 
+// "5 × 5 · LEVEL 3 / 30" at the top of the screen, above the board and over the top bar, once
+// the level number has gone: the player always sees where they are.
+void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
+    auto* caption = ui::MakeLabel(scene, canvas, "LevelCaption", "",
+                                  {.anchor = {0.5f, 0}, .size = {420, 56}, .offset = {0, ui::kTopBarHeight * 0.5f},
+                                   .layer = 12},
+                                  ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
+    ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
+    // In the middle of the left-hand bar's place.
+    ui::OnLandscape(caption->gameObject(), ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}},
+                    1.1f);
+    caption->gameObject()->SetActive(false);
+    maze->caption = caption;
+}
+
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {580, 420}, 50);
     GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
+    panel->content = card->GetComponent<platform::UIRect>();
     Translate(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
                             ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true),
               "exit.title", "Quit?");
@@ -145,6 +178,7 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
                                       {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
                                       [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
     Translate(ui::ButtonLabel(cancel), "exit.stay", "Cancel");
+    // Its layout follows the screen even while hidden, so that it opens the right size.
     loader->exitPanel = panel;
 }
 
@@ -162,6 +196,8 @@ void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
                             ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
               "game.solved", "Solved!");
     ui::AddShowHide(g, {0, 40}, true, 0.3f);
+    // Beside the board, where the right-hand bar was.
+    ui::OnLandscape(g, ui::Place{.anchor = {1, 0.5f}, .size = {380, 112}, .offset = {-kSide / 2, 0}}, 1, {0, 40});
     g->SetActive(false);
     maze->winBanner = g;
 }
@@ -170,13 +206,17 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     GameObject* top = ui::MakeBar(scene, canvas, "TopBar", ui::Edge::Top, ui::kTopBarHeight);
     GameObject* bottom = ui::MakeBar(scene, canvas, "BottomBar", ui::Edge::Bottom, ui::kBottomBarHeight);
     constexpr float kButton = 112;
-    ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
-                       {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
-                       [loader] { loader->LoadPreviousScene(); });
+    constexpr Vec2 kBig{kLandscapeButton, kLandscapeButton};
+    GameObject* back = ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
+                                          {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
+                                          [loader] { loader->LoadPreviousScene(); })
+                           ->gameObject();
+    ui::OnLandscape(back, ui::Place{.anchor = {0.5f, 0}, .size = kBig, .offset = {0, 36}, .pivot = {0.5f, 0}}, kLandscapeButton / kButton);
     GameObject* sound = ui::MakeIconButton(scene, top, "SoundButton", platform::sprites::kIconSoundOn,
                                            {.anchor = {1, 0.5f}, .size = {kButton, kButton}, .offset = {-24, 0}, .pivot = {1, 0.5f}},
                                            nullptr)
                             ->gameObject();
+    ui::OnLandscape(sound, ui::Place{.anchor = {0.5f, 1}, .size = kBig, .offset = {0, -36}, .pivot = {0.5f, 1}}, kLandscapeButton / kButton);
     auto* toggle = sound->AddComponent<app::AudioManager>();
     toggle->image = ui::ButtonIcon(sound->GetComponent<platform::Button>());
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
@@ -185,32 +225,42 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
                                     [maze] { maze->ShowHelp(); });
     Translate(ui::ButtonLabel(help), "game.help", "Show solution");
+    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1);
     MakeLevelLabels(scene, top, maze);
+    MakeCaption(scene, canvas, maze);
 
     GameObject* bars = scene.CreateObject("Bars", canvas);
     auto* menu = bars->AddComponent<app::MenuActionButton>();
     menu->topBar = ui::AddShowHide(top, {0, -ui::kTopBarHeight}, true);
     menu->bottomBar = ui::AddShowHide(bottom, {0, ui::kBottomBarHeight}, true);
+    // On a landscape screen the bars stand on either side of the board, and slide out sideways.
+    ui::OnLandscape(top, ui::Place{.anchor = {0, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {0, 0.5f}}, 1.5f, {-kSide, 0});
+    ui::OnLandscape(bottom, ui::Place{.anchor = {1, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {1, 0.5f}}, 1, {kSide, 0});
     // The bars hide as soon as drawing starts; a player who has not found the swipe gets them
-    // back here. It sits under the bottom bar, which covers it while the bars are shown.
-    ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconHelp,
-                       {.anchor = {1, 1}, .size = {96, 96}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
-                       [menu] { menu->OnClick(); });
+    // back here. It is there only while they are hidden.
+    GameObject* handle = ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconShowControls,
+                                            {.anchor = {1, 1}, .size = {kButton, kButton}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
+                                            [menu] { menu->OnClick(); })
+                             ->gameObject();
+    ui::OnLandscape(handle, ui::Place{.anchor = {1, 1}, .size = kBig, .offset = {-36, -36}, .pivot = {1, 1}}, kLandscapeButton / kButton);
+    menu->handle = handle;
 }
 
 }  // namespace
 
-BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
+BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell) {
     BoardScene out;
     // Camera, framed to leave the bars (or the tutorial's text) free.
     platform::Camera* camera = ui::MakeCamera(scene);
     // The board's way to the application; the scene's parts that follow the board find it here.
-    GameObject* shellObject = scene.CreateObject("Shell");
-    auto* shell = shellObject->AddComponent<app::GameShell>();
+    if (!shell) shell = scene.CreateObject("Shell")->AddComponent<app::GameShell>();
     auto* framing = camera->gameObject()->AddComponent<play::BoardCamera>();
     framing->shell = shell;
     framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
     framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
+    framing->landscape = tutorial ? play::BoardCamera::Insets{.top = 40, .bottom = 40, .left = kTutorialLandscapeWidth + 60, .right = 20}
+                                  : play::BoardCamera::Insets{.top = 20, .bottom = 20, .left = kSide + 10, .right = kSide + 10};
+    out.framing = framing;
 
     // Backdrop, behind the board.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
@@ -238,6 +288,8 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     GameObject* container = scene.CreateObject("Container", out.board);
     auto* maze = container->AddComponent<play::MazeManager>();
     maze->shell = shell;
+    out.maze = maze;
+    out.loader = loader;
 
     if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
     MakeExitPanel(scene, out.canvas, loader);
@@ -248,6 +300,10 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     // Board parts: the backdrop before the container so it draws under the tiles of its layer.
     GameObject* backdrop = scene.CreateObject("Backdrop", out.board);
     maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, kBackdrop, kBackdropLayer);
+    // A fixed corner, whatever the board's size: a radius that grew with the board would cut off
+    // the corner tiles and the walls near them.
+    maze->backdrop->cornerRadius = kBackdropCorner;
+    maze->backdropMargin = kBackdropMargin;
     maze->dotTemplate = MakeDotTemplate(scene);
 
     GameObject* lineObject = scene.CreateObject("PlayerLine", out.board);
@@ -256,6 +312,18 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
     maze->line->width = kPathWidth;
     maze->line->color = colors::kPath;
     maze->line->layer = kPathLayer;
+
+    // A refused step: a soft coral ring around the dot, over the dots and under the walls.
+    GameObject* cue = scene.CreateObject("RefusalCue", out.board);
+    maze->refusalCue = AddPicture(cue, platform::Shape::Ring, {0.78f, 0.78f}, kRefusal, kDotLayer);
+    cue->SetActive(false);
+
+    GameObject* leadObject = scene.CreateObject("Lead", out.board);
+    maze->lead = leadObject->AddComponent<platform::Polyline>();
+    maze->lead->space = container;
+    maze->lead->width = kLeadWidth;
+    maze->lead->color = kLead;
+    maze->lead->layer = kPathLayer;
 
     GameObject* solutionObject = scene.CreateObject("Solution", out.board);
     maze->solution = solutionObject->AddComponent<platform::Polyline>();
@@ -270,6 +338,8 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial) {
 
     GameObject* win = scene.CreateObject("WinSound", out.board);
     maze->winSound = AddSound(win, platform::MakeWinChime(), 0.9f, app::AudioController::TYPE::SOUNDS);
+    GameObject* refusal = scene.CreateObject("RefusalSound", out.board);
+    maze->refusalSound = AddSound(refusal, platform::MakeRefusalTone(), 0.6f, app::AudioController::TYPE::SOUNDS);
 
     GameObject* input = scene.CreateObject("Input", out.board);
     input->AddComponent<play::PlayerInputManager>()->camera = camera;

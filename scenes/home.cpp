@@ -16,6 +16,7 @@
 #include "platform/localisation.h"
 #include "platform/sprites.h"
 #include "platform/synth.h"
+#include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -268,7 +269,7 @@ void BuildHome(Scene& scene) {
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     const app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
-    float footer = canContinue ? kFooterWithPlay : kFooterWithout;
+    float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     GridLayout grid = LayoutGrid(worlds.size(), footer);
     GameObject* column = ui::MakeRect(scene, canvas, "Column",
                                       {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
@@ -280,6 +281,7 @@ void BuildHome(Scene& scene) {
                            ui::kSmallFont, colors::kTextDim),
              "home.subtitle", "One line through every dot");
     MakeWorldGrid(scene, column, worlds, grid);
+    MakeModeButtons(scene, column, kHeaderHeight + grid.height);
     if (canContinue) MakePlayButton(scene, column, *application);
     MakeSoundToggle(scene, canvas);
 

@@ -1,3 +1,4 @@
+#include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -7,6 +8,9 @@ void RegisterGameScenes(platform::Engine& engine) {
     engine.RegisterScene("01_Home", BuildHome);
     engine.RegisterScene("02_Game", BuildGame);
     engine.RegisterScene("02a_Tutorial", BuildTutorial);
+    engine.RegisterScene(kEndlessMenuScene, BuildEndlessMenu);
+    engine.RegisterScene(kEndlessGameScene, BuildEndlessGame);
+    engine.RegisterScene(kDailyScene, BuildDaily);
 }
 
 void RegisterToolScenes(platform::Engine& engine) {

@@ -14,6 +14,9 @@ void BuildTutorial(platform::Scene& scene) {
                                             ui::colors::kBar, 32, false);
     platform::TextLabel* text =
         ui::MakeLabel(scene, card->gameObject(), "TutorialText", "", {.size = {-48, -32}}, ui::kBodyFont);
+    ui::OnLandscape(card->gameObject(),
+                    ui::Place{.anchor = {0, 0.5f}, .size = {kTutorialLandscapeWidth, 560}, .offset = {40, 0}, .pivot = {0, 0.5f}},
+                    1.4f);
     text->fallbackText = "Draw one line through every dot.";
     text->text = text->fallbackText;
     auto* manager = card->gameObject()->AddComponent<app::TutorialManager>();

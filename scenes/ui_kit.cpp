@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/screen.h"
+
 namespace scenes::ui {
 
 using platform::Button;
@@ -162,6 +164,93 @@ GameObject* FindChild(GameObject* root, const std::string& name) {
         if (GameObject* f = FindChild(c, name)) return f;
     }
     return nullptr;
+}
+
+bool IsLandscape() {
+    auto* screen = platform::Engine::Current().Service<platform::Screen>();
+    return screen && screen->Width() > screen->Height();
+}
+
+AspectLayout* OnLandscape(GameObject* element, std::optional<Place> place, float scale, Vec2 hideShift) {
+    auto* layout = element->AddComponent<AspectLayout>();
+    layout->landscape = place;
+    layout->scale = scale;
+    layout->landscapeHideShift = hideShift;
+    return layout;
+}
+
+void AspectLayout::Save(GameObject* g, bool root) {
+    if (!root && g->GetComponent<AspectLayout>()) return;
+    Saved s{g, {}, {}, 0, 0, {}};
+    if (auto* rect = g->GetComponent<UIRect>()) {
+        s.size = rect->size;
+        s.offset = rect->offset;
+    }
+    if (auto* label = g->GetComponent<TextLabel>()) s.font = label->fontSize;
+    if (auto* img = g->GetComponent<UIImage>()) s.corner = img->cornerRadius;
+    if (auto* anim = g->GetComponent<platform::Animator>()) {
+        for (const auto& [name, state] : anim->states) s.states[name] = state.offset;
+        // An animated element's pose at rest is its shown one, wherever it is now.
+        if (auto show = s.states.find("Show"); show != s.states.end()) s.offset = show->second;
+    }
+    saved_.push_back(std::move(s));
+    for (int i = 0; i < g->ChildCount(); ++i) Save(g->Child(i), false);
+}
+
+void AspectLayout::Start() {
+    if (auto* rect = gameObject()->GetComponent<UIRect>())
+        portrait_ = {rect->anchor, rect->size, rect->offset, rect->pivot, rect->layer};
+    Save(gameObject(), true);
+    LateUpdate();
+}
+
+void AspectLayout::LateUpdate() {
+    const int want = IsLandscape() ? 1 : 0;
+    if (want != applied_) Apply(want == 1);
+}
+
+void AspectLayout::Apply(bool toLandscape) {
+    applied_ = toLandscape ? 1 : 0;
+    const float k = toLandscape ? scale : 1;
+    for (size_t i = 0; i < saved_.size(); ++i) {
+        const Saved& s = saved_[i];
+        const bool root = i == 0;
+        auto* rect = s.object->GetComponent<UIRect>();
+        auto* anim = s.object->GetComponent<platform::Animator>();
+        Vec2 show = s.offset * k;
+        Vec2 hideShift{};
+        if (auto h = s.states.find("Hide"), sh = s.states.find("Show"); h != s.states.end() && sh != s.states.end())
+            hideShift = (h->second - sh->second) * k;
+        if (rect) {
+            if (root && toLandscape && landscape) {
+                rect->anchor = landscape->anchor;
+                rect->pivot = landscape->pivot;
+                rect->size = landscape->size;
+                show = landscape->offset;
+                hideShift = landscapeHideShift;
+            } else {
+                if (root) {
+                    rect->anchor = portrait_.anchor;
+                    rect->pivot = portrait_.pivot;
+                }
+                rect->size = s.size * k;
+            }
+        }
+        if (auto* label = s.object->GetComponent<TextLabel>()) label->fontSize = s.font * k;
+        if (auto* img = s.object->GetComponent<UIImage>()) img->cornerRadius = s.corner * k;
+        if (anim && anim->states.count("Show") && anim->states.count("Hide")) {
+            anim->states["Show"].offset = show;
+            anim->states["Hide"].offset = show + hideShift;
+            if (anim->Animating()) {
+                anim->SetTrigger(anim->CurrentState());  // on towards the new pose
+            } else if (rect) {
+                const bool hidden = anim->CurrentState().empty() ? rect->alpha <= 0 : anim->CurrentState() == "Hide";
+                rect->offset = hidden ? show + hideShift : show;
+            }
+        } else if (rect) {
+            rect->offset = show;
+        }
+    }
 }
 
 }  // namespace scenes::ui

@@ -15,6 +15,9 @@
 //   ui::MakeTextButton(scene, canvas, "Play", "Play", {.anchor = {0.5f, 0.6f}, .size = {420, 120}},
 //                      [] { ... });
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -133,6 +136,43 @@ platform::Animator* AddShowHide(platform::GameObject* element, platform::Vec2 hi
 platform::GameObject* MakeModal(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
                                 platform::Vec2 cardSize, int layer = 50);
 platform::GameObject* ModalCard(platform::GameObject* modal);
+
+// Lays an element out again when the screen turns between portrait and landscape: on a landscape
+// screen it takes the `landscape` place (when given) and its Show/Hide animation the landscape
+// shift, and sizes, offsets, fonts and corners of it and everything below it are multiplied by
+// `scale` (an element below with a layout of its own follows that one instead). Reference pixels
+// are those of the portrait screen, so a landscape screen shows them smaller: `scale` keeps what
+// a finger must hit large enough.
+class AspectLayout : public platform::Behaviour<AspectLayout> {
+public:
+    std::optional<Place> landscape;
+    platform::Vec2 landscapeHideShift{0, 0};
+    float scale = 1;
+
+    void Start() override;
+    void LateUpdate() override;
+    bool Landscape() const { return applied_ == 1; }
+
+private:
+    struct Saved {
+        platform::GameObject* object;
+        platform::Vec2 size, offset;
+        float font = 0, corner = 0;
+        std::map<std::string, platform::Vec2> states;
+    };
+    void Save(platform::GameObject* g, bool root);
+    void Apply(bool landscape);
+    std::vector<Saved> saved_;
+    Place portrait_;
+    int applied_ = -1;  // -1 none yet, 0 portrait, 1 landscape
+};
+
+// Adds an AspectLayout to the element.
+AspectLayout* OnLandscape(platform::GameObject* element, std::optional<Place> place, float scale,
+                          platform::Vec2 hideShift = {0, 0});
+
+// Whether the screen is wider than it is high.
+bool IsLandscape();
 
 // The first object of that name below root (depth first), or null.
 platform::GameObject* FindChild(platform::GameObject* root, const std::string& name);

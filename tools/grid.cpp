@@ -25,9 +25,11 @@ int64_t Grid::InteriorEdges(int width, int height) {
 Grid::Grid(int width, int height, int wallCount) : Grid(width, height, wallCount, SharedRandom()) {}
 
 Grid::Grid(int width, int height, int wallCount, std::mt19937& random)
-    : width_(width), height_(height), wallCount_(wallCount) {
+    : Grid(width, height, DrawWalls(width, height, wallCount, random)) {}
+
+Grid::Grid(int width, int height, const std::vector<uint8_t>& walls) : width_(width), height_(height), wallCount_(0) {
     cells_.assign(size_t(std::max(height_, 0)), std::vector<model::CellPtr>(size_t(std::max(width_, 0))));
-    fillCells(wallCount_, random);
+    fillCells(walls);
     fillNeighbors();
 }
 
@@ -54,48 +56,62 @@ Grid::Grid(int width, int height, const std::vector<model::CellPtr>& cells)
     fillNeighbors();
 }
 
-void Grid::fillCells(int wallNumber, std::mt19937& random) {
+std::vector<uint8_t> Grid::DrawWalls(int width, int height, int wallCount, std::mt19937& random) {
+    std::vector<uint8_t> walls(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+    if (wallCount <= 0) return walls;
+    auto at = [&](int r, int c) -> uint8_t& { return walls[size_t(r) * size_t(width) + size_t(c)]; };
+    auto put = [&](int r, int c, int side) { at(r, c) = uint8_t(at(r, c) | (1u << side)); };
+    int placed = 0;
+    while (placed < wallCount) {
+        int r = Draw(random, height);
+        int c = Draw(random, width);
+        int side = Draw(random, 4);
+        if ((at(r, c) >> side) & 1u) continue;
+        switch (side) {
+            case model::kTop:
+                if (r == 0) continue;
+                put(r, c, model::kTop);
+                put(r - 1, c, model::kBottom);
+                break;
+            case model::kRight:
+                if (c == width - 1) continue;
+                put(r, c, model::kRight);
+                put(r, c + 1, model::kLeft);
+                break;
+            case model::kBottom:
+                if (r == height - 1) continue;
+                put(r, c, model::kBottom);
+                put(r + 1, c, model::kTop);
+                break;
+            default:
+                if (c == 0) continue;
+                put(r, c, model::kLeft);
+                put(r, c - 1, model::kRight);
+                break;
+        }
+        ++placed;
+    }
+    return walls;
+}
+
+void Grid::fillCells(const std::vector<uint8_t>& walls) {
+    const bool given = walls.size() == size_t(std::max(width_, 0)) * size_t(std::max(height_, 0));
+    int flags = 0;
     for (int r = 0; r < height_; ++r) {
         for (int c = 0; c < width_; ++c) {
             auto cell = std::make_shared<model::Cell>();
             cell->SetRow(r);
             cell->SetColumn(c);
+            const uint8_t m = given ? walls[size_t(r) * size_t(width_) + size_t(c)] : 0;
+            for (int side = 0; side < 4; ++side)
+                if ((m >> side) & 1u) {
+                    cell->Wall()[size_t(side)] = true;
+                    ++flags;
+                }
             cells_[size_t(r)][size_t(c)] = std::move(cell);
         }
     }
-    if (wallNumber <= 0) return;
-    auto at = [this](int r, int c) -> model::Cell& { return *cells_[size_t(r)][size_t(c)]; };
-    int placed = 0;
-    while (placed < wallNumber) {
-        int r = Draw(random, height_);
-        int c = Draw(random, width_);
-        int side = Draw(random, 4);
-        model::Cell& cell = at(r, c);
-        if (cell.HasWall(side)) continue;
-        switch (side) {
-            case model::kTop:
-                if (r == 0) continue;
-                cell.Wall()[model::kTop] = true;
-                at(r - 1, c).Wall()[model::kBottom] = true;
-                break;
-            case model::kRight:
-                if (c == width_ - 1) continue;
-                cell.Wall()[model::kRight] = true;
-                at(r, c + 1).Wall()[model::kLeft] = true;
-                break;
-            case model::kBottom:
-                if (r == height_ - 1) continue;
-                cell.Wall()[model::kBottom] = true;
-                at(r + 1, c).Wall()[model::kTop] = true;
-                break;
-            default:
-                if (c == 0) continue;
-                cell.Wall()[model::kLeft] = true;
-                at(r, c - 1).Wall()[model::kRight] = true;
-                break;
-        }
-        ++placed;
-    }
+    wallCount_ = flags / 2;  // each wall is flagged on its two cells
 }
 
 std::vector<uint8_t> Grid::WallBits() const {

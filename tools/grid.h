@@ -22,6 +22,12 @@ public:
     // A board with exactly the walls of these cells' flags (row-major, width x height cells; each
     // wall flagged on both sides). For tools that solve a level that already exists.
     Grid(int width, int height, const std::vector<model::CellPtr>& cells);
+    // A board with these walls (WallBits' form, mirrored on both cells), e.g. from DrawWalls.
+    Grid(int width, int height, const std::vector<uint8_t>& walls);
+
+    // The walls the random constructor places, drawn from `random` exactly as it draws them, as
+    // WallBits: a run can draw boards in order and build them elsewhere.
+    static std::vector<uint8_t> DrawWalls(int width, int height, int wallCount, std::mt19937& random);
 
     // cells[row][column].
     const Rows& Cells() const { return cells_; }
@@ -40,7 +46,7 @@ public:
     static int64_t InteriorEdges(int width, int height);
 
 private:
-    void fillCells(int wallNumber, std::mt19937& random);
+    void fillCells(const std::vector<uint8_t>& walls);
     void fillNeighbors();
 
     Rows cells_;

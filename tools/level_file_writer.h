@@ -20,4 +20,13 @@ using WriteText = std::function<std::string(const std::string& path, const std::
 
 LevelFileWrite WriteLevelFile(const std::string& path, const model::World& world, const WriteText& write);
 
+// "dir/5x5-4_{n}.json" for "dir/5x5-4.json": the names tried, from n = 2, when a name is taken.
+std::string NumberedName(const std::string& path, int n);
+
+// Writes the world under path or, when anything of that name exists (a file, a link, even a
+// broken one, a folder), under the first free NumberedName; never replaces anything, also when
+// another program takes the name meanwhile. The file appears whole or not at all. `path` of the
+// result is the name written.
+LevelFileWrite WriteLevelFileKeeping(const std::string& path, const model::World& world);
+
 }  // namespace tools

@@ -1,6 +1,9 @@
 #include "tools/solver_bridge.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 
 namespace tools {
 
@@ -24,7 +27,38 @@ solver::Board BoardOf(const model::Level& level) {
     return board;
 }
 
-std::string SolverLimit(int width, int height, solver::Method method) {
+size_t DefaultMaxMemory() {
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return size_t{4} << 30;
+    return size_t(pages) * size_t(page) / 2;
+}
+
+std::optional<size_t> ParseBytes(const std::string& text) {
+    size_t i = 0;
+    unsigned long long value = 0;
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (value > (~0ull - 9) / 10) return std::nullopt;
+        value = value * 10 + unsigned(text[i] - '0');
+    }
+    int shift = 0;
+    if (i < text.size()) {
+        switch (std::toupper(static_cast<unsigned char>(text[i]))) {
+            case 'K': shift = 10; break;
+            case 'M': shift = 20; break;
+            case 'G': shift = 30; break;
+            case 'T': shift = 40; break;
+            default: return std::nullopt;
+        }
+        ++i;
+        if (i < text.size() && (text[i] == 'B' || text[i] == 'b')) ++i;
+        if (i != text.size()) return std::nullopt;
+    }
+    if (value == 0 || value > (~0ull >> shift)) return std::nullopt;
+    return size_t(value << shift);
+}
+
+std::string SolverLimit(int width, int height, solver::Method method, size_t maxMemory) {
     if (width < 1 || height < 1)
         return "the board must be at least 1 x 1, not " + std::to_string(width) + " x " + std::to_string(height);
     int64_t cells = int64_t(width) * height;
@@ -37,9 +71,15 @@ std::string SolverLimit(int width, int height, solver::Method method) {
             break;
         case solver::Method::Frontier:
         case solver::Method::Auto:
-            if (shorter > 15)
-                return "the solver takes boards whose shorter side is at most 15 cells, not " +
-                       std::to_string(width) + " x " + std::to_string(height);
+            if (method == solver::Method::Auto && cells <= 12) break;  // Auto enumerates these
+            if (shorter > solver::kFrontierMaxWidth)
+                return "the solver takes boards whose shorter side is at most " +
+                       std::to_string(solver::kFrontierMaxWidth) + " cells, not " + std::to_string(width) +
+                       " x " + std::to_string(height);
+            if (double need = solver::EstimateFrontierBytes(width, height); need > double(maxMemory))
+                return "a " + std::to_string(width) + " x " + std::to_string(height) + " board needs about " +
+                       std::to_string(int64_t(need / double(1 << 20))) + " MiB, more than the memory limit of " +
+                       std::to_string(maxMemory >> 20) + " MiB";
             break;
     }
     return "";
@@ -67,6 +107,14 @@ bool FitsLevelFile(uint64_t directedCount) { return directedCount / 2 <= uint64_
 
 int StoredSolutions(uint64_t directedCount) {
     return FitsLevelFile(directedCount) ? int(directedCount / 2) : kMaxStoredSolutions;
+}
+
+bool FitsLevelFile(const solver::Count& directedCount) {
+    return directedCount.FitsIn64() && FitsLevelFile(directedCount.Saturated64());
+}
+
+int StoredSolutions(const solver::Count& directedCount) {
+    return FitsLevelFile(directedCount) ? StoredSolutions(directedCount.Saturated64()) : kMaxStoredSolutions;
 }
 
 }  // namespace tools

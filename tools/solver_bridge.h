@@ -14,8 +14,14 @@ solver::Board BoardOf(const Grid& grid);
 // The level's walls; cells outside the board are ignored, a flag on either cell closes an edge.
 solver::Board BoardOf(const model::Level& level);
 
-// "" when the method can solve a board of that size, else why not.
-std::string SolverLimit(int width, int height, solver::Method method);
+// Half the machine's memory: the frontier solver's default limit.
+size_t DefaultMaxMemory();
+// "" when the method can solve a board of that size within `maxMemory` bytes (as far as can be
+// told before solving: the frontier's state tables are held to the limit while it runs), else
+// why not.
+std::string SolverLimit(int width, int height, solver::Method method, size_t maxMemory = DefaultMaxMemory());
+// A size in bytes: a number with an optional K, M, G or T (powers of 1024); nullopt when bad.
+std::optional<size_t> ParseBytes(const std::string& text);
 
 // "enumerate", "frontier", "auto".
 const char* MethodName(solver::Method method);
@@ -27,5 +33,7 @@ inline constexpr int kMaxStoredSolutions = 2147483647;
 int64_t UndirectedCount(uint64_t directedCount);
 bool FitsLevelFile(uint64_t directedCount);
 int StoredSolutions(uint64_t directedCount);
+bool FitsLevelFile(const solver::Count& directedCount);
+int StoredSolutions(const solver::Count& directedCount);
 
 }  // namespace tools

@@ -29,14 +29,36 @@ struct Current {
 };
 thread_local Current t_current;
 
+// The coroutine RunChain resumes next, and whether a RunChain loop is on the stack.
+thread_local std::coroutine_handle<> t_next;
+thread_local int t_chains = 0;
+
 TaskScheduler::Record* CurrentRecord(const char* what) {
     if (!t_current.record) platform::log::Error(std::string("Frame task awaited outside the scheduler: ") + what);
     return t_current.record;
 }
 }  // namespace
 
-std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
-    if (auto next = h.promise().continuation) return next;
+void Task::ResumeNext(std::coroutine_handle<> h) noexcept {
+    if (t_chains > 0) t_next = h;
+    else RunChain(h);
+}
+
+void Task::RunChain(std::coroutine_handle<> h) {
+    // A chain started from inside another (a task starting a task) runs to its wait first.
+    auto saved = std::exchange(t_next, {});
+    ++t_chains;
+    h.resume();
+    while (auto next = std::exchange(t_next, {})) next.resume();
+    --t_chains;
+    t_next = saved;
+}
+
+void Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+    if (auto next = h.promise().continuation) {
+        ResumeNext(next);
+        return;
+    }
     // The root task has ended.
     if (t_current.record) {
         if (h.promise().exception) {
@@ -50,7 +72,6 @@ std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
         }
         t_current.record->finished = true;
     }
-    return std::noop_coroutine();
 }
 
 void NextFrameAwaiter::await_suspend(std::coroutine_handle<> h) const {
@@ -87,7 +108,7 @@ void TaskScheduler::Resume(Record& record, std::coroutine_handle<> handle, doubl
     t_current = {&record, now, frame};
     record.wait = Record::Wait::None;
     record.running = true;
-    handle.resume();
+    Task::RunChain(handle);
     record.running = false;
     t_current = saved;
     if (record.root.Done()) record.finished = true;

@@ -7,6 +7,11 @@
 //
 // A task belongs to the component that started it; it ends with that component, when the
 // component's object becomes inactive, with StopAllTasks(), and with the component's scene.
+//
+// A nested task and the task awaiting it hand over to each other through a small loop
+// (RunChain) rather than by symmetric transfer: symmetric transfer is a tail call, and
+// WebAssembly without its tail-call extension has none, so the stack would grow with every
+// hand-over there.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -26,7 +31,7 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
@@ -54,6 +59,11 @@ public:
     Task& operator=(const Task&) = delete;
     ~Task() { Reset(); }
 
+    // Resumes `h` once the running coroutine has suspended (at once when none is running),
+    // then whatever that one hands over to, until the chain waits.
+    static void ResumeNext(std::coroutine_handle<> h) noexcept;
+    static void RunChain(std::coroutine_handle<> h);
+
     bool Valid() const { return bool(handle_); }
     bool Done() const { return !handle_ || handle_.done(); }
     Handle RawHandle() const { return handle_; }
@@ -62,9 +72,9 @@ public:
     struct Awaiter {
         Handle inner;
         bool await_ready() const noexcept { return !inner || inner.done(); }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer) noexcept {
+        void await_suspend(std::coroutine_handle<> outer) noexcept {
             inner.promise().continuation = outer;
-            return inner;
+            ResumeNext(inner);
         }
         void await_resume() const {
             if (inner && inner.promise().exception) std::rethrow_exception(inner.promise().exception);

@@ -117,7 +117,7 @@ void DrawList::Emit(const Item& item, const View* view, float uiScale) {
             case platform::Shape::RoundedRect:
                 cmd.op = DrawOp::Mask;
                 cmd.mask = Mask::RoundedRect;
-                cmd.param = 0.25f * small;
+                cmd.param = p->cornerRadius >= 0 ? std::min(p->cornerRadius * ppu, 0.5f * small) : 0.25f * small;
                 break;
             case platform::Shape::Sprite:
                 if (p->sprite.empty()) return;

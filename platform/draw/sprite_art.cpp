@@ -129,6 +129,11 @@ const std::unordered_map<std::string, IconFn>& Icons() {
              return Cut(Union(body, shackle), hole);
          }},
         {platform::sprites::kIconStar, Star},
+        {platform::sprites::kIconShowControls,
+         [](V p) {
+             return Union(Capsule(p, {0.27f, 0.3f}, {0.73f, 0.3f}, kStroke),
+                          Union(Capsule(p, {0.27f, 0.5f}, {0.73f, 0.5f}, kStroke), Capsule(p, {0.27f, 0.7f}, {0.73f, 0.7f}, kStroke)));
+         }},
     };
     return icons;
 }

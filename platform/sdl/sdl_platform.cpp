@@ -1,10 +1,17 @@
 #include "platform/sdl/sdl_platform.h"
 
+// The browser build has no Dear ImGui (no tools there).
+#ifndef __EMSCRIPTEN__
+#define DOTPATH_WITH_IMGUI 1
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#endif
 #include <time.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/graphics.h"
 #include "platform/pref_folder.h"
+#include "platform/sdl/browser.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/png_writer.h"
 
@@ -35,6 +43,9 @@ const double kLoadSeconds = [] {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }();
 double MsSinceProcessStart() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now();  // since the page's navigation began
+#else
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     double now = double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9, start = kLoadSeconds;
@@ -50,11 +61,18 @@ double MsSinceProcessStart() {
         }
     }
     return (now - start) * 1000.0;
+#endif
 }
 
 class SdlSystem : public platform::System {
 public:
-    bool OpenUrl(const std::string& url) override { return platform::IsWebAddress(url) && SDL_OpenURL(url.c_str()) == 0; }
+    bool OpenUrl(const std::string& url) override {
+#ifdef __EMSCRIPTEN__
+        return platform::IsWebAddress(url) && browser::OpenInNewTab(url);
+#else
+        return platform::IsWebAddress(url) && SDL_OpenURL(url.c_str()) == 0;
+#endif
+    }
 };
 
 bool KeyOf(SDL_Keycode code, platform::Key& key) {
@@ -170,6 +188,10 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
     sdlStarted_ = true;
 
     int w = config.width, h = config.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page; SDL follows the page's size and pixel ratio from here on.
+    browser::ViewportSize(w, h);
+#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     bool virtualDisplay = driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen");
     SDL_Rect usable;
@@ -201,7 +223,12 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
 
     services_.audio = MixerAudio::Open();
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::string prefDir = options.prefDir.empty() ? DefaultPrefDir() : options.prefDir;
+    std::string prefDir = options.prefDir;
+#ifdef __EMSCRIPTEN__
+    if (prefDir.empty()) prefDir = browser::kPrefDir;
+#endif
+    if (prefDir.empty()) prefDir = DefaultPrefDir();
+    prefDir_ = prefDir;
     services_.data = std::make_unique<platform::DataFolder>(dataDir, &ReadWithSdl);
     services_.OpenFolders(dataDir, prefDir);
     // The system's own language list (on a phone the user's settings) decides the texts.
@@ -220,6 +247,7 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
     if (!regular.found) log::Error("No font, text will not show: " + regular.error);
     drawer_->SetFonts(regular.found ? regular.text : "", bold.found ? bold.text : "");
 
+#ifdef DOTPATH_WITH_IMGUI
     if (imguiFrame) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
@@ -229,6 +257,7 @@ bool SdlPlatform::Init(const platform::Options& options, const WindowConfig& con
         ImGui_ImplSDLRenderer_Init(renderer_);
         imgui_ = true;
     }
+#endif
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -256,7 +285,9 @@ int SdlPlatform::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create)
 void SdlPlatform::ReleaseFinger(int slot) { fingers_[size_t(slot)].used = false; }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
+#ifdef DOTPATH_WITH_IMGUI
     if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+#endif
     const double now = double(SDL_GetPerformanceCounter() - lastCounter_) / double(SDL_GetPerformanceFrequency()) + now_;
     auto& touch = services_.touch;
     const float sw = float(services_.screen.Width()), sh = float(services_.screen.Height());
@@ -277,7 +308,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN: {
             lastInput_ = now;
+#ifdef DOTPATH_WITH_IMGUI
             if (imgui_ && ImGui::GetIO().WantCaptureMouse) break;
+#endif
             int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, true);
             touch.TouchBegan(id, {e.tfinger.x * sw, e.tfinger.y * sh});
             break;
@@ -299,7 +332,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             lastInput_ = now;
             platform::Key key;
             if (e.key.repeat || !KeyOf(e.key.keysym.sym, key)) break;
+#ifdef DOTPATH_WITH_IMGUI
             if (imgui_ && ImGui::GetIO().WantTextInput) break;
+#endif
             if (e.type == SDL_KEYDOWN) services_.keyboard.Press(key);
             else services_.keyboard.Release(key);
             break;
@@ -328,6 +363,9 @@ bool SdlPlatform::AnyAnimating() const {
 }
 
 uint64_t SdlPlatform::ImGuiHash() const {
+#ifndef DOTPATH_WITH_IMGUI
+    return 0;
+#else
     const ImDrawData* d = ImGui::GetDrawData();
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* p, size_t n) {
@@ -341,12 +379,16 @@ uint64_t SdlPlatform::ImGuiHash() const {
         mix(l->IdxBuffer.Data, size_t(l->IdxBuffer.Size) * sizeof(ImDrawIdx));
     }
     return h;
+#endif
 }
 
 bool SdlPlatform::RunFrame() {
     if (shutDown_ || !renderer_) return false;
     SDL_Event e;
+#ifndef __EMSCRIPTEN__
+    // In a browser the page's animation frames pace the loop; nothing may block.
     if (idle_ && SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
+#endif
     while (SDL_PollEvent(&e)) HandleEvent(e);
 
     const uint64_t counter = SDL_GetPerformanceCounter();
@@ -362,6 +404,7 @@ bool SdlPlatform::RunFrame() {
     engine_.Tick(dt);
     if (options_.seconds > 0 && engine_.GetTime().unscaledTime >= options_.seconds) engine_.RequestQuit();
 
+#ifdef DOTPATH_WITH_IMGUI
     if (imgui_) {
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -372,6 +415,7 @@ bool SdlPlatform::RunFrame() {
         imguiFrame();
         ImGui::Render();
     }
+#endif
 
     list_.Build(engine_, services_.screen);
     uint64_t hash = list_.Hash() ^ (imgui_ ? ImGuiHash() * 0x9e3779b97f4a7c15ull : 0);
@@ -386,19 +430,28 @@ bool SdlPlatform::RunFrame() {
             firstFrameMs_ = MsSinceProcessStart();
             log::Info("First frame drawn, ms after start: " + std::to_string(int(std::lround(firstFrameMs_))));
         }
+#ifdef __EMSCRIPTEN__
+        browser::FrameDrawn();
+#endif
     }
+#ifdef __EMSCRIPTEN__
+    browser::SyncSettings(prefDir_);
+#endif
 
     idle_ = allowIdle && now_ - lastInput_ > 1.0 && now_ - lastChange_ > 1.0 && !AnyAnimating();
+#ifndef __EMSCRIPTEN__
     if (!idle_) {
         // Where vsync does not hold (virtual displays), sleep out the rest of the frame.
         double spent = double(SDL_GetPerformanceCounter() - counter) / freq, period = 1.0 / refreshHz_;
         if (spent < period * 0.8) SDL_Delay(Uint32((period - spent) * 1000));
     }
+#endif
     return !engine_.QuitRequested();
 }
 
 void SdlPlatform::Render() {
     drawer_->Draw(list_);
+#ifdef DOTPATH_WITH_IMGUI
     if (imgui_ && ImGui::GetDrawData()) {
         // ImGui works in window coordinates; the renderer's output may have more pixels.
         int ww = 0, wh = 0, ow = services_.screen.Width(), oh = services_.screen.Height();
@@ -407,6 +460,7 @@ void SdlPlatform::Render() {
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_RenderSetScale(renderer_, 1, 1);
     }
+#endif
 }
 
 void SdlPlatform::DrawFrame(bool present) {
@@ -443,12 +497,14 @@ void SdlPlatform::Shutdown() {
     if (renderer_ && !options_.screenshot.empty() && SaveScreenshot(options_.screenshot))
         log::Info("Screenshot saved: " + options_.screenshot);
     services_.Shutdown();
+#ifdef DOTPATH_WITH_IMGUI
     if (imgui_) {
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         imgui_ = false;
     }
+#endif
     drawer_.reset();
     if (auto* mixer = dynamic_cast<MixerAudio*>(services_.audio.get())) mixer->Close();
     if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -103,6 +103,7 @@ private:
     platform::Engine& engine_;
     platform::Services services_;
     platform::Options options_;
+    std::string prefDir_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> drawer_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ public:
         stage = 1;
         co_await Inner();
         stage = 20;
+    }
+    int hops = 0;
+    std::string caught;
+    Task Quick() {
+        ++hops;
+        co_return;
+    }
+    Task Many(int count) {
+        for (int i = 0; i < count; ++i) co_await Quick();
+        stage = 30;
+    }
+    Task Throws() {
+        co_await NextFrame();
+        throw std::runtime_error("inner failed");
+    }
+    Task Catches() {
+        try {
+            co_await Throws();
+        } catch (const std::exception& e) {
+            caught = e.what();
+        }
     }
 };
 
@@ -196,6 +218,23 @@ TEST_F(Fixture, TasksWaitNestAndEndWithTheirOwner) {
     host.Step();
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(host.Engine().ActiveScene()->Name(), "T");
+    EXPECT_EQ(host.Engine().Tasks().Count(), 0);
+}
+
+// Each hand-over between a task and a nested one must not deepen the stack: a million of them
+// in one frame would overflow it otherwise.
+TEST_F(Fixture, NestedTasksHandOverWithoutGrowingTheStackAndPassTheirExceptions) {
+    host.Engine().RegisterScene("S", [](Scene& s) { s.CreateObject("a")->AddComponent<TaskRunner>(); });
+    host.Load("S");
+    host.Step();
+    auto* r = host.Engine().FindObjectsOfType<TaskRunner>().at(0);
+    r->StartTask(r->Many(1000000));
+    EXPECT_EQ(r->hops, 1000000);
+    EXPECT_EQ(r->stage, 30);
+    r->StartTask(r->Catches());
+    host.Step();
+    host.Step();
+    EXPECT_EQ(r->caught, "inner failed");
     EXPECT_EQ(host.Engine().Tasks().Count(), 0);
 }
 

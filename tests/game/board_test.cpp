@@ -1,5 +1,9 @@
 // Laying out the board: geometry, wall pieces, level labels, bars, help, and boards that cannot be
 // laid out as stored.
+#include <algorithm>
+#include <cmath>
+
+#include "app/popup_panel.h"
 #include "game_fixture.h"
 
 namespace gametest {
@@ -24,6 +28,119 @@ TEST_F(GameTest, BoardGeometryCentresTheBoardAndPutsEachDotOnItsCell) {
         // The board's centre is the origin.
         Vec3 corner = DotAt(c.h - 1, c.w - 1)->gameObject()->WorldPosition();
         EXPECT_EQ(DotAt(0, 0)->gameObject()->WorldPosition() + corner, (Vec3{0, 0, 0}));
+    }
+}
+
+// Every inner edge walled, flagged on both cells.
+model::Level WalledLevel(int w, int h) {
+    std::vector<Wall> walls;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if (c + 1 < w) walls.insert(walls.end(), {{r, c, 1}, {r, c + 1, 3}});
+            if (r + 1 < h) walls.insert(walls.end(), {{r, c, 2}, {r + 1, c, 0}});
+        }
+    return MakeLevel(w, h, walls);
+}
+
+void CollectPictures(platform::GameObject* g, std::vector<platform::Picture*>& out) {
+    if (!g->ActiveInHierarchy()) return;
+    if (auto* p = g->GetComponent<platform::Picture>()) out.push_back(p);
+    for (int i = 0; i < g->ChildCount(); ++i) CollectPictures(g->Child(i), out);
+}
+
+// Whether a point lies in a rounded rectangle (centre, size, corner radius).
+bool InRoundedRect(platform::Vec2 p, platform::Vec2 centre, platform::Vec2 size, float radius) {
+    float qx = std::fabs(p.x - centre.x) - (size.x * 0.5f - radius);
+    float qy = std::fabs(p.y - centre.y) - (size.y * 0.5f - radius);
+    if (qx > radius + 1e-4f || qy > radius + 1e-4f) return false;
+    qx = std::max(qx, 0.0f);
+    qy = std::max(qy, 0.0f);
+    return qx * qx + qy * qy <= radius * radius + 1e-4f;
+}
+
+TEST_F(GameTest, TheBoardsFrameHoldsEveryTileAndWallAtEverySize) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {6, 6}, {8, 8}, {10, 10}, {4, 9}, {9, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Play(WorldOf({WalledLevel(w, h)}));
+        const platform::Picture* frame = Maze().backdrop;
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GE(frame->cornerRadius, 0);
+        const platform::Vec2 centre = frame->gameObject()->WorldPosition().xy();
+        std::vector<platform::Picture*> pictures;
+        CollectPictures(Maze().gameObject(), pictures);
+        ASSERT_GT(pictures.size(), size_t(w * h));
+        for (const platform::Picture* p : pictures) {
+            const platform::Vec2 at = p->gameObject()->WorldPosition().xy();
+            // A rounded piece's corners lie inside its bounding box, along the diagonal.
+            const float r = p->shape == platform::Shape::RoundedRect ? 0.25f * std::min(p->size.x, p->size.y) : 0;
+            const float inset = r * (1 - std::sqrt(0.5f));
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    const platform::Vec2 corner{at.x + sx * (p->size.x * 0.5f - inset), at.y + sy * (p->size.y * 0.5f - inset)};
+                    EXPECT_TRUE(InRoundedRect(corner, centre, frame->size, frame->cornerRadius))
+                        << p->gameObject()->Name() << " at " << at.x << "," << at.y;
+                }
+        }
+    }
+}
+
+bool Overlap(const platform::UIRect::Rect& a, const platform::UIRect::Rect& b) {
+    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+}
+
+TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
+    using Rect = platform::UIRect::Rect;
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Platform().Services().screen.SetSize(w, h);
+        Play(WorldOf({OpenLevel(8, 8), OpenLevel(8, 8)}));
+        host.StepSeconds(0.5);
+        auto rectOf = [&](const std::string& name) { return Find(name)->GetComponent<platform::UIRect>()->ScreenRect(); };
+        auto onScreen = [&](const Rect& r) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; };
+        // The board's frame, in pixels.
+        const platform::Picture* frame = Maze().backdrop;
+        const platform::Vec2 c = frame->gameObject()->WorldPosition().xy();
+        const platform::Vec2 a = Platform().WorldToScreen({c.x - frame->size.x / 2, c.y + frame->size.y / 2});
+        const platform::Vec2 b = Platform().WorldToScreen({c.x + frame->size.x / 2, c.y - frame->size.y / 2});
+        const Rect board{a.x, a.y, b.x - a.x, b.y - a.y};
+        EXPECT_TRUE(onScreen(board));
+        // A finger still finds each dot: cells at least 44 pixels apart.
+        EXPECT_GE(board.w / (8 + 0.3f), 44.0f);
+
+        std::vector<std::pair<std::string, Rect>> items;
+        for (auto* button : Engine().FindObjectsOfType<platform::Button>()) {
+            const Rect r = button->gameObject()->GetComponent<platform::UIRect>()->ScreenRect();
+            EXPECT_GE(std::min(r.w, r.h), 66.0f) << button->gameObject()->Name();
+            items.push_back({button->gameObject()->Name(), r});
+        }
+        EXPECT_EQ(items.size(), 3u);  // back, sound, help (the handle is away while the bars show)
+        for (const char* bar : {"TopBar", "BottomBar"}) {
+            EXPECT_TRUE(onScreen(rectOf(bar))) << bar;
+            EXPECT_FALSE(Overlap(rectOf(bar), board)) << bar;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_TRUE(onScreen(items[i].second)) << items[i].first;
+            EXPECT_FALSE(Overlap(items[i].second, board)) << items[i].first;
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(items[i].second, items[j].second)) << items[i].first << " / " << items[j].first;
+        }
+        // Drawing: the bars go, the handle and, once the level number has gone, the caption stay
+        // clear of the board.
+        Drag({{0, 0}, {0, 1}});
+        host.StepSeconds(2.2);
+        ASSERT_TRUE(Find("LevelCaption")->ActiveInHierarchy());
+        for (const char* name : {"LevelCaption", "MenuHandle"}) {
+            EXPECT_TRUE(onScreen(rectOf(name))) << name;
+            EXPECT_FALSE(Overlap(rectOf(name), board)) << name;
+        }
+        EXPECT_GE(std::min(rectOf("MenuHandle").w, rectOf("MenuHandle").h), 66.0f);
+        Lift();
+        app::SceneLoader::Find()->exitPanel->Show();
+        host.Step();
+        for (const char* name : {"Card", "QuitButton", "CancelButton"}) {
+            EXPECT_TRUE(onScreen(rectOf(name))) << name;
+            EXPECT_GE(std::min(rectOf(name).w, rectOf(name).h), 66.0f) << name;
+        }
     }
 }
 
@@ -54,9 +171,13 @@ TEST_F(GameTest, LevelLabelsAndBarsComeWithEachLevelOutsideTheTutorial) {
     EXPECT_TRUE(app::MenuActionButton::Instance()->IsShowing());
     host.StepSeconds(2.0);
     EXPECT_TRUE(Maze().levelText->gameObject()->ActiveSelf());
+    EXPECT_FALSE(Maze().caption->gameObject()->ActiveSelf());
     host.StepSeconds(0.12);
     EXPECT_FALSE(Maze().levelText->gameObject()->ActiveSelf());
     EXPECT_FALSE(Maze().totalLevelText->gameObject()->ActiveSelf());
+    // Then the caption tells the player where they are, for the rest of the level.
+    EXPECT_TRUE(Maze().caption->gameObject()->ActiveSelf());
+    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30");
 
     // Drawing hides the bars; the next level shows them again.
     Drag(Serpentine(2, 2));

@@ -1,22 +1,15 @@
 // Drawing the path with one finger, and what follows the winning move.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "game_fixture.h"
-#include "platform/settings_store.h"
 #include "app/autoplay.h"
 
 namespace gametest {
 namespace {
 
 using platform::Vec3;
-
-// Reads the settings file as a fresh run would.
-int StoredInt(const std::string& prefDir, const std::string& key) {
-    platform::SettingsStore plain(std::filesystem::path(prefDir) / platform::kSettingsFileName);
-    platform::EncryptedSettings secure(plain);
-    secure.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
-    return secure.HasKey(key) ? secure.GetInt(key) : -1;
-}
 
 TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     Play(WorldOf({OpenLevel(3, 3), OpenLevel(2, 3), OpenLevel(2, 2)}), 0, "3x3");
@@ -26,13 +19,16 @@ TEST_F(GameTest, FollowingTheSolutionWinsAndAdvancesThenEndsTheWorldAtHome) {
     ASSERT_FALSE(Platform().Audio().played.empty());
     EXPECT_EQ(Platform().Audio().played.back(), "win_chime");
     EXPECT_EQ(Path(), Cells(Serpentine(3, 3)));
+    // A wave runs along the path before the banner.
+    EXPECT_FALSE(Maze().winBanner->ActiveSelf());
+    host.StepSeconds(Maze().WaveSeconds());
     EXPECT_TRUE(Maze().winBanner->ActiveSelf());
 
     // The completed path stays during the pause, even when the finger lifts.
     Lift();
     EXPECT_EQ(Path().size(), 9u);
     EXPECT_EQ(SetCount(), 9);
-    host.StepSeconds(1.9);
+    host.StepSeconds(1.85 - Maze().WaveSeconds());
     EXPECT_EQ(App().LevelIndex(), 0);
     host.StepSeconds(0.15);
     EXPECT_EQ(App().LevelIndex(), 1);
@@ -100,6 +96,113 @@ TEST_F(GameTest, StepsAreTakenOnlyToFreeOrthogonalNeighbours) {
         EXPECT_EQ(size_t(SetCount()), c.pathLength);
         Lift();
     }
+}
+
+// A finger moved through the centres of `waypoints` (cells), each leg cut into frames of at most
+// `perFrame` board units: small steps are a slow drag, large ones a fast one.
+void Stroke(GameTest& t, const std::vector<Step>& waypoints, float perFrame) {
+    platform::Vec2 p = t.At(waypoints[0].first, waypoints[0].second);
+    t.Platform().FingerDown(1, p);
+    t.host.Step();
+    for (size_t i = 1; i < waypoints.size(); ++i) {
+        const platform::Vec2 q = t.At(waypoints[i].first, waypoints[i].second);
+        const int frames = std::max(1, int(std::ceil((q - p).Length() / perFrame)));
+        for (int k = 1; k <= frames; ++k) {
+            t.Platform().FingerMove(1, p + (q - p) * (float(k) / float(frames)));
+            t.host.Step();
+        }
+        p = q;
+    }
+}
+
+TEST_F(GameTest, AFastDragDrawsWhatASlowOneDraws) {
+    struct Case {
+        const char* name;
+        std::vector<Wall> walls;
+        std::vector<Step> waypoints;
+        std::vector<Step> path;
+    };
+    const std::vector<Case> cases = {
+        {"straight", {}, {{0, 0}, {0, 4}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"around corners",
+         {},
+         {{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+         {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}}},
+        // The cells past a wall are crossed but never entered.
+        {"into a wall", {{0, 2, 1}, {0, 3, 3}}, {{0, 0}, {0, 4}, {1, 4}}, {{0, 0}, {0, 1}, {0, 2}}},
+        {"back over its own path", {}, {{0, 0}, {0, 3}, {0, 0}, {1, 0}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        // Across the corners between dots: no diagonal step, and no jump to the far dot.
+        {"diagonal", {}, {{0, 0}, {2, 2}}, {{0, 0}}},
+        {"the whole board",
+         {},
+         {{0, 0}, {0, 4}, {1, 4}, {1, 0}, {2, 0}, {2, 4}, {3, 4}, {3, 0}, {4, 0}, {4, 4}},
+         Serpentine(5, 5)},
+    };
+    for (const Case& c : cases)
+        for (float perFrame : {0.05f, 0.8f, 2.5f, 100.0f}) {
+            SCOPED_TRACE(std::string(c.name) + ", board units per frame: " + std::to_string(perFrame));
+            Play(WorldOf({MakeLevel(5, 5, c.walls), OpenLevel(2, 2)}));
+            Stroke(*this, c.waypoints, perFrame);
+            EXPECT_EQ(Path(), Cells(c.path));
+            EXPECT_EQ(SetCount(), int(c.path.size()));
+            EXPECT_EQ(Maze().IsPlaying(), c.path.size() < 25);
+            Lift();
+        }
+}
+
+TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
+    // A wall between (1,1) and (1,2).
+    Play(WorldOf({MakeLevel(3, 3, {{1, 1, 1}, {1, 2, 3}})}));
+    auto refusals = [&] {
+        const auto& played = Platform().Audio().played;
+        return std::count(played.begin(), played.end(), "refusal_tone");
+    };
+    // The cue is over that dot.
+    auto ringShown = [&](int row, int column) {
+        const platform::GameObject* ring = Maze().refusalCue->gameObject();
+        return ring->ActiveSelf() && Vec3::Distance(ring->WorldPosition(), DotAt(row, column)->gameObject()->WorldPosition()) < 0.07f;
+    };
+    Drag({{1, 1}});
+    host.Step(3);  // resting on the path's own last dot is no step
+    EXPECT_EQ(refusals(), 0);
+
+    Drag({{1, 1}, {1, 2}});  // the wall
+    EXPECT_TRUE(ringShown(1, 2));
+    EXPECT_FALSE(ringShown(1, 1));
+    host.Step(5);  // resting on the refused dot cues it once
+    EXPECT_EQ(refusals(), 1);
+    host.StepSeconds(play::MazeManager::kRefusalSeconds);
+    EXPECT_FALSE(Maze().refusalCue->gameObject()->ActiveSelf());
+
+    Drag({{1, 1}, {0, 1}, {1, 1}});  // back onto the previous dot
+    EXPECT_EQ(refusals(), 2);
+    EXPECT_TRUE(ringShown(1, 1));
+    EXPECT_EQ(Path().size(), 2u);
+
+    // The lead runs from the last dot to the finger, between the dots too, and goes with it.
+    const platform::Vec2 between = (At(0, 1) + At(0, 2)) * 0.5f;
+    Platform().FingerMove(1, between);
+    host.Step();
+    ASSERT_EQ(Maze().lead->PositionCount(), 2);
+    EXPECT_EQ(Maze().lead->GetPosition(0), (Vec3{1, 0, 0}));
+    EXPECT_NEAR(Maze().lead->GetPosition(1).x, 1.5f, 1e-4);
+    EXPECT_NEAR(Maze().lead->GetPosition(1).y, 0.0f, 1e-4);
+    Lift();
+    EXPECT_EQ(Maze().lead->PositionCount(), 0);
+}
+
+TEST_F(GameTest, TheWinWaveRunsAlongThePathInOrder) {
+    Play(WorldOf({OpenLevel(4, 1), OpenLevel(2, 2)}));
+    Drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+    EXPECT_EQ(Maze().lead->PositionCount(), 0);
+    auto size = [&](int column) { return DotAt(0, column)->picture->size.x; };
+    const float rest = DotAt(0, 0)->selected.size.x;
+    host.StepSeconds(play::Dot::kCelebrateSeconds / 2);
+    EXPECT_GT(size(0), rest * 1.2f);
+    EXPECT_EQ(size(3), rest);
+    host.StepSeconds(Maze().WaveSeconds() - play::Dot::kCelebrateSeconds / 2);
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(size(column), rest) << column;
+    EXPECT_TRUE(Maze().winBanner->ActiveSelf());
 }
 
 TEST_F(GameTest, EveryFrameOnADotIsLoggedAndASecondFingerIsRefused) {

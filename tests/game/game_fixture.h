@@ -3,6 +3,7 @@
 // start-up sequence, fingers that follow dots, and lookups of the scene's parts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/test_host.h"
+#include "platform/settings_store.h"
 #include "play/dot.h"
 #include "play/maze_manager.h"
 #include "play/player_input_manager.h"
@@ -54,6 +56,14 @@ inline std::vector<Step> Serpentine(int w, int h) {
 }
 
 inline model::Level OpenLevel(int w, int h) { return MakeLevel(w, h, {}, Serpentine(w, h)); }
+
+// Reads the settings file as a fresh run would.
+inline int StoredInt(const std::string& prefDir, const std::string& key) {
+    platform::SettingsStore plain(std::filesystem::path(prefDir) / platform::kSettingsFileName);
+    platform::EncryptedSettings secure(plain);
+    secure.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+    return secure.HasKey(key) ? secure.GetInt(key) : -1;
+}
 
 inline model::World WorldOf(std::vector<model::Level> levels) { return model::World(std::move(levels)); }
 

@@ -7,10 +7,14 @@
 #include "app/popup_panel.h"
 #include "app/world_selection.h"
 #include "game_fixture.h"
+#include "platform/sprites.h"
+#include "scenes/ui_kit.h"
 #include "platform/data_folder.h"
 
 namespace gametest {
 namespace {
+
+namespace ui = scenes::ui;
 
 // A data folder that counts the files read through it.
 class CountingFolder : public platform::DataFolder {
@@ -166,15 +170,17 @@ TEST_F(GameTest, WithoutAPreviousSceneTheBackKeyTogglesTheExitPanel) {
     EXPECT_EQ(SceneName(), "02_Game");
 }
 
-TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
+TEST_F(GameTest, AWinIsStoredAtOnceSoLeavingDuringThePauseKeepsIt) {
     Play(WorldOf({OpenLevel(2, 2), OpenLevel(2, 2), OpenLevel(2, 2)}), 1, "2x2");
     Store().SetInt("2x2", 1);
     Drag(Serpentine(2, 2));
     EXPECT_TRUE(log.Contains("You Win!"));
+    // Flushed to the file before the pause.
+    EXPECT_EQ(StoredInt(Platform().PrefDir(), "2x2"), 2);
     Platform().TapKey(platform::Key::Back);
     host.StepSeconds(2.5);
     EXPECT_EQ(SceneName(), "01_Home");
-    EXPECT_EQ(Store().GetInt("2x2"), 1);
+    EXPECT_EQ(Store().GetInt("2x2"), 2);
     EXPECT_EQ(App().LevelIndex(), 1);
 }
 
@@ -184,19 +190,48 @@ TEST_F(GameTest, LeavingDuringTheWinPauseKeepsTheProgressAtTheLevelJustWon) {
 namespace gametest {
 namespace {
 
-TEST_F(GameTest, TheHandleBringsBackTheBarsOnlyWhileTheyAreHidden) {
+TEST_F(GameTest, TheExitPanelClosesOnATapOutsideItOnly) {
+    Play(WorldOf({OpenLevel(3, 3)}));
+    app::PopupPanel* exit = app::SceneLoader::Find()->exitPanel;
+    auto tap = [&](platform::Vec2 screen) {
+        Platform().FingerDownScreen(4, screen);
+        host.Step();
+        Platform().FingerUpScreen(4, screen);
+        host.Step();
+    };
+    const auto card = exit->content->ScreenRect();
+    exit->Show();
+    host.Step();
+    tap({card.x + card.w / 2, card.y + 10});  // on the card, off its buttons
+    EXPECT_TRUE(exit->Self()->ActiveSelf());
+    tap({card.x + card.w / 2, card.y + card.h + 40});  // below it, over the board
+    EXPECT_FALSE(exit->Self()->ActiveSelf());
+    EXPECT_TRUE(app::BackKeyController::Instance()->Actions().empty());
+    EXPECT_TRUE(Path().empty());
+    // A touch that began on the card and slid off it is no tap outside.
+    exit->Show();
+    host.Step();
+    Platform().FingerDownScreen(4, {card.x + card.w / 2, card.y + 10});
+    host.Step();
+    Platform().FingerUpScreen(4, {card.x + card.w / 2, card.y + card.h + 40});
+    host.Step();
+    EXPECT_TRUE(exit->Self()->ActiveSelf());
+}
+
+TEST_F(GameTest, TheHandleIsThereOnlyWhileTheBarsAreHiddenAndBringsThemBack) {
     Play(WorldOf({OpenLevel(3, 3)}));
     host.StepSeconds(0.3);
     auto* bars = app::MenuActionButton::Instance();
     ASSERT_TRUE(bars->IsShowing());
-    ASSERT_TRUE(Platform().TapButton("MenuHandle"));  // under the shown bottom bar: nothing
-    host.StepSeconds(0.3);
-    EXPECT_TRUE(bars->IsShowing());
+    EXPECT_FALSE(Platform().TapButton("MenuHandle"));
     bars->Hide();
     host.StepSeconds(0.3);
+    EXPECT_EQ(ui::ButtonIcon(Find("MenuHandle")->GetComponent<platform::Button>())->sprite,
+              platform::sprites::kIconShowControls);
     ASSERT_TRUE(Platform().TapButton("MenuHandle"));
     host.Step();
     EXPECT_TRUE(bars->IsShowing());
+    EXPECT_FALSE(Find("MenuHandle")->ActiveSelf());
 }
 
 TEST_F(GameTest, TheBoardScenesControlsAreWired) {

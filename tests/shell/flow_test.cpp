@@ -347,7 +347,7 @@ TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
         }
         for (const char* name : {"Title", "Subtitle", "Caption"})
             items.push_back({name, Find(name)->GetComponent<UIRect>()->ScreenRect()});
-        EXPECT_EQ(items.size(), 10u + 2 + 3);
+        EXPECT_EQ(items.size(), 10u + 2 + 2 + 3);  // worlds, continue and sound, endless and daily, texts
         for (size_t i = 0; i < items.size(); ++i) {
             auto& [name, r] = items[i];
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)

@@ -9,6 +9,10 @@
 
 #include "tests/solver/naive_search.h"
 
+namespace solver {
+void PrintTo(const Count& c, std::ostream* os) { *os << c.ToString(); }
+}  // namespace solver
+
 namespace {
 
 using solver::Board;
@@ -47,11 +51,17 @@ Board RandomBoard(std::mt19937& rng, int width, int height, int walls) {
   return b;
 }
 
-void ExpectSame(const Result& want, const Result& got, const std::string& what) {
+// `plain`: `got` comes from the plain search, which keeps neither exact nor fewest-turn counts.
+void ExpectSame(const Result& want, const Result& got, const std::string& what, bool plain = false) {
   EXPECT_EQ(want.directedCount, got.directedCount) << what;
   EXPECT_EQ(want.minTurns, got.minTurns) << what;
   EXPECT_EQ(want.keptPath, got.keptPath) << what;
   EXPECT_FALSE(got.saturated) << what;
+  if (plain) return;
+  EXPECT_EQ(solver::Count(got.directedCount), got.exactCount) << what;
+  // Wants from the plain search carry no fewest-turn count.
+  if (!want.fewestTurnsCount.IsZero() || want.directedCount == 0)
+    EXPECT_EQ(want.fewestTurnsCount, got.fewestTurnsCount) << what;
 }
 
 // Every way of solving the whole board: the plain search, the fast search with and without the
@@ -75,22 +85,23 @@ struct Example {
   uint64_t count;
   int minTurns;
   Cells kept;
+  uint64_t atFewest;  // directed paths with minTurns turns
 };
 
 TEST(SolverExamples, OpenBoards) {
   const std::vector<Example> examples = {
-      {1, 1, 1, 0, {{0, 0}}},
-      {2, 1, 2, 0, {{0, 0}, {0, 1}}},
-      {2, 2, 8, 2, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-      {3, 2, 16, 2, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}},
-      {3, 3, 40, 4, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}},
+      {1, 1, 1, 0, {{0, 0}}, 1},
+      {2, 1, 2, 0, {{0, 0}, {0, 1}}, 2},
+      {2, 2, 8, 2, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 8},
+      {3, 2, 16, 2, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}, 4},  // U shapes from 4 corners
+      {3, 3, 40, 4, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}, 24},
   };
   for (const auto& e : examples) {
     Board b = Board::Open(e.width, e.height);
     std::string what = std::to_string(e.width) + "x" + std::to_string(e.height);
-    Result want{e.count, false, e.minTurns, Indices(b, e.kept)};
-    ExpectSame(want, naive::SolveAll(b, true), what + " plain+link");
-    ExpectSame(want, naive::SolveAll(b, false), what + " plain");
+    Result want{e.count, false, e.minTurns, Indices(b, e.kept), e.count, e.atFewest};
+    ExpectSame(want, naive::SolveAll(b, true), what + " plain+link", true);
+    ExpectSame(want, naive::SolveAll(b, false), what + " plain", true);
     ExpectAllAgree(b, want, what);
     EXPECT_EQ(e.minTurns, solver::CountTurns(b, want.keptPath)) << what;
   }
@@ -211,7 +222,7 @@ TEST(SolverFrontier, NonSquareBoards) {
       Board b = row ? Board::Open(n, 1) : Board::Open(1, n);
       std::vector<int> straight;
       for (int i = 0; i < n; ++i) straight.push_back(i);
-      ExpectAllAgree(b, Result{2, false, 0, straight}, Describe(b));
+      ExpectAllAgree(b, Result{2, false, 0, straight, 2, 2}, Describe(b));
     }
   }
 }
@@ -235,14 +246,133 @@ TEST(SolverFrontier, BoardsWithoutACoveringPath) {
   EXPECT_GT(solver::SolveAllFrontier(checker).directedCount, 0u);
 }
 
-TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturate) {
+TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturateTheNarrowFigureOnly) {
   // A 6-wide strip 40 rows long has far more than 2^64 covering paths.
   Result r = solver::SolveAllFrontier(Board::Open(6, 40));
   EXPECT_TRUE(r.saturated);
   EXPECT_EQ(UINT64_MAX, r.directedCount);
+  EXPECT_FALSE(r.exactCount.FitsIn64());
   EXPECT_EQ(240u, r.keptPath.size());
+  // Counted in the other direction the exact figure is the same.
+  solver::FrontierOptions fromTheTop;
+  fromTheTop.countSweep = 0;
+  EXPECT_EQ(r.exactCount, solver::SolveAllFrontier(Board::Open(6, 40), fromTheTop).exactCount);
   Result small = solver::SolveAllFrontier(Board::Open(6, 6));
   EXPECT_FALSE(small.saturated);
+  // Past 128 bits the count is taken again in wider numbers; from either end it is the same.
+  Result longer = solver::SolveAllFrontier(Board::Open(6, 56));
+  EXPECT_GT(longer.exactCount.Words().size(), 2u);
+  EXPECT_EQ(longer.exactCount, solver::SolveAllFrontier(Board::Open(6, 56), fromTheTop).exactCount);
+  EXPECT_EQ(336u, longer.keptPath.size());
+}
+
+TEST(SolverCount, AddsCarriesHalvesAndPrints) {
+  using solver::Count;
+  const Count two64 = Count::FromWords({0, 1});
+  EXPECT_EQ("18446744073709551616", two64.ToString());
+  Count max64 = UINT64_MAX;
+  max64 += 1;
+  EXPECT_EQ(two64, max64);
+  EXPECT_EQ("340282366920938463463374607431768211456", Count::FromWords({0, 0, 1}).ToString());
+  EXPECT_EQ(Count::FromWords({0, 0, 1}), Count::FromWords({0, 0x8000000000000000ull}).Twice());
+  EXPECT_EQ(Count::FromWords({0x8000000000000000ull}), two64.Half());
+  EXPECT_EQ("10000000000000000000", Count(10000000000000000000ull).ToString());  // a whole chunk
+  EXPECT_EQ("0", Count().ToString());
+  EXPECT_TRUE(Count::FromWords({0, 0}).IsZero());
+  EXPECT_EQ(UINT64_MAX, two64.Saturated64());
+}
+
+solver::FrontierOptions Threads(int threads, int sweep = -1) {
+  solver::FrontierOptions o;
+  o.threads = threads;
+  o.countSweep = sweep;
+  return o;
+}
+
+TEST(SolverFrontier, OpenTwelveByTwelveIsExactInEverySweep) {
+  const solver::Count want = solver::Count::FromWords({0x56b352b40ad618d8ull, 0x176ull});
+  ASSERT_EQ("6905329711608694708440", want.ToString());
+  Result rows = solver::SolveAllFrontier(Board::Open(12, 12), Threads(0, 1));
+  Result columns = solver::SolveAllFrontier(Board::Open(12, 12), Threads(0, 3));
+  EXPECT_EQ(want, rows.exactCount);
+  EXPECT_EQ(want, columns.exactCount);
+  EXPECT_TRUE(rows.saturated);
+  EXPECT_EQ(22, rows.minTurns);
+  EXPECT_EQ(rows.keptPath, columns.keptPath);
+  EXPECT_EQ(rows.fewestTurnsCount, columns.fewestTurnsCount);
+}
+
+// Every thread count and every sweep of the count give the same results, start cell by start
+// cell too.
+TEST(SolverFrontier, ThreadsAndSweepsChangeNothing) {
+  std::mt19937 rng(31);
+  std::vector<Board> boards = {Board::Open(9, 9), Board::Open(10, 7)};
+  for (int i = 0; i < 16; ++i) {
+    int w = 7 + static_cast<int>(rng() % 4), h = 7 + static_cast<int>(rng() % 4);
+    boards.push_back(RandomBoard(rng, w, h, static_cast<int>(rng() % (w * h / 3))));
+  }
+  int withPath = 0;
+  for (const Board& b : boards) {
+    Result one = solver::SolveAllFrontier(b, Threads(1));
+    withPath += one.directedCount > 0;
+    ExpectSame(one, solver::SolveAllFrontier(b, Threads(6)), Describe(b) + " 6 threads");
+    for (int sweep = 0; sweep < 4; ++sweep)
+      ExpectSame(one, solver::SolveAllFrontier(b, Threads(3, sweep)), Describe(b) + " sweep " + std::to_string(sweep));
+  }
+  EXPECT_GT(withPath, 6);
+  Board b = Board::Open(8, 8);
+  Result one, many;
+  for (int s : {0, 9, 27, 63}) {
+    solver::SearchFromFrontier(b, s, one, Threads(1));
+    solver::SearchFromFrontier(b, s, many, Threads(5));
+  }
+  ExpectSame(one, many, "8x8 per cell");
+}
+
+// Corridors: walls leave a single snake through the board, so the figures are known on boards
+// wider than the enumeration (or the old 15-plug key) could take.
+Board Corridor(int width, int height) {
+  Board b = Board::Open(width, height);
+  for (int r = 0; r + 1 < height; ++r)
+    for (int c = 0; c < width; ++c)
+      if (c != (r % 2 ? 0 : width - 1)) b.AddWall(r, c, 2);
+  return b;
+}
+
+TEST(SolverFrontier, BoardsWiderThanFifteen) {
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{20, 20}, {24, 17}, {31, 31}}) {
+    Board b = Corridor(w, h);
+    std::vector<int> snake;
+    for (int r = 0; r < h; ++r)
+      for (int i = 0; i < w; ++i) snake.push_back(r * w + (r % 2 ? w - 1 - i : i));
+    for (int sweep : {-1, 0, 2}) {
+      Result r = solver::SolveAllFrontier(b, Threads(2, sweep));
+      EXPECT_EQ(2u, r.directedCount) << Describe(b);
+      EXPECT_EQ(2 * (h - 1), r.minTurns);
+      EXPECT_EQ(snake, r.keptPath);
+      EXPECT_EQ(solver::Count(2), r.fewestTurnsCount);
+    }
+  }
+  // A corridor with one more door: the snake, or a detour through it, still from the corner.
+  Board b = Corridor(18, 16);
+  b.walls[17] &= ~4;  // row 0's last-but-one cell opens down
+  b.walls[18 + 17] &= ~1;
+  Result r = solver::SolveAllFrontier(b, Threads(2));
+  EXPECT_EQ(r.exactCount, solver::SolveAllFrontier(b, Threads(1, 2)).exactCount);
+  EXPECT_GE(r.directedCount, 2u);
+}
+
+TEST(SolverFrontier, MemoryLimitEndsTheSolveWithAnError) {
+  solver::FrontierOptions tight;
+  tight.maxMemory = size_t{2} << 20;
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(11, 11), tight), solver::MemoryLimit);
+  tight.threads = 4;
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(11, 11), tight), solver::MemoryLimit);
+  Result acc;
+  EXPECT_THROW(solver::SearchFromFrontier(Board::Open(11, 11), 0, acc, tight), solver::MemoryLimit);
+  // What fits, solves.
+  EXPECT_EQ(1u, solver::SolveAllFrontier(Board::Open(1, 1), tight).directedCount);
+  EXPECT_EQ(8u, solver::SolveAllFrontier(Board::Open(2, 2), tight).directedCount);
 }
 
 TEST(SolverApi, AutoPicksByBoardSizeAndAgrees) {
@@ -264,7 +394,8 @@ TEST(SolverApi, RefusesBoardsItCannotTake) {
   EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(0, 3), true), std::invalid_argument);
   EXPECT_THROW(solver::SolveAllFrontier(Board::Open(3, 0), nullptr), std::invalid_argument);
   EXPECT_THROW(solver::SolveAllEnumerate(Board::Open(12, 11), true), std::invalid_argument);
-  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(16, 16), nullptr), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(32, 32), nullptr), std::invalid_argument);
+  EXPECT_THROW(solver::SolveAllFrontier(Board::Open(40, 10), Threads(1, 0)), std::invalid_argument);
   Board b = Board::Open(3, 3);
   Result r;
   EXPECT_THROW(solver::SearchFrom(b, 9, true, r), std::out_of_range);

@@ -52,6 +52,11 @@ TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
         {"generate", "--walls -1 --width 3 --height 3"},
         {"generate", "--width 100000 --height 1"},
         {"generate", "--width 3 --height 3 --walls 13"},
+        {"generate", "--method construct --walls 3 --width 4 --height 4"},
+        {"generate", "--method construct --unique --max-solutions 2"},
+        {"generate", "--method construct --max-solutions 0"},
+        {"generate", "--method construct --width 20 --height 20"},
+        {"generate", "--minimal-walls --width 4"},
     };
     for (auto [tool, args] : cases) {
         tools_test::TempDir dir;
@@ -95,7 +100,7 @@ TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
 TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
     tools_test::TempDir dir;
     fs::create_directories(dir.File("2x2-0.json/inside"));
-    const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --data-dir .";
+    const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --force --data-dir .";
     EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 1);
     EXPECT_NE(tools_test::ReadText(dir.File("out.txt")).find("\"levels\":[{"), std::string::npos);
     EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("printed to standard output"), std::string::npos);
@@ -107,6 +112,25 @@ TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
     const std::string err = tools_test::ReadText(dir.File("err.txt"));
     EXPECT_EQ(err.find("printed to standard output"), std::string::npos) << err;
     EXPECT_NE(err.find("the levels are lost"), std::string::npos) << err;
+}
+
+// The constructive method writes a level file as the random one does, named after its bound.
+TEST(CommandLine, ConstructMethodWritesALevelFile) {
+    tools_test::TempDir dir;
+    const std::string args = " --method construct --width 5 --height 4 --max-solutions 2 --max-levels 6 --seed 9";
+    ASSERT_EQ(RunIn(dir.Path(), Generate() + args + " --data-dir ."), 0) << tools_test::ReadText(dir.File("err.txt"));
+    model::LoadResult read = model::ParseWorld(tools_test::ReadText(dir.File("5x4-at-most-2.json")), "made");
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.world->Levels().size(), 6u);
+    for (const model::Level& l : read.world->Levels()) {
+        EXPECT_GE(l.PossibleSolutions(), 1);
+        EXPECT_LE(l.PossibleSolutions(), 2);
+    }
+    ASSERT_EQ(RunIn(dir.Path(), Generate() + " --method construct --width 5 --height 4 --unique --minimal-walls "
+                                             "--max-levels 3 --data-dir ."), 0);
+    read = model::ParseWorld(tools_test::ReadText(dir.File("5x4-unique-minimal.json")), "made");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.world->Levels().size(), 3u);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ class Enumerator {
 
   void Run(int start, Result& acc) {
     count_ = 0;
+    fewest_ = kNoTurns;
+    atFewest_ = 0;
+    const int before = acc.minTurns;
     minTurns_ = acc.minTurns;
     kept_ = &acc.keptPath;
     Mask visited = Bit(start);
@@ -63,13 +66,9 @@ class Enumerator {
     } else if (!link_ || (Balanced(start) && Linked(all_ & ~visited))) {
       Expand(start, 0, -1, 0, visited);
     }
+    acc.minTurns = before;
+    AddPaths(acc, count_, fewest_, atFewest_);
     acc.minTurns = minTurns_;
-    uint64_t sum = acc.directedCount + count_;
-    if (sum < acc.directedCount) {
-      acc.saturated = true;
-      sum = UINT64_MAX;
-    }
-    acc.directedCount = sum;
   }
 
  private:
@@ -77,6 +76,11 @@ class Enumerator {
 
   void Record(int turns) {
     ++count_;
+    if (turns < fewest_) {
+      fewest_ = turns;
+      atFewest_ = 0;
+    }
+    atFewest_ += turns == fewest_;
     if (turns < minTurns_) {
       minTurns_ = turns;
       kept_->assign(path_.begin(), path_.begin() + n_);
@@ -267,6 +271,8 @@ class Enumerator {
   mutable std::vector<uint8_t> local_;
   std::array<int, 128> path_{};
   uint64_t count_ = 0;
+  int fewest_ = kNoTurns;  // of this run's paths, and how many have that many turns
+  uint64_t atFewest_ = 0;
   int minTurns_ = kNoTurns;
   std::vector<int>* kept_ = nullptr;
 };

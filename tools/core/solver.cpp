@@ -12,9 +12,13 @@ Method AutoMethod(const Board& board) {
 }
 
 Result SolveAll(const Board& board, Method method, bool linkCheck) {
+  return SolveAll(board, method, linkCheck, FrontierOptions{});
+}
+
+Result SolveAll(const Board& board, Method method, bool linkCheck, const FrontierOptions& options) {
   if (method == Method::Auto) method = AutoMethod(board);
   return method == Method::Enumerate ? SolveAllEnumerate(board, linkCheck)
-                                     : SolveAllFrontier(board);
+                                     : SolveAllFrontier(board, options);
 }
 
 void SearchFrom(const Board& board, int startCell, Method method, bool linkCheck, Result& acc) {

@@ -1,0 +1,339 @@
+#include "app/endless.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "app/audio.h"
+#include "app/costanti.h"
+#include "app/menu_action_button.h"
+#include "app/my_analytics_event_manager.h"
+#include "app/my_application.h"
+#include "app/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
+#include "platform/localisation.h"
+#include "play/board_camera.h"
+#include "play/maze_manager.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kEndlessSize[] = "ENDLESS_SIZE";
+constexpr char kEndlessHard[] = "ENDLESS_HARD";
+constexpr char kDailyLastDay[] = "DAILY_LAST_DAY";
+constexpr char kDailyStreak[] = "DAILY_STREAK";
+constexpr char kDailyBest[] = "DAILY_BEST";
+
+std::optional<CivilDate>& PinnedToday() {
+    static std::optional<CivilDate> pinned;
+    return pinned;
+}
+
+// Days and dates of the proleptic Gregorian calendar, in integers only.
+int DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CivilDate CivilFromDays(int z) {
+    z += 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int d = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp + (mp < 10 ? 3 : -9);
+    return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+MyAnalyticsEventManager* Analytics() {
+    return MyAnalyticsEventManager::HasLiveInstance() ? MyAnalyticsEventManager::Instance() : nullptr;
+}
+MenuActionButton* Bars() { return MenuActionButton::HasLiveInstance() ? MenuActionButton::Instance() : nullptr; }
+
+std::string Tr(const char* key, const char* english) { return platform::Localisation::Current().Get(key, english); }
+
+}  // namespace
+
+tools::ConstructOptions OptionsFor(const BoardRecipe& recipe, uint64_t seed) {
+    tools::ConstructOptions o;
+    o.width = recipe.width;
+    o.height = recipe.height;
+    o.maxSolutions = recipe.difficulty == Difficulty::Hard ? 1 : 3;
+    o.minimalWalls = recipe.difficulty == Difficulty::Hard;
+    o.seed = seed;
+    return o;
+}
+
+const char* DifficultyName(Difficulty d) { return d == Difficulty::Hard ? "hard" : "easy"; }
+
+BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store) {
+    BoardRecipe r;
+    const int side = store.GetInt(kEndlessSize, 6);
+    r.width = r.height = std::clamp(side, kEndlessMinSide, kEndlessMaxSide);
+    r.difficulty = store.GetInt(kEndlessHard, 0) == 1 ? Difficulty::Hard : Difficulty::Easy;
+    return r;
+}
+
+void StoreEndlessChoice(platform::EncryptedSettings& store, const BoardRecipe& recipe) {
+    store.SetInt(kEndlessSize, recipe.width);
+    store.SetInt(kEndlessHard, recipe.difficulty == Difficulty::Hard ? 1 : 0);
+}
+
+std::string EndlessSolvedKey(const BoardRecipe& recipe) {
+    return "ENDLESS_SOLVED_" + std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + "_" +
+           DifficultyName(recipe.difficulty);
+}
+
+// ---- the daily board ----
+
+CivilDate TodayUtc() {
+    if (PinnedToday()) return *PinnedToday();
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto days = std::chrono::floor<std::chrono::days>(since).count();
+    return CivilFromDays(int(days));
+}
+
+void SetTodayForTesting(std::optional<CivilDate> date) { PinnedToday() = date; }
+
+int DayNumber(const CivilDate& date) { return DaysFromCivil(date.year, date.month, date.day); }
+
+int IsoWeekday(const CivilDate& date) {
+    // 1970-01-01 was a Thursday.
+    const int d = DayNumber(date);
+    return ((d % 7 + 7) % 7 + 3) % 7 + 1;
+}
+
+BoardRecipe DailyRecipe(const CivilDate& date) {
+    struct Day {
+        int side;
+        Difficulty difficulty;
+    };
+    static constexpr std::array<Day, 7> kWeek{{{5, Difficulty::Easy},
+                                               {6, Difficulty::Easy},
+                                               {6, Difficulty::Hard},
+                                               {7, Difficulty::Hard},
+                                               {8, Difficulty::Hard},
+                                               {9, Difficulty::Hard},
+                                               {10, Difficulty::Hard}}};
+    const Day& d = kWeek[size_t(IsoWeekday(date) - 1)];
+    return {d.side, d.side, d.difficulty};
+}
+
+uint64_t DailyBoardSeed(const CivilDate& date) { return tools::DailySeed(date.year, date.month, date.day); }
+
+DailyStreak ReadDailyStreak(const platform::EncryptedSettings& store, const CivilDate& today) {
+    DailyStreak s;
+    const int day = DayNumber(today);
+    const int last = store.GetInt(kDailyLastDay, INT32_MIN);
+    s.best = store.GetInt(kDailyBest, 0);
+    s.solvedToday = last == day;
+    // Yesterday's streak is still alive today; one day more and it has ended.
+    s.current = last == day || last == day - 1 ? store.GetInt(kDailyStreak, 0) : 0;
+    return s;
+}
+
+DailyStreak RecordDailySolved(platform::EncryptedSettings& store, const CivilDate& today) {
+    DailyStreak s = ReadDailyStreak(store, today);
+    if (!s.solvedToday) {
+        s.current += 1;
+        s.best = std::max(s.best, s.current);
+        s.solvedToday = true;
+        store.SetInt(kDailyLastDay, DayNumber(today));
+        store.SetInt(kDailyStreak, s.current);
+        store.SetInt(kDailyBest, s.best);
+        store.Save();
+    }
+    return s;
+}
+
+// ---- making boards over frames ----
+
+void BoardMaker::Begin(const tools::ConstructOptions& options) {
+    constructor_.emplace(options);
+    constructor_->SetShortSteps(true);
+    ready_.reset();
+    error_.clear();
+}
+
+bool BoardMaker::Work(double budgetMs) {
+    if (!constructor_) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    // The longest step seen, not the last one, decides: steps of one phase vary tenfold.
+    bool first = true;
+    while (!constructor_->Finished()) {
+        if (!first && since(began) + longestStepMs_ > budgetMs) break;
+        first = false;
+        const auto t0 = Clock::now();
+        constructor_->Step();
+        longestStepMs_ = std::max(longestStepMs_, since(t0));
+    }
+    if (!constructor_->Finished()) return false;
+    if (constructor_->Failed())
+        error_ = constructor_->Error();
+    else
+        ready_ = constructor_->Result();
+    constructor_.reset();
+    return true;
+}
+
+std::optional<model::Level> BoardMaker::Take() {
+    if (constructor_) return std::nullopt;
+    return std::exchange(ready_, std::nullopt);
+}
+
+// ---- the shell ----
+
+void EndlessPlay::Start() {
+    platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr;
+    if (mode == Mode::Endless) {
+        recipe_ = store ? StoredEndlessChoice(*store) : BoardRecipe{};
+        // A new stream each visit; the same seed gives the same boards.
+        seed_ = seed ? *seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    } else {
+        date_ = TodayUtc();
+        recipe_ = DailyRecipe(date_);
+        seed_ = DailyBoardSeed(date_);
+    }
+    platform::log::Info(std::string("Making ") + ModeName() + " boards: " + SizeText() + " " +
+                        DifficultyName(recipe_.difficulty) + ", seed " + std::to_string(seed_));
+    if (title) {
+        static const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const std::string size = std::to_string(recipe_.width) + " \xc3\x97 " + std::to_string(recipe_.height);
+        const std::string level = recipe_.difficulty == Difficulty::Hard ? Tr("endless.hard", "Hard") : Tr("endless.easy", "Easy");
+        if (mode == Mode::Endless)
+            title->text = Tr("endless.title", "Endless") + "  \xc2\xb7  " + size + "  \xc2\xb7  " + level;
+        else
+            title->text = Tr("daily.title", "Daily") + "  \xc2\xb7  " + kDays[IsoWeekday(date_) - 1] + " " +
+                          std::to_string(date_.day) + " " + kMonths[date_.month - 1] + "  \xc2\xb7  " + size + "  \xc2\xb7  " + level;
+    }
+    if (making) making->SetActive(true);
+    // The back button is there while the first board is made.
+    if (auto* bars = Bars()) bars->Show();
+    BeginNext();
+    StartTask(MakeBoards());
+}
+
+void EndlessPlay::BeginNext() {
+    const uint64_t n = uint64_t(world_.Levels().size());
+    if (mode == Mode::Daily && n > 0) return;  // one board a day
+    maker_.Begin(OptionsFor(recipe_, mode == Mode::Daily ? seed_ : tools::StreamSeed(seed_, n)));
+}
+
+platform::Task EndlessPlay::MakeBoards() {
+    for (;;) {
+        if (maker_.Busy() && maker_.Work(waiting_ ? waitingBudgetMs : playingBudgetMs)) {
+            std::optional<model::Level> level = maker_.Take();
+            if (!level) {
+                platform::log::Error("No board could be made: " + maker_.Error());
+                LeaveRequested();
+                co_return;
+            }
+            Deliver(std::move(*level));
+        }
+        co_await platform::NextFrame();
+    }
+}
+
+void EndlessPlay::Deliver(model::Level level) {
+    world_.Levels().push_back(std::move(level));
+    if (!waiting_) return;  // made ahead: laid out when the board on show is won
+    waiting_ = false;
+    if (making) making->SetActive(false);
+    if (framing) framing->Refit();
+    if (!shown_) {
+        // The first board: the board comes up and lays it out.
+        shown_ = true;
+        index_ = 0;
+        if (board) board->SetActive(true);
+    } else {
+        index_ = int(world_.Levels().size()) - 1;
+        if (maze) maze->GenerateLevel();
+    }
+    BeginNext();
+}
+
+void EndlessPlay::NextLevel() {
+    if (mode == Mode::Daily) {
+        LeaveRequested();  // today's board is done: home, as after a world's last level
+        return;
+    }
+    if (NextReady()) {
+        ++index_;
+        BeginNext();
+        return;
+    }
+    // Not made yet: the board stays empty until it is, and then lays it out.
+    waiting_ = true;
+    if (making) making->SetActive(true);
+}
+
+std::string EndlessPlay::SizeText() const {
+    const auto& levels = world_.Levels();
+    if (index_ >= 0 && index_ < int(levels.size()))
+        return std::to_string(levels[size_t(index_)].Width()) + "x" + std::to_string(levels[size_t(index_)].Height());
+    return std::to_string(recipe_.width) + "x" + std::to_string(recipe_.height);
+}
+
+void EndlessPlay::LevelStarting() {
+    if (auto* a = Analytics()) a->LevelStart(SizeText(), ModeName());
+}
+
+void EndlessPlay::LevelLaidOut() {
+    // Successive boards show successive backgrounds, as the levels of a world do.
+    if (!BackgroundImage::HasLiveInstance()) return;
+    BackgroundImage* bg = BackgroundImage::Instance();
+    if (!bg->image || bg->pictures.empty()) return;
+    const int n = int(bg->pictures.size());
+    bg->image->sprite = bg->pictures[size_t(index_ % n)];
+}
+
+void EndlessPlay::LevelNumberShown() {
+    if (maze && maze->totalLevelText && mode == Mode::Endless) maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
+    if (auto* bars = Bars()) bars->Show();
+}
+
+void EndlessPlay::DrawingStarted() {
+    if (auto* bars = Bars()) bars->Hide();
+}
+
+void EndlessPlay::LevelWon() {
+    if (auto* a = Analytics()) a->LevelComplete(SizeText(), ModeName());
+    platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr;
+    if (!store) return;
+    if (mode == Mode::Daily) {
+        const DailyStreak s = RecordDailySolved(*store, date_);
+        platform::log::Info("Daily solved, streak " + std::to_string(s.current));
+        if (title) title->text = Tr("daily.streak", "Streak") + ": " + std::to_string(s.current);
+    } else {
+        const std::string key = EndlessSolvedKey(recipe_);
+        store->SetInt(key, store->GetInt(key) + 1);
+        store->Save();
+    }
+}
+
+void EndlessPlay::HelpAsked() {
+    if (waiting_) return;  // no board on show
+    if (auto* a = Analytics()) a->HelpAsked(SizeText(), ModeName());
+}
+
+void EndlessPlay::LeaveRequested() {
+    if (SceneLoader* loader = SceneLoader::Find())
+        loader->LoadSceneAsync(Costanti::MAIN_MENU_SCENE);
+    else
+        platform::Engine::Current().LoadScene(Costanti::MAIN_MENU_SCENE);
+}
+
+}  // namespace app

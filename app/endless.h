@@ -1,0 +1,167 @@
+#pragma once
+// Endless and daily play: boards made on the device instead of read from a world's file.
+//
+// Endless: a size and a difficulty chosen by the player, then board after board of one stream
+// (a seed drawn per visit). Daily: one board per UTC calendar day, the date its seed, so that
+// every player of every platform gets the same board; its size and difficulty rise over the week.
+// A board is made a slice of frame time at a time, so no frame waits for it; the next one is made
+// while the current one is played.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/singleton_behaviour.h"
+#include "model/world.h"
+#include "platform/graphics.h"
+#include "play/board_camera.h"
+#include "play/board_shell.h"
+#include "play/maze_manager.h"
+#include "tools/core/construct.h"
+
+namespace platform {
+class EncryptedSettings;
+}
+
+namespace app {
+
+enum class Difficulty { Easy, Hard };
+
+// Easy: at most 3 covering paths, every wall of the construction kept. Hard: exactly one
+// covering path with no wall that it does not need.
+struct BoardRecipe {
+    int width = 6;
+    int height = 6;
+    Difficulty difficulty = Difficulty::Easy;
+};
+
+inline constexpr int kEndlessMinSide = 4;
+inline constexpr int kEndlessMaxSide = 10;
+
+tools::ConstructOptions OptionsFor(const BoardRecipe& recipe, uint64_t seed);
+const char* DifficultyName(Difficulty d);  // "easy", "hard"
+
+// The size and difficulty last chosen for endless play (6 x 6 easy before any choice).
+BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store);
+void StoreEndlessChoice(platform::EncryptedSettings& store, const BoardRecipe& recipe);
+// Endless boards solved at this size and difficulty, over every visit.
+std::string EndlessSolvedKey(const BoardRecipe& recipe);
+
+// ---- the daily board ----
+
+struct CivilDate {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    bool operator==(const CivilDate&) const = default;
+};
+
+// Today in UTC, or the date a test has pinned.
+CivilDate TodayUtc();
+void SetTodayForTesting(std::optional<CivilDate> date);
+int DayNumber(const CivilDate& date);  // days since 1970-01-01
+int IsoWeekday(const CivilDate& date); // 1 Monday ... 7 Sunday
+// Monday's board is the smallest and easiest, Sunday's the largest and hardest.
+BoardRecipe DailyRecipe(const CivilDate& date);
+uint64_t DailyBoardSeed(const CivilDate& date);
+
+// Days solved in a row, kept in the encrypted store. A streak is alive while its last day is
+// today or yesterday; a day missed starts the next solve from 1.
+struct DailyStreak {
+    int current = 0;
+    int best = 0;
+    bool solvedToday = false;
+};
+DailyStreak ReadDailyStreak(const platform::EncryptedSettings& store, const CivilDate& today);
+// Counts today once, however often its board is solved; flushes the store.
+DailyStreak RecordDailySolved(platform::EncryptedSettings& store, const CivilDate& today);
+
+// ---- making boards over frames ----
+
+// One board made in slices of a frame's time. Each call does whole steps of the construction; a
+// step is started only when the longest step seen so far still fits in what is left of the budget
+// (the first step of a call always runs), so a frame gets at most one long step.
+class BoardMaker {
+public:
+    void Begin(const tools::ConstructOptions& options);
+    bool Busy() const { return bool(constructor_); }
+    // Works for about budgetMs; true when a board is ready (or the construction failed).
+    bool Work(double budgetMs);
+    // The board once ready, and the maker free again; nothing while busy.
+    std::optional<model::Level> Take();
+    const std::string& Error() const { return error_; }
+    double LongestStepMs() const { return longestStepMs_; }
+
+private:
+    std::optional<tools::Constructor> constructor_;
+    std::optional<model::Level> ready_;
+    std::string error_;
+    double longestStepMs_ = 0;
+};
+
+// ---- the board scene's shell in endless and daily play ----
+
+class EndlessPlay : public platform::Behaviour<EndlessPlay, SingletonBehaviour<EndlessPlay>>, public play::BoardShell {
+public:
+    enum class Mode { Endless, Daily };
+
+    void Start() override;
+    platform::Task MakeBoards();
+
+    // The board shell.
+    // While the player waits for a board there is none on show: no help, no win, nothing to frame.
+    const model::World* World() const override { return waiting_ ? &none_ : &world_; }
+    int LevelIndex() const override { return index_; }
+    void SetLevelIndex(int index) override { index_ = index; }
+    bool IsTutorial() const override { return false; }
+    void NextLevel() override;
+    void LevelStarting() override;
+    void LevelLaidOut() override;
+    void LevelNumberShown() override;
+    void DrawingStarted() override;
+    void LevelWon() override;
+    void HelpAsked() override;
+    void LeaveRequested() override;
+
+    const char* ModeName() const { return mode == Mode::Endless ? "endless" : "daily"; }
+    const BoardRecipe& Recipe() const { return recipe_; }
+    uint64_t Seed() const { return seed_; }
+    // Boards made so far, the one on show included; the board on show is the last but one while
+    // the next is ready.
+    int BoardsMade() const { return int(world_.Levels().size()); }
+    bool NextReady() const { return index_ + 1 < int(world_.Levels().size()); }
+    bool Waiting() const { return waiting_; }
+    const BoardMaker& Maker() const { return maker_; }
+
+    // Scene settings.
+    Mode mode = Mode::Endless;
+    platform::Ref<play::MazeManager> maze;
+    platform::Ref<play::BoardCamera> framing;
+    platform::GameObject* board = nullptr;        // shown from the first board on
+    platform::Ref<platform::GameObject> making;   // "Making a board…", while the player waits
+    platform::Ref<platform::TextLabel> title;     // what is being played, in the top bar
+    // Milliseconds of each frame given to making the next board while one is played, and while
+    // the player waits for one.
+    double playingBudgetMs = 6;
+    double waitingBudgetMs = 10;
+    // Endless: the stream's seed; drawn from the clock when not given.
+    std::optional<uint64_t> seed;
+
+private:
+    void BeginNext();
+    void Deliver(model::Level level);
+    std::string SizeText() const;
+    void Send(const char* what);
+
+    model::World world_;
+    model::World none_;
+    int index_ = 0;
+    BoardRecipe recipe_;
+    CivilDate date_;
+    uint64_t seed_ = 0;
+    BoardMaker maker_;
+    bool waiting_ = true;  // the player has no board to play until the next is made
+    bool shown_ = false;
+};
+
+}  // namespace app

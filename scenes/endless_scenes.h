@@ -1,0 +1,20 @@
+#pragma once
+// Endless and daily play's scenes, and their two buttons on the home screen.
+#include "platform/core/scene.h"
+
+namespace scenes {
+
+inline constexpr char kEndlessMenuScene[] = "03_Endless";
+inline constexpr char kEndlessGameScene[] = "03a_EndlessGame";
+inline constexpr char kDailyScene[] = "04_Daily";
+
+void BuildEndlessMenu(platform::Scene& scene);
+void BuildEndlessGame(platform::Scene& scene);
+void BuildDaily(platform::Scene& scene);
+
+// Reference pixels the row of the two buttons takes, its gap above included.
+inline constexpr float kModeButtonsHeight = 140;
+// "Endless" and "Daily" side by side, `top` reference pixels below the top of `column`.
+void MakeModeButtons(platform::Scene& scene, platform::GameObject* column, float top);
+
+}  // namespace scenes

@@ -1,0 +1,224 @@
+// Endless and daily play on the headless platform: boards made over frames are laid out, won by
+// drawing their solution like a player, and followed by the next; the daily board of a date is
+// always the same board.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/audio.h"
+#include "app/endless.h"
+#include "game_fixture.h"
+#include "model/data_loader.h"
+#include "scenes/endless_scenes.h"
+#include "tools/core/construct.h"
+#include "tools/core/solver.h"
+
+namespace gametest {
+namespace {
+
+std::vector<nlohmann::json> Events(const std::string& prefDir) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(std::filesystem::path(prefDir) / platform::kAnalyticsFileName);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+uint64_t LevelHash(const model::Level& level) {
+    uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the level file text
+    for (unsigned char ch : model::WriteWorld(model::World({level}))) h = (h ^ ch) * 0x100000001b3ull;
+    return h;
+}
+
+// The covering paths of a level by the solver, a path and its reverse once.
+uint64_t CountPaths(const model::Level& level) {
+    solver::Board b = solver::Board::Open(level.Width(), level.Height());
+    for (const auto& cell : level.Cells())
+        for (int side = 0; side < 4; ++side)
+            if (cell->HasWall(side)) b.AddWall(cell->Row(), cell->Column(), side);
+    return solver::SolveAll(b, solver::Method::Auto, true).directedCount / 2;
+}
+
+bool SameBoard(const model::Level& a, const model::Level& b) {
+    return model::WriteWorld(model::World({a})) == model::WriteWorld(model::World({b}));
+}
+
+struct EndlessTest : GameTest {
+    ~EndlessTest() override { app::SetTodayForTesting(std::nullopt); }
+
+    app::EndlessPlay& Session() { return *app::EndlessPlay::Instance(); }
+
+    // The application object, then the mode's scene; the session's settings before its first frame.
+    void Open(const std::string& scene, std::optional<app::BoardRecipe> choice = std::nullopt,
+              std::function<void(app::EndlessPlay&)> setUp = {}) {
+        Store().Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+        Store().SetInt(app::Costanti::FIRST_TIME_PLAY, 1);
+        ASSERT_TRUE(host.Load("test_application"));
+        host.Step();
+        if (choice) app::StoreEndlessChoice(Store(), *choice);
+        ASSERT_TRUE(host.Load(scene));
+        if (setUp) setUp(Session());
+    }
+    // Frames until the board lays out a board (at most `frames`); false if none came.
+    bool StepUntilPlaying(int frames = 5000) {
+        for (int i = 0; i < frames; ++i) {
+            host.Step();
+            if (play::MazeManager::HasLiveInstance() && Maze().IsPlaying()) return true;
+        }
+        return false;
+    }
+    const model::Level& OnShow() { return *Maze().CurrentLevel(); }
+    std::vector<Step> SolutionSteps() {
+        std::vector<Step> out;
+        for (const auto& c : *OnShow().Solution()) out.push_back({c.Row(), c.Column()});
+        return out;
+    }
+};
+
+struct Kind {
+    app::BoardRecipe recipe;
+    uint64_t most;  // covering paths allowed
+};
+
+struct EndlessKindTest : EndlessTest, ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
+    const Kind c = GetParam();
+    Open(scenes::kEndlessGameScene, c.recipe, [](app::EndlessPlay& s) { s.seed = 7; });
+    ASSERT_TRUE(StepUntilPlaying());
+    EXPECT_FALSE(Find("Making")->ActiveSelf());
+
+    // The first board of the stream of seed 7, as the constructor makes it alone.
+    const model::Level first = OnShow();
+    auto alone = tools::Construct(app::OptionsFor(c.recipe, tools::StreamSeed(7, 0)));
+    ASSERT_TRUE(alone);
+    EXPECT_TRUE(SameBoard(first, *alone));
+    EXPECT_EQ(first.Width(), c.recipe.width);
+    const uint64_t paths = CountPaths(first);
+    EXPECT_GE(paths, 1u);
+    EXPECT_LE(paths, c.most);
+    EXPECT_EQ(uint64_t(first.PossibleSolutions()), paths);
+    EXPECT_EQ(Maze().Dots().size(), size_t(c.recipe.width * c.recipe.height));
+
+    // Drawn like a player; the next board has been made meanwhile and follows the pause.
+    Drag(SolutionSteps());
+    EXPECT_FALSE(Maze().IsPlaying());
+    EXPECT_EQ(log.Count("You Win!"), 1);
+    Lift();
+    EXPECT_TRUE(Session().NextReady());
+    host.StepSeconds(2.05);
+    ASSERT_TRUE(Maze().IsPlaying());
+    EXPECT_EQ(Session().LevelIndex(), 1);
+    EXPECT_FALSE(SameBoard(OnShow(), first));
+    EXPECT_TRUE(SameBoard(OnShow(), *tools::Construct(app::OptionsFor(c.recipe, tools::StreamSeed(7, 1)))));
+    EXPECT_EQ(Maze().levelText->text, "2");
+    EXPECT_EQ(Maze().totalLevelText->text, "\xe2\x88\x9e");
+    EXPECT_EQ(Store().GetInt(app::EndlessSolvedKey(c.recipe)), 1);
+    const app::BackgroundImage& bg = *app::BackgroundImage::Instance();
+    EXPECT_EQ(bg.image->sprite, bg.pictures[1]) << "the second board, the second picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
+                         ::testing::Values(Kind{{5, 5, app::Difficulty::Hard}, 1}, Kind{{4, 4, app::Difficulty::Easy}, 3}));
+
+TEST_F(EndlessTest, EventsCarryTheModeBesideTheBoardSize) {
+    Open(scenes::kEndlessGameScene, app::BoardRecipe{4, 4, app::Difficulty::Easy}, [](app::EndlessPlay& s) { s.seed = 3; });
+    ASSERT_TRUE(StepUntilPlaying());
+    Maze().ShowHelp();
+    Drag(SolutionSteps());
+    std::vector<std::string> seen;
+    for (const auto& e : Events(Platform().PrefDir()))
+        if (e["event"] != "game_start")
+            seen.push_back(e["event"].get<std::string>() + " " + e["params"].value("world", "") + " " +
+                           e["params"].value("mode", ""));
+    EXPECT_EQ(seen, (std::vector<std::string>{"level_start 4x4 endless", "asked 4x4 endless", "level_complete 4x4 endless"}));
+}
+
+TEST_F(EndlessTest, ABoardWonBeforeTheNextIsMadeWaitsForItOnAnEmptyBoard) {
+    // One step of the construction a frame: the next 7 x 7 board takes longer than a win.
+    Open(scenes::kEndlessGameScene, app::BoardRecipe{7, 7, app::Difficulty::Hard}, [](app::EndlessPlay& s) {
+        s.seed = 11;
+        s.playingBudgetMs = 0;
+        s.waitingBudgetMs = 0;
+    });
+    ASSERT_TRUE(StepUntilPlaying());
+    const model::Level first = OnShow();
+    Drag(SolutionSteps());
+    Lift();
+    host.StepSeconds(2.05);
+    ASSERT_FALSE(Session().NextReady());
+    EXPECT_TRUE(Session().Waiting());
+    EXPECT_FALSE(Maze().IsPlaying());
+    EXPECT_TRUE(Maze().Dots().empty());
+    EXPECT_TRUE(Find("Making")->ActiveSelf());
+    EXPECT_EQ(SceneName(), scenes::kEndlessGameScene) << "no way home: the next board is coming";
+    Maze().ShowHelp();
+    EXPECT_EQ(Maze().solution->PositionCount(), 0) << "no help for the board that was won";
+
+    ASSERT_TRUE(StepUntilPlaying());
+    EXPECT_EQ(Session().LevelIndex(), 1);
+    EXPECT_FALSE(SameBoard(OnShow(), first));
+    EXPECT_FALSE(Find("Making")->ActiveSelf());
+    Drag(SolutionSteps());
+    EXPECT_EQ(log.Count("You Win!"), 2);
+}
+
+TEST_F(EndlessTest, BackFromEndlessGoesToTheChooserAndFromThereHome) {
+    Open(scenes::kEndlessGameScene, app::BoardRecipe{4, 4, app::Difficulty::Easy});
+    host.Step();  // back while the first board is still being made
+    Platform().TapKey(platform::Key::Back);
+    host.StepSeconds(1.0);
+    EXPECT_EQ(SceneName(), scenes::kEndlessMenuScene);
+    // The chooser: a size and a difficulty, stored for the board scene.
+    ASSERT_TRUE(Platform().TapButton("Size_9"));
+    host.Step();
+    ASSERT_TRUE(Platform().TapButton("Hard"));
+    host.Step();
+    ASSERT_TRUE(Platform().TapButton("PlayButton"));
+    host.StepSeconds(1.0);
+    EXPECT_EQ(SceneName(), scenes::kEndlessGameScene);
+    EXPECT_EQ(Session().Recipe().width, 9);
+    EXPECT_EQ(Session().Recipe().difficulty, app::Difficulty::Hard);
+    Platform().TapKey(platform::Key::Back);
+    host.StepSeconds(1.0);
+    Platform().TapKey(platform::Key::Back);
+    host.StepSeconds(1.0);
+    EXPECT_EQ(SceneName(), app::Costanti::MAIN_MENU_SCENE);
+}
+
+TEST_F(EndlessTest, TheDailyBoardOfAPinnedDateIsThePinnedBoardAndItsWinCountsForTheStreak) {
+    app::SetTodayForTesting(app::CivilDate{2026, 12, 23});  // a Wednesday: 6 x 6, hard
+    Open(scenes::kDailyScene);
+    ASSERT_TRUE(StepUntilPlaying());
+    const model::Level& board = OnShow();
+    EXPECT_EQ(board.Width(), 6);
+    EXPECT_EQ(CountPaths(board), 1u);
+    EXPECT_EQ(LevelHash(board), 3138463959338108692ull);
+    EXPECT_NE(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find("Wed 23 Dec"), std::string::npos);
+
+    Drag(SolutionSteps());
+    Lift();
+    EXPECT_EQ(app::ReadDailyStreak(Store(), {2026, 12, 23}).current, 1);
+    host.StepSeconds(3.0);
+    EXPECT_EQ(SceneName(), app::Costanti::MAIN_MENU_SCENE) << "one board a day, then home";
+}
+
+TEST(DailyCalendar, WeekdaysAndTheWeeksRise) {
+    EXPECT_EQ(app::IsoWeekday({1970, 1, 1}), 4);
+    EXPECT_EQ(app::IsoWeekday({2026, 12, 21}), 1);
+    EXPECT_EQ(app::IsoWeekday({2027, 1, 3}), 7);
+    EXPECT_EQ(app::DayNumber({2000, 3, 1}) - app::DayNumber({2000, 2, 28}), 2) << "2000 was a leap year";
+    EXPECT_EQ(app::DayNumber({1900, 3, 1}) - app::DayNumber({1900, 2, 28}), 1) << "1900 was not";
+    int cells = 0, hard = 0;
+    for (int day = 21; day <= 27; ++day) {
+        app::BoardRecipe r = app::DailyRecipe({2026, 12, day});
+        EXPECT_GE(r.width * r.height, cells) << day;
+        EXPECT_GE(int(r.difficulty == app::Difficulty::Hard), hard) << day;
+        cells = r.width * r.height;
+        hard = r.difficulty == app::Difficulty::Hard;
+    }
+    EXPECT_EQ(cells, 100);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,165 @@
+// dotpath-solve as a designer's scripts use it: its columns and JSON, exact counts, boards it
+// refuses before any work, and output it cannot write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class SolveCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dotpath-solve-test-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    Outcome Solve(const std::string& args) {
+        const fs::path out = dir_ / "out", err = dir_ / "err";
+        const std::string cmd = std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+        Outcome r;
+        int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SolveCommand, LabelledColumnsAndJsonSayTheSame) {
+    Outcome text = Solve("--open 3x3 --threads 2");
+    ASSERT_EQ(0, text.code) << text.err;
+    EXPECT_EQ(0u, text.out.find("width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n"
+                                "3 3 40 20 4 0,0;1,0;2,0;2,1;1,1;0,1;0,2;1,2;2,2 24 "));
+
+    Outcome json = Solve("--open 3x3 --json");
+    ASSERT_EQ(0, json.code) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(doc.is_array());
+    ASSERT_EQ(1u, doc.size());
+    const auto& b = doc[0];
+    EXPECT_EQ(3, b["width"]);
+    EXPECT_EQ(3, b["height"]);
+    EXPECT_EQ(40, b["directed"]);
+    EXPECT_EQ("40", b["directedText"]);
+    EXPECT_EQ(20, b["possibleSolutions"]);
+    EXPECT_EQ(4, b["fewestTurns"]);
+    EXPECT_EQ(24, b["fewestTurnsPaths"]);
+    EXPECT_EQ(9u, b["path"].size());
+    EXPECT_EQ(nlohmann::json::parse("[0,0]"), b["path"][0]);
+    EXPECT_EQ(nlohmann::json::parse("[2,2]"), b["path"][8]);
+    EXPECT_TRUE(b["seconds"].is_number());
+}
+
+TEST_F(SolveCommand, CountsPastSixtyFourBitsArePrintedWhole) {
+    Outcome r = Solve("--open 6x40 --json");
+    ASSERT_EQ(0, r.code) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ("436102264015951398879217928087372", doc[0]["directedText"]);
+    EXPECT_NE(std::string::npos, r.out.find("\"directed\":436102264015951398879217928087372,"));
+    EXPECT_EQ(2147483647, doc[0]["possibleSolutions"]);  // the level file's field, capped
+    EXPECT_NE(std::string::npos, r.err.find("warning: level 1: 436102264015951398879217928087372 directed paths"));
+}
+
+TEST_F(SolveCommand, ShippedLevelsCheckOutAndSeveralLevelsMakeOneArray) {
+    Outcome r = Solve(std::string(DOTPATH_SOURCE_DIR) + "/data/4x4.json --check --json");
+    ASSERT_EQ(0, r.code) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_GT(doc.size(), 10u);
+    for (const auto& b : doc) EXPECT_EQ(4, b["width"]);
+}
+
+// Boards that cannot be solved within the limits are refused with one line saying why, and
+// nothing on standard output.
+TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
+    const fs::path wide = Write("wide.json", R"({"levels":[{"width":2147483647,"height":1,"possibleSolutions":0,)"
+                                             R"("minCurvesCount":0,"cells":[],"solution":[]}]})");
+    struct Case {
+        std::string args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--open 2x10000000", 2, "more than the memory limit"},
+        {wide.string(), 1, "a 2147483647 x 1 board needs about"},
+        {"--open 32x32", 2, "at most 31 cells"},
+        {"--open 4x4 --max-memory 12Q", 2, "--max-memory takes a size"},
+        {"--open 4x4 --max-memory 0", 2, "--max-memory takes a size"},
+        {"--open 4x4 --threads -1", 2, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Solve(c.args);
+        EXPECT_EQ(c.code, r.code) << c.args << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.says)) << c.args << ": " << r.err;
+        EXPECT_EQ("", r.out) << c.args;
+    }
+}
+
+TEST_F(SolveCommand, TablesPastTheMemoryLimitEndTheRunWithAnError) {
+    Outcome r = Solve("--open 11x11 --max-memory 2M --json");
+    EXPECT_EQ(1, r.code);
+    EXPECT_NE(std::string::npos, r.err.find("error: level 1: the solver needs more than the memory limit of 2 MiB"))
+        << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out).empty());  // still a whole document
+    Outcome fits = Solve("--open 5x5 --max-memory 64M");
+    EXPECT_EQ(0, fits.code) << fits.err;
+}
+
+// A reader that goes away before the results are written: the run says so and fails.
+TEST_F(SolveCommand, AWriteToAClosedPipeFails) {
+    const fs::path fifo = dir_ / "fifo", err = dir_ / "err";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int out = open(fifo.c_str(), O_WRONLY);  // waits for the reader below
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || e < 0) _exit(99);
+        // Let the reader close first: the write must find nobody at the other end.
+        usleep(200 * 1000);
+        dup2(out, 1);
+        dup2(e, 2);
+        execl(DOTPATH_SOLVE_EXE, DOTPATH_SOLVE_EXE, "--open", "6x6", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    int in = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    close(in);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_NE(std::string::npos, Read(err).find("error: writing the results failed"));
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// The browser build on a phone-sized headless Chromium with touch: first run, a solved level,
+// progress across a reload, an offline second visit, and the figures of the run (transfer size,
+// time to the first board, frame times while dragging on a 10 x 10 board).
+//
+// Needs build-web/ (make web). Screenshots and figures go to WEB_ARTIFACTS (default
+// build-web-test/).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const site = process.env.BUILD_WEB || path.join(root, 'build-web');
+const artefacts = process.env.WEB_ARTIFACTS || path.join(root, 'build-web-test');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const tutorial = JSON.parse(readFileSync(path.join(root, 'data/Tutorial.json'), 'utf8')).levels;
+const firstWorld = JSON.parse(readFileSync(path.join(root, 'data/4x4.json'), 'utf8')).levels;
+
+mkdirSync(artefacts, { recursive: true });
+const figures = {};
+
+// --- the server ---------------------------------------------------------------------------
+function startServer(folder = site) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn('/usr/bin/python3', [path.join(root, 'web/serve.py'), folder, '127.0.0.1', '0', '-q'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    proc.stdout.setEncoding('utf8');
+    proc.stdout.once('data', (line) => {
+      const m = /:(\d+)\//.exec(line);
+      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
+      else reject(new Error('server: ' + line));
+    });
+    proc.once('exit', (code) => reject(new Error('server ended: ' + code)));
+  });
+}
+function stopServer(server) {
+  if (server.proc.exitCode === null) server.proc.kill('SIGTERM');
+}
+
+// --- a browser with a fresh profile --------------------------------------------------------
+async function openBrowser(device = phone) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'dotpath-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: flags, ...device });
+  const page = context.pages()[0] || await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  return { context, page, log, profile, cdp: await context.newCDPSession(page),
+    async close() { await context.close(); rmSync(profile, { recursive: true, force: true }); } };
+}
+
+const nextFrames = (page, n = 2) => page.evaluate((n) => new Promise((resolve) => {
+  const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
+
+async function boardsDrawn(page, count, timeout = 20000) {
+  await page.waitForFunction((n) => window.Module && Module.boardsDrawn && Module.boardsDrawn.length >= n, count, { timeout });
+  await nextFrames(page);
+  return page.evaluate(() => Module.boardsDrawn.slice());
+}
+
+// --- reading the board from a screenshot ---------------------------------------------------
+// Dots not on the path are drawn in one colour; each is found as a blob of it, and the blobs'
+// centres must form the level's grid.
+const DOT = [86, 98, 143];
+// The win banner's background.
+const BANNER = [254, 178, 71];
+function countColour(png, colour) {
+  let n = 0;
+  for (let i = 0; i < png.rgb.length; i += 3)
+    if (Math.abs(png.rgb[i] - colour[0]) + Math.abs(png.rgb[i + 1] - colour[1]) + Math.abs(png.rgb[i + 2] - colour[2]) < 16) n++;
+  return n;
+}
+// The exit panel's quit button.
+const QUIT = [255, 107, 107];
+// The first dot of each world button's picture on the home screen.
+const WORLD_MARK = [77, 208, 225];
+function findDots(png, colour = DOT, minArea = 60) {
+  const { width, height, rgb } = png;
+  const near = (i) => Math.abs(rgb[i] - colour[0]) + Math.abs(rgb[i + 1] - colour[1]) + Math.abs(rgb[i + 2] - colour[2]) < 24;
+  const seen = new Uint8Array(width * height), blobs = [];
+  for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) {
+    const p = y * width + x;
+    if (seen[p] || !near(p * 3)) continue;
+    let n = 0, sx = 0, sy = 0;
+    const stack = [p];
+    seen[p] = 1;
+    while (stack.length) {
+      const q = stack.pop(), qx = q % width, qy = (q - qx) / width;
+      n++; sx += qx; sy += qy;
+      for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+        const nx = qx + dx, ny = qy + dy, r = ny * width + nx;
+        if (nx >= 0 && ny >= 0 && nx < width && ny < height && !seen[r] && near(r * 3)) { seen[r] = 1; stack.push(r); }
+      }
+    }
+    if (n >= minArea) blobs.push({ x: sx / n, y: sy / n, n });
+  }
+  return blobs;
+}
+function cluster(values, tolerance) {
+  const sorted = [...values].sort((a, b) => a - b), groups = [];
+  for (const v of sorted) {
+    if (groups.length && v - groups[groups.length - 1].at(-1) < tolerance) groups[groups.length - 1].push(v);
+    else groups.push([v]);
+  }
+  return groups.map((g) => g.reduce((a, b) => a + b, 0) / g.length);
+}
+// The board as columns and rows of dot centres (CSS pixels), checked against the level.
+async function readBoard(page, level, name) {
+  const shot = await page.screenshot({ path: path.join(artefacts, name + '.png') });
+  const dots = findDots(decodePng(shot));
+  const scale = phone.deviceScaleFactor;
+  const xs = cluster(dots.map((d) => d.x), 10), ys = cluster(dots.map((d) => d.y), 10);
+  assert.equal(dots.length, level.width * level.height, `${name}: ${dots.length} dots seen, the level has ${level.width * level.height}`);
+  assert.equal(xs.length, level.width, `${name}: ${xs.length} columns of dots`);
+  assert.equal(ys.length, level.height, `${name}: ${ys.length} rows of dots`);
+  return { at: (cell) => ({ x: xs[cell.column] / scale, y: ys[cell.row] / scale }) };
+}
+
+// The world buttons of the home screen, in reading order (CSS pixels), once the screen has
+// faded in (up to five seconds).
+async function worldButtons(page, name, expected = 7) {
+  let marks = [];
+  for (const end = Date.now() + 5000; Date.now() < end;) {
+    const shot = await page.screenshot({ path: path.join(artefacts, name + '.png') });
+    marks = findDots(decodePng(shot), WORLD_MARK, 20).map((d) => ({ x: d.x / phone.deviceScaleFactor, y: d.y / phone.deviceScaleFactor }));
+    if (marks.length === expected) break;
+    await page.waitForTimeout(250);
+  }
+  return marks.sort((a, b) => (Math.abs(a.y - b.y) < 20 ? a.x - b.x : a.y - b.y));
+}
+
+// Whether a path keeps to the level's rules (neighbours, no wall crossed).
+function followsWalls(level, cells) {
+  const wall = (r, c, side) => level.cells.find((x) => x.row === r && x.column === c).wall[side];
+  for (let i = 1; i < cells.length; i++) {
+    const a = cells[i - 1], b = cells[i], dr = b.row - a.row, dc = b.column - a.column;
+    if (Math.abs(dr) + Math.abs(dc) !== 1) return false;
+    const side = dr === -1 ? 0 : dc === 1 ? 1 : dr === 1 ? 2 : 3;
+    if (wall(a.row, a.column, side)) return false;
+  }
+  return true;
+}
+
+// --- a finger ------------------------------------------------------------------------------
+async function touch(b, type, points) {
+  await b.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, id) => ({ x: p.x, y: p.y, id })) });
+}
+// Drags one finger through the cells' centres, `steps` moves from one to the next, a frame
+// after each; lifts unless told not to.
+async function drag(b, board, cells, { steps = 3, lift = true } = {}) {
+  let at = board.at(cells[0]);
+  await touch(b, 'touchStart', [at]);
+  await nextFrames(b.page, 1);
+  for (const cell of cells.slice(1)) {
+    const to = board.at(cell);
+    for (let s = 1; s <= steps; s++) {
+      await touch(b, 'touchMove', [{ x: at.x + (to.x - at.x) * s / steps, y: at.y + (to.y - at.y) * s / steps }]);
+      await nextFrames(b.page, 1);
+    }
+    at = to;
+  }
+  if (lift) await touch(b, 'touchEnd', []);
+}
+
+const waitForLine = (b, text, timeout = 10000, count = 1) => (async () => {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (b.log.filter((l) => l.includes(text)).length >= count) return;
+    await b.page.waitForTimeout(50);
+  }
+  throw new Error(`no log line "${text}"; the page said:\n${b.log.slice(-20).join('\n')}`);
+})();
+
+// --- the desktop input test's script, on the browser -----------------------------------------
+// The probe's screen is 720 x 1280 pixels (360 x 640 CSS pixels at a ratio of 2), as on the
+// desktop test; its bar along the top blocks touches.
+const probeSite = process.env.WEB_PROBE || path.join(root, 'build-web-obj/probe');
+const expectedInput = [
+  'frame 1',
+  'down 0 100,1000', 'update 0 100,1000',
+  'down 1 360,50 gui', 'update 1 360,50 gui',
+  'frame 2',
+  'update 0 150,1000',
+  'update 1 360,50 gui',
+  'frame 3',
+  'update 0 400,1000',
+  'update 1 360,60 gui', 'up 1 360,60 gui',
+  'frame 4',
+  'swipe 0 400,1000', 'update 0 400,1000', 'up 0 400,1000',
+  'frame 5',
+  'key Back', 'key Return',
+  'frame 6',
+];
+// The touches are DOM touch events on the canvas: the browser's own input emulation cannot
+// lift one finger of two.
+async function inputScript(b) {
+  const fire = (type, changed, down) => b.page.evaluate(({ type, changed, down }) => {
+    const canvas = document.getElementById('canvas');
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x / 2, clientY: y / 2,
+      pageX: x / 2, pageY: y / 2, screenX: x / 2, screenY: y / 2 });
+    canvas.dispatchEvent(new TouchEvent(type, { touches: down.map(make), targetTouches: down.map(make),
+      changedTouches: changed.map(make), bubbles: true, cancelable: true }));
+  }, { type, changed, down });
+  const frame = (n) => b.page.evaluate((n) => Module._probe_frame(n), n);
+  await fire('touchstart', [[0, 100, 1000], [1, 360, 50]], [[0, 100, 1000], [1, 360, 50]]);
+  await frame(1);
+  await fire('touchmove', [[0, 150, 1000]], [[0, 150, 1000], [1, 360, 50]]);
+  await frame(2);
+  await fire('touchmove', [[0, 400, 1000], [1, 360, 60]], [[0, 400, 1000], [1, 360, 60]]);
+  await fire('touchend', [[1, 360, 60]], [[0, 400, 1000]]);
+  await frame(3);
+  await fire('touchend', [[0, 400, 1000]], []);
+  await frame(4);
+  await b.page.keyboard.press('Escape');
+  await b.page.keyboard.press('Enter');
+  await frame(5);
+  await frame(6);
+  return (await b.page.evaluate(() => UTF8ToString(Module._probe_lines()))).split('\n').filter(Boolean);
+}
+
+// --- the run -------------------------------------------------------------------------------
+test('the game in a phone browser', { timeout: 240000 }, async (t) => {
+  assert.ok(existsSync(path.join(site, 'index.html')), `no build in ${site}: run make web`);
+  assert.ok(existsSync(chromiumPath), `no Chromium at ${chromiumPath}`);
+  let server = await startServer();
+  const b = await openBrowser();
+  const loaded = new Set();
+  b.page.on('response', (r) => { if (r.url().startsWith(server.url)) loaded.add(new URL(r.url()).pathname); });
+  try {
+    await t.test('the first run opens the tutorial at its first level', async () => {
+      await b.page.goto(server.url);
+      const drawn = await boardsDrawn(b.page, 1);
+      figures.firstBoardMs = Math.round(drawn[0]);
+      await readBoard(b.page, tutorial[0], '01-tutorial-level-1');
+    });
+
+    await t.test('the page can be installed', async () => {
+      await b.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 10000 });
+      const { installabilityErrors } = await b.cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const manifest = await b.cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+    });
+
+    await t.test('a finger solves level 1, the win banner shows and level 2 loads', async () => {
+      const board = await readBoard(b.page, tutorial[0], '02-before-drag');
+      const before = decodePng(await b.page.screenshot());
+      await drag(b, board, tutorial[0].solution, { lift: false });
+      await waitForLine(b, 'You Win!');
+      await nextFrames(b.page, 3);
+      const won = decodePng(await b.page.screenshot({ path: path.join(artefacts, '03-win.png') }));
+      assert.equal(countColour(before, BANNER), 0, 'a banner before the win');
+      // The banner is a pill some 400 x 120 pixels wide.
+      assert.ok(countColour(won, BANNER) > 20000, `no win banner (${countColour(won, BANNER)} banner pixels)`);
+      await touch(b, 'touchEnd', []);
+      await boardsDrawn(b.page, 2, 10000);
+      await readBoard(b.page, tutorial[1], '04-tutorial-level-2');
+      // The first touch let the sound start.
+      assert.equal(await b.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state), 'running');
+    });
+
+    await t.test('the canvas follows a turn to landscape and back', async () => {
+      for (const [name, size] of [['landscape', { width: 844, height: 390 }], ['portrait', phone.viewport]]) {
+        await b.page.setViewportSize(size);
+        await b.page.waitForFunction(({ w, h }) => canvas.width === w && canvas.height === h,
+          { w: size.width * phone.deviceScaleFactor, h: size.height * phone.deviceScaleFactor }, { timeout: 5000 });
+        await nextFrames(b.page, 3);
+        const shot = decodePng(await b.page.screenshot({ path: path.join(artefacts, `04-${name}.png`) }));
+        const dots = findDots(shot);
+        assert.equal(dots.length, tutorial[1].width * tutorial[1].height, `${name}: ${dots.length} dots`);
+        // The board stays in the middle of the screen.
+        const cx = dots.reduce((a, d) => a + d.x, 0) / dots.length;
+        assert.ok(Math.abs(cx - shot.width / 2) < shot.width * 0.05, `${name}: the board is off centre`);
+      }
+    });
+
+    await t.test('the rest of the tutorial leads to the home screen', async () => {
+      for (let i = 1; i < tutorial.length; i++) {
+        const board = await readBoard(b.page, tutorial[i], `05-tutorial-level-${i + 1}`);
+        const wins = b.log.filter((l) => l.includes('You Win!')).length;
+        await drag(b, board, tutorial[i].solution, { steps: 2, lift: false });
+        await waitForLine(b, 'You Win!', 10000, wins + 1);
+        await touch(b, 'touchEnd', []);
+        if (i + 1 < tutorial.length) await boardsDrawn(b.page, i + 2, 10000);
+      }
+      await waitForLine(b, 'Loading scene async: 01_Home');
+      await b.page.waitForTimeout(1500);
+      await b.page.screenshot({ path: path.join(artefacts, '06-home.png') });
+    });
+
+    await t.test('the first world: level 1 solved, then a reload keeps the progress', async () => {
+      // Level 2's solution must not also solve level 1, or the check below proves nothing.
+      assert.ok(!followsWalls(firstWorld[0], firstWorld[1].solution), 'the first two levels share a solution');
+      let buttons = await worldButtons(b.page, '07-home');
+      assert.equal(buttons.length, 7, `${buttons.length} world buttons seen`);
+      await b.page.touchscreen.tap(buttons[0].x, buttons[0].y);
+      await boardsDrawn(b.page, tutorial.length + 1, 10000);
+      let board = await readBoard(b.page, firstWorld[0], '08-world-level-1');
+      const wins = b.log.filter((l) => l.includes('You Win!')).length;
+      await drag(b, board, firstWorld[0].solution, { steps: 2 });
+      await waitForLine(b, 'You Win!', 10000, wins + 1);
+      await boardsDrawn(b.page, tutorial.length + 2, 10000);
+      await b.page.waitForFunction(() => (Module.settingsSynced || 0) >= 1, null, { timeout: 10000 });
+
+      await b.page.reload();
+      await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
+      buttons = await worldButtons(b.page, '09-home-after-reload');
+      assert.equal(buttons.length, 7, 'the reload did not open the home screen');
+      await b.page.touchscreen.tap(buttons[0].x, buttons[0].y);
+      await boardsDrawn(b.page, 1, 10000);
+      board = await readBoard(b.page, firstWorld[1], '10-world-level-2-after-reload');
+      const before = b.log.filter((l) => l.includes('You Win!')).length;
+      await drag(b, board, firstWorld[1].solution, { steps: 2 });
+      await waitForLine(b, 'You Win!', 10000, before + 1);
+    });
+
+    await t.test("the browser's back gesture is the back key", async () => {
+      const homes = b.log.filter((l) => l.includes('Loading scene async: 01_Home')).length;
+      const url = b.page.url();
+      await b.page.evaluate(() => history.back());
+      await waitForLine(b, 'Loading scene async: 01_Home', 10000, homes + 1);
+      assert.equal(b.page.url(), url, 'the page was left');
+      assert.equal((await worldButtons(b.page, '11-home-after-back')).length, 7, 'no home screen after the back gesture');
+    });
+
+    await t.test('the first visit loads little', () => {
+      let raw = 0, gz = 0;
+      const files = {};
+      for (const p of loaded) {
+        const file = path.join(site, p === '/' ? 'index.html' : p.slice(1));
+        if (!existsSync(file)) continue;
+        const data = readFileSync(file);
+        files[p] = { bytes: data.length, gzipped: gzipSync(data, { level: 9 }).length };
+        raw += data.length;
+        gz += files[p].gzipped;
+      }
+      figures.firstVisit = { bytes: raw, gzipped: gz, files };
+      assert.ok(gz < 1.5 * 1024 * 1024, `first visit is ${gz} bytes gzipped`);
+    });
+
+    await t.test('a 10 x 10 board while a finger drags', async () => {
+      const perf = await openBrowser();
+      try {
+        const n = 10, cells = [];
+        for (let r = 0; r < n; r++) for (let c = 0; c < n; c++) cells.push({ row: r, column: r % 2 ? n - 1 - c : c, wall: [false, false, false, false] });
+        const level = { width: n, height: n, possibleSolutions: 1, minCurvesCount: 2 * n - 2,
+          cells: cells.map(({ row, column, wall }) => ({ row, column, wall })).sort((a, b) => a.row - b.row || a.column - b.column),
+          solution: cells.map(({ row, column }) => ({ row, column })) };
+        const world = JSON.stringify({ levels: [level, ...tutorial.slice(1)] });
+        // Before main() starts, the tutorial's first level becomes the big board.
+        await perf.page.addInitScript((text) => {
+          window.Module = { onRuntimeInitialized() { FS.writeFile('/data/Tutorial.json', text); } };
+        }, world);
+        await perf.page.goto(server.url);
+        await boardsDrawn(perf.page, 1);
+        const board = await readBoard(perf.page, level, '06-ten-by-ten');
+        await perf.page.evaluate(() => Module.ccall('dotpath_web_frame_times', 'string', ['number'], [1]));
+        const started = await perf.page.evaluate(() => performance.now());
+        await drag(perf, board, level.solution.slice(0, 60), { steps: 2, lift: false });
+        const elapsed = (await perf.page.evaluate(() => performance.now())) - started;
+        await perf.page.screenshot({ path: path.join(artefacts, '07-ten-by-ten-dragging.png') });
+        const ms = (await perf.page.evaluate(() => Module.ccall('dotpath_web_frame_times', 'string', ['number'], [1])))
+          .split(',').filter(Boolean).map(Number).sort((a, b) => a - b);
+        await touch(perf, 'touchEnd', []);
+        const pick = (q) => ms[Math.min(ms.length - 1, Math.floor(q * ms.length))];
+        figures.dragFrameMs = { frames: ms.length, median: +pick(0.5).toFixed(3), p99: +pick(0.99).toFixed(3),
+          max: +ms.at(-1).toFixed(3), framesPerSecond: +(ms.length / (elapsed / 1000)).toFixed(1) };
+        assert.ok(ms.length > 50, `only ${ms.length} frames while dragging`);
+        assert.ok(perf.log.filter((l) => /^\[INFO\] \d+-\d+$/.test(l)).length >= 59, 'the path did not follow the finger');
+      } finally {
+        await perf.close();
+      }
+    });
+
+    await t.test('fingers and keys arrive in the same order as on the desktop; settings numbers read back', async () => {
+      assert.ok(existsSync(path.join(probeSite, 'input_probe.js')), `no input probe in ${probeSite}: run make web`);
+      const probeServer = await startServer(probeSite);
+      const p = await openBrowser({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      try {
+        await p.page.goto(probeServer.url);
+        await p.page.waitForFunction(() => window.Module && Module.probeReady, null, { timeout: 20000 });
+        assert.deepEqual(await inputScript(p), expectedInput);
+        // This build's own float conversions, through the settings file's text.
+        assert.equal(await p.page.evaluate(() => UTF8ToString(Module._probe_numbers())), '');
+      } finally {
+        await p.close();
+        stopServer(probeServer);
+      }
+    });
+
+    await t.test('the exit panel quits: the page offers to play again, the progress is stored', async () => {
+      await b.page.keyboard.press('Escape');
+      let quit = [];
+      for (const end = Date.now() + 5000; !quit.length && Date.now() < end;) {
+        await b.page.waitForTimeout(250);
+        quit = findDots(decodePng(await b.page.screenshot({ path: path.join(artefacts, '12-exit-panel.png') })), QUIT, 2000);
+      }
+      assert.equal(quit.length, 1, 'no quit button');
+      const synced = await b.page.evaluate(() => Module.settingsSynced || 0);
+      await b.page.touchscreen.tap(quit[0].x / phone.deviceScaleFactor, quit[0].y / phone.deviceScaleFactor);
+      await b.page.waitForSelector('#closed', { state: 'visible', timeout: 5000 });
+      await b.page.waitForFunction((n) => Module.settingsSynced > n, synced, { timeout: 5000 });
+      await b.page.screenshot({ path: path.join(artefacts, '13-closed.png') });
+    });
+
+    await t.test('offline, a second visit still loads the game', async () => {
+      await b.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 10000 });
+      stopServer(server);
+      await new Promise((r) => server.proc.once('exit', r));
+      await b.page.reload();
+      await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
+      const buttons = await worldButtons(b.page, '14-offline');
+      assert.equal(buttons.length, 7, 'offline, the home screen did not show');
+    });
+  } finally {
+    writeFileSync(path.join(artefacts, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    writeFileSync(path.join(artefacts, 'console.log'), b.log.join('\n') + '\n');
+    console.log('figures: ' + JSON.stringify(figures));
+    await b.close();
+    stopServer(server);
+  }
+});
