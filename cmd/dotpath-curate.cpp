@@ -326,10 +326,11 @@ int main(int argc, char** argv) {
                         " levels");
     }
 
-    // Reading, sorting at start and --stats change nothing the designer asked for: the file stays
-    // as it is, byte for byte.
+    // Reading, sorting at start, --stats and the pictures change nothing the designer asked for:
+    // the file stays as it is, byte for byte.
     bool changing = false;
-    for (const Operation& op : operations) changing = changing || op.name != "--stats";
+    for (const Operation& op : operations)
+        changing = changing || (op.name != "--stats" && op.name != "--sheet" && op.name != "--plot");
     if (!changing) {
         console.Say("No operation changes the list: nothing written" + (out.empty() ? "" : " (not even " + out + ")"));
         return 0;

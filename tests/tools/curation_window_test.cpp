@@ -148,6 +148,7 @@ TEST(CurationWindow, TheLevelOnShowIsSolvedOnRequestAndForgottenWhenAnotherShows
     ASSERT_EQ(t.builder->Current()->Width(), 2);
     EXPECT_EQ(s->directedCount, 8u);
     EXPECT_EQ(s->minTurns, 2);
+    EXPECT_EQ(s->atFewestTurns, "4");  // every one of them
     t.builder->NextLevel();
     EXPECT_FALSE(t.builder->ShownSolved());
     t.builder->PrevLevel();
