@@ -345,13 +345,10 @@ bool Taken(const std::string& path) {
     return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
-// "dir/5x5-4_{n}.json" for the first n from 2 that is free.
+// The first free numbered name beside path, as the command line writes.
 std::string FreeName(const std::string& path) {
-    const std::filesystem::path p(path);
-    for (int n = 2;; ++n) {
-        std::filesystem::path candidate = p.parent_path() / (p.stem().string() + "_" + std::to_string(n) + p.extension().string());
-        if (!Taken(candidate.string())) return candidate.string();
-    }
+    for (int n = 2;; ++n)
+        if (std::string candidate = NumberedName(path, n); !Taken(candidate)) return candidate;
 }
 
 }  // namespace
