@@ -25,7 +25,9 @@
 #include "tools/level_builder.h"
 #include "tools/level_builder_panel.h"
 #include "tools/level_stats.h"
+#include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tools/scene_painter.h"
 #include "version.h"
 
 namespace {
@@ -88,6 +90,7 @@ int RunWindow(const std::string& folder, const std::string& name) {
             tools::DrawLevelBuilderPanel(*builder);
             window.allowIdle = !builder->IsCleaning();
         };
+        window.onQuitRequest = [&] { return !builder || builder->RequestClose(); };
         // The platform's own data folder (fonts and the like) stays the installed one; the
         // level file's folder is the tool's.
         platform::Options options;
@@ -110,6 +113,27 @@ int RunWindow(const std::string& folder, const std::string& name) {
         engine.reset();  // before the platform's services go
     }
     return 0;
+}
+
+// The sheet of thumbnails or the difficulty curve of the world as a PNG; "" or why not.
+std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std::string& path) {
+    namespace sheet = tools::sheet;
+    if (sheetOfLevels) {
+        const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
+        return sdl::RenderScenePng(
+            [&](platform::Scene& s) {
+                sheet::ScenePainter painter(s, layout.Width(), layout.Height());
+                sheet::DrawSheet(painter, world, layout);
+            },
+            layout.Width(), layout.Height(), path);
+    }
+    const sheet::PlotLayout layout;
+    return sdl::RenderScenePng(
+        [&](platform::Scene& s) {
+            sheet::ScenePainter painter(s, layout.width, layout.height);
+            sheet::DrawPlot(painter, world, layout);
+        },
+        layout.width, layout.height, path);
 }
 
 }  // namespace
@@ -158,6 +182,17 @@ int main(int argc, char** argv) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1)
             ->check(AtLeast(1));
+    std::vector<std::string> sheets, plots;
+    auto* sheetOption = app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, as a PNG")
+                            ->type_name("OUT.png")
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                            ->expected(1);
+    auto* plotOption =
+        app.add_option("--plot", plots, "draw the difficulty curve (solutions on a log scale, fewest turns) as a PNG")
+            ->type_name("OUT.png")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
+
     auto* stats =
         app.add_flag("--stats")->description("print a table of the levels by difficulty, turns and solutions");
     app.add_option("--out", out, "save here instead of FILE (default: FILE itself)")->type_name("FILE");
@@ -173,7 +208,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
                                     append->count() || keepOption->count() || spreadOption->count() ||
-                                    stats->count() || !out.empty();
+                                    stats->count() || !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -194,6 +229,8 @@ int main(int argc, char** argv) {
         else if (option == append) operations.push_back({"--append", appends[k]});
         else if (option == clear) operations.push_back({"--clear-same-solutions", ""});
         else if (option == stats) operations.push_back({"--stats", ""});
+        else if (option == sheetOption) operations.push_back({"--sheet", sheets[k]});
+        else if (option == plotOption) operations.push_back({"--plot", plots[k]});
     }
 
     if (!logFile.empty()) {
@@ -273,18 +310,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "error: cannot write to standard output\n");
                 return 1;
             }
+        } else if (op.name == "--sheet" || op.name == "--plot") {
+            if (std::string error = DrawPicture(op.name == "--sheet", world, op.value); !error.empty()) {
+                std::fprintf(stderr, "error: %s not written: %s\n", op.value.c_str(), error.c_str());
+                return 1;
+            }
+            console.Say((op.name == "--sheet" ? "Sheet of " + std::to_string(world.Levels().size()) + " levels: "
+                                              : std::string("Difficulty curve: ")) +
+                        op.value);
         }
         console.Pump();
         std::string what = op.name + (op.value.empty() ? "" : " " + op.value);
-        if (op.name != "--stats")
+        if (op.name != "--stats" && op.name != "--sheet" && op.name != "--plot")
             console.Say(what + ": " + std::to_string(before) + " -> " + std::to_string(world.Levels().size()) +
                         " levels");
     }
 
-    // Reading, sorting at start and --stats change nothing the designer asked for: the file stays
-    // as it is, byte for byte.
+    // Reading, sorting at start, --stats and the pictures change nothing the designer asked for:
+    // the file stays as it is, byte for byte.
     bool changing = false;
-    for (const Operation& op : operations) changing = changing || op.name != "--stats";
+    for (const Operation& op : operations)
+        changing = changing || (op.name != "--stats" && op.name != "--sheet" && op.name != "--plot");
     if (!changing) {
         console.Say("No operation changes the list: nothing written" + (out.empty() ? "" : " (not even " + out + ")"));
         return 0;

@@ -397,6 +397,7 @@ int RunWindow(const CLI::App& app, const Settings& s) {
             // A run goes on frame by frame: keep the frames coming.
             window.allowIdle = !generator->IsGenerating() && !generator->IsSolving();
         };
+        window.onQuitRequest = [&] { return !generator || generator->RequestClose(); };
         // The platform's own data folder (fonts and the like) stays the installed one; the
         // level files go to --data-dir.
         platform::Options options;

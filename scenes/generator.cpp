@@ -18,6 +18,8 @@ void BuildGenerator(platform::Scene& scene) {
     platform::GameObject* generatorObject = scene.CreateObject("MazeGenerator");
     auto* generator = generatorObject->AddComponent<tools::MazeGenerator>();
     generator->SetSettings(tools::DesignerSettings());
+    // A designer's earlier batch is never replaced without being asked.
+    generator->confirmOverwrite = true;
 
     platform::GameObject* dot = tools::MakeDotTemplate(scene);
     platform::GameObject* board = scene.CreateObject("Board");

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "model/level.h"
@@ -15,9 +16,14 @@ namespace {
 
 using panel::Section;
 
-void Counter(const char* name, long long value) { ImGui::Text("%-22s %lld", name, value); }
+// A counter under the name of what it counts; the field it shows is named on hover.
+void Counter(const char* name, long long value, const char* field, const char* meaning) {
+    ImGui::Text("%-26s %lld", name, value);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: %s", field, meaning);
+}
 
-void LevelTable(const char* id, const std::vector<model::Level>& levels) {
+// The table's rows preview their level on the board when clicked.
+void LevelTable(const char* id, const std::vector<model::Level>& levels, MazeGenerator& g) {
     if (levels.empty()) {
         ImGui::TextDisabled("none");
         return;
@@ -38,7 +44,15 @@ void LevelTable(const char* id, const std::vector<model::Level>& levels) {
             const model::Level& l = levels[size_t(i)];
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
-            ImGui::Text("%d", i + 1);
+            const bool shown = g.preview && g.preview->Cells() == l.Cells();
+            ImGui::PushID(i);
+            if (ImGui::Selectable(std::to_string(i + 1).c_str(), shown, ImGuiSelectableFlags_SpanAllColumns)) {
+                if (shown)
+                    g.preview.reset();
+                else
+                    g.Preview(l);
+            }
+            ImGui::PopID();
             ImGui::TableNextColumn();
             ImGui::Text("%d", l.PossibleSolutions());
             ImGui::TableNextColumn();
@@ -47,6 +61,77 @@ void LevelTable(const char* id, const std::vector<model::Level>& levels) {
             ImGui::Text("%d", l.GetWallCount());
         }
     ImGui::EndTable();
+}
+
+// Closing asked for while levels would be lost: save them first (through the question of a file
+// that exists, if it comes to that), or close anyway.
+bool closeAfterSave = false;
+
+void CloseQuestion(MazeGenerator& g) {
+    auto close = [&] {
+        g.closeConfirmed = true;
+        platform::Engine::Current().RequestQuit();
+    };
+    if (closeAfterSave && !g.pendingSave && !g.IsGenerating()) {
+        closeAfterSave = false;
+        if (!g.HasUnsavedLevels()) close();
+    }
+    const char* title = "Levels not saved";
+    if (g.closeAsked) {
+        g.closeAsked = false;
+        if (!g.pendingSave) ImGui::OpenPopup(title);
+    }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (g.IsGenerating())
+        ImGui::Text("A run is going on; %zu levels accepted so far are not saved.", g.levels.size());
+    else
+        ImGui::Text("%zu accepted levels are not saved.", g.levels.size());
+    if (ImGui::Button("Save them, then close")) {
+        g.StopGenerating();
+        const bool saved = g.IsGenerating() ? false : g.SaveLevels();
+        // A run saves as it ends; a file that exists asks first. Either way the window closes
+        // once the levels are written.
+        if (saved) close();
+        else closeAfterSave = true;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Close without saving")) {
+        close();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+// Asked when a save finds its file taken: replace it, write beside it, or keep the levels here.
+void OverwriteQuestion(MazeGenerator& g) {
+    if (!g.pendingSave) return;
+    if (!ImGui::IsPopupOpen("Level file exists")) ImGui::OpenPopup("Level file exists");
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal("Level file exists", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const auto& p = *g.pendingSave;
+        ImGui::Text("%s already exists.", p.path.c_str());
+        ImGui::Text("Save %zu levels:", p.world.Levels().size());
+        if (ImGui::Button(("as " + std::filesystem::path(p.freePath).filename().string()).c_str())) {
+            g.ResolvePendingSave(MazeGenerator::SaveChoice::NextFreeName);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("over the old file")) {
+            g.ResolvePendingSave(MazeGenerator::SaveChoice::Overwrite);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("not now")) {
+            closeAfterSave = false;
+            g.ResolvePendingSave(MazeGenerator::SaveChoice::Cancel);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
 }
 
 }  // namespace
@@ -91,15 +176,24 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     ImGui::Checkbox("printJson", &g.printJson);
     ImGui::EndDisabled();
 
-    Section("Counters");
-    Counter("tests", g.tests);
-    Counter("levelsCount", g.levelsCount);
-    Counter("discardedCount", g.discardedCount);
-    Counter("totalLevelsCount", g.totalLevelsCount);
-    Counter("levels (now)", (long long)g.levels.size());
-    Counter("discarded (now)", (long long)g.discarded.size());
-    Counter("boards already met", g.alreadyMetCount);
-    Counter("boards generated", g.boardsCount);
+    Section("This run");
+    Counter("boards generated", g.boardsCount, "boardsCount", "random boards made in this run");
+    Counter("boards already met", g.alreadyMetCount, "alreadyMetCount",
+            "boards dropped unsolved: a mirror image or turn of a recorded board");
+    Counter("  in a row", g.tests, "tests",
+            "boards since the last solved one; the run ends at maxTestWithoutResult");
+    Counter("levels accepted", (long long)g.levels.size(), "levels", "solved boards with enough turns");
+    Counter("boards discarded", (long long)g.discarded.size(), "discarded",
+            "solved boards with no covering path or too few turns");
+    if (g.stopIfMaxCountReached)
+        ImGui::Text("%-26s %d of %d", "counted toward the limit", g.totalLevelsCount, g.levelMaxCount);
+    else
+        ImGui::Text("%-26s %d (no limit)", "counted toward the limit", g.totalLevelsCount);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("totalLevelsCount = levelsCount %d + discardedCount %d: accepted and discarded as "
+                          "counted when the current board was made; the run stops when it reaches "
+                          "levelMaxCount and stopIfMaxCountReached is set",
+                          g.levelsCount, g.discardedCount);
 
     Section("Current board");
     ImGui::Text("%-22s %llu", "solutions (directed)", (unsigned long long)g.solutions);
@@ -123,21 +217,38 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     ImGui::EndDisabled();
     if (running) {
         ImGui::SameLine();
-        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "running...");
+        ImGui::BeginDisabled(g.StopRequested());
+        if (ImGui::Button("Stop")) g.StopGenerating();
+        ImGui::EndDisabled();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("ends the run and saves the levels accepted so far");
+        ImGui::SameLine();
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), g.StopRequested() ? "stopping..." : "running...");
     }
 
     Section("Save");
     ImGui::InputTextWithHint("folder", "the data folder", &g.saveFolder);
-    ImGui::BeginDisabled(running);
-    if (ImGui::Button("Save levels")) g.SaveLevels();
+    ImGui::BeginDisabled(g.levels.empty() && !running);
+    if (ImGui::Button(running ? "Save levels so far" : "Save levels")) g.SaveLevels();
     ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::TextDisabled("%zu levels to %s", g.levels.size(), g.FileName().c_str());
     if (!g.lastSaveError.empty())
         ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "Not saved: %s", g.lastSaveError.c_str());
     else if (!g.lastSavedPath.empty())
         ImGui::TextWrapped("Saved to %s", g.lastSavedPath.c_str());
+    OverwriteQuestion(g);
+    CloseQuestion(g);
 
-    if (ImGui::CollapsingHeader("levels")) LevelTable("levels", g.levels);
-    if (ImGui::CollapsingHeader("discarded")) LevelTable("discarded", g.discarded);
+    Section("Levels");
+    if (g.preview) {
+        ImGui::TextColored(ImVec4(0.55f, 0.75f, 1, 1), "Board: a level of the table, %d solutions, %d turns",
+                           g.preview->PossibleSolutions(), g.preview->MinCurvesCount());
+        if (ImGui::SmallButton(running ? "show the run's board" : "show the current board")) g.preview.reset();
+    } else {
+        ImGui::TextDisabled("Click a row to show its level on the board");
+    }
+    if (ImGui::CollapsingHeader("levels accepted", ImGuiTreeNodeFlags_DefaultOpen)) LevelTable("levels", g.levels, g);
+    if (ImGui::CollapsingHeader("boards discarded")) LevelTable("discarded", g.discarded, g);
     ImGui::PopItemWidth();
     ImGui::End();
 }

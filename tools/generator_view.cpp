@@ -6,8 +6,20 @@ namespace tools {
 
 void GeneratorView::LateUpdate() {
     if (!generator) return;
-    const Grid* grid = generator->grid.get();
     const play::BoardView view{gameObject(), dotTemplate, nullptr, line};
+    if (generator->preview) {
+        ShowPreview(view);
+        return;
+    }
+    const Grid* grid = generator->grid.get();
+    if (shownPreview_) {
+        // Back from a preview: the run's board is drawn afresh.
+        shownPreview_.reset();
+        shownGrid_.reset();
+        shownPath_.clear();
+        if (!grid) view.Clear();
+        if (line) line->SetPositionCount(0);
+    }
     if (grid != shownGrid_.get()) {
         shownGrid_ = generator->grid;
         view.Clear();
@@ -30,6 +42,27 @@ void GeneratorView::LateUpdate() {
         steps.emplace_back(cell->Row(), cell->Column());
     }
     view.ShowSolution(steps, grid ? grid->Height() : 0);
+}
+
+}  // namespace tools
+
+namespace tools {
+
+void GeneratorView::ShowPreview(const play::BoardView& view) {
+    if (generator->preview == shownPreview_) return;
+    shownPreview_ = generator->preview;
+    const model::Level& level = *shownPreview_;
+    view.Clear();
+    const int w = level.Width(), h = level.Height();
+    view.Place(w, h);
+    view.AddDots(level.Cells());
+    if (framing) framing->Frame(float(w), float(h));
+    if (line) {
+        if (level.Solution())
+            view.ShowSolution(*level.Solution(), h);
+        else
+            view.ClearSolution();
+    }
 }
 
 }  // namespace tools

@@ -2,11 +2,13 @@
 // Shows the generator's current board and its best path: the dots with their wall pieces as
 // children of this object (centred on its parent's origin) and the path as a polyline in this
 // object's coordinates. It follows the generator after each frame and only redraws what changed.
+// While the generator has a level to preview, that level and its solution are shown instead.
 #include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
+#include "play/board_view.h"
 #include "tools/board_framing.h"
 #include "tools/maze_generator.h"
 
@@ -24,6 +26,8 @@ public:
 private:
     std::shared_ptr<const Grid> shownGrid_;  // held, so a new board never reuses its address
     std::vector<model::Cell*> shownPath_;
+    std::shared_ptr<const model::Level> shownPreview_;
+    void ShowPreview(const play::BoardView& view);
 };
 
 }  // namespace tools

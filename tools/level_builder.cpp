@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "play/board_view.h"
 #include "tools/curation.h"
+#include "tools/solver_bridge.h"
 
 namespace tools {
 namespace log = platform::log;
@@ -24,6 +25,21 @@ std::string LevelTextFor(int index, int count) {
 }
 
 std::string ProgressLine(int i, int n) { return curation::ProgressLine(i, n); }
+
+namespace {
+
+// The paths that reach the fewest turns, a path and its reverse once, where the solver's result
+// counts them; "" where it does not.
+template <class Result>
+std::string AtFewestTurns(const Result& r) {
+    if constexpr (requires { r.fewestTurnsCount.Half().ToString(); })
+        // One cell: its single path is counted once, not once from each end.
+        return r.keptPath.size() == 1 ? r.fewestTurnsCount.ToString() : r.fewestTurnsCount.Half().ToString();
+    else
+        return "";
+}
+
+}  // namespace
 
 std::string LevelBuilder::FolderPath() const {
     if (!dataFolder.empty()) return dataFolder;
@@ -67,6 +83,9 @@ void LevelBuilder::Open(const std::string& name) {
     if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>(); store && store->HasKey(kIndexKey))
         index = store->GetInt(kIndexKey);
     if (index >= LevelCount() || index < 0) index = 0;
+    deleted_.clear();
+    lastSavedPath.clear();
+    MarkSaved();
     Display();
 }
 
@@ -171,8 +190,83 @@ void LevelBuilder::PrevLevel() {
 void LevelBuilder::DeleteLevel() {
     if (!NeedsLevel("DeleteLevel")) return;
     auto& levels = world.Levels();
-    if (index >= 0 && index < int(levels.size())) levels.erase(levels.begin() + index);
+    if (index >= 0 && index < int(levels.size())) {
+        deleted_.emplace_back(index, std::move(levels[size_t(index)]));
+        levels.erase(levels.begin() + index);
+    }
     Display();
+}
+
+void LevelBuilder::UndoDelete() {
+    if (deleted_.empty()) {
+        log::Warning("UndoDelete: nothing deleted to bring back");
+        return;
+    }
+    auto [at, level] = std::move(deleted_.back());
+    deleted_.pop_back();
+    auto& levels = world.Levels();
+    at = std::clamp(at, 0, int(levels.size()));
+    levels.insert(levels.begin() + at, std::move(level));
+    index = at;
+    Display();
+}
+
+std::vector<const model::Cell*> LevelBuilder::Fingerprint() const {
+    // A level's cells are shared by its copies: the first cell names a level, so the list of
+    // them changes with every removal, insertion and reordering.
+    std::vector<const model::Cell*> f;
+    f.reserve(world.Levels().size());
+    for (const Level& l : world.Levels()) f.push_back(l.Cells().empty() ? nullptr : l.Cells().front().get());
+    return f;
+}
+
+bool LevelBuilder::Dirty() const {
+    if (world.Levels().size() != saved_.size()) return true;
+    return Fingerprint() != saved_;
+}
+
+bool LevelBuilder::RequestClose() {
+    if (!Dirty() || closeConfirmed || !loadError.empty()) return true;
+    closeAsked = true;
+    return false;
+}
+
+bool LevelBuilder::SaveAsFile(const std::string& path) {
+    if (!SaveAs(path)) return false;
+    const std::filesystem::path p(path);
+    dataFolder = p.has_parent_path() ? p.parent_path().string() : ".";
+    fileName = p.filename().string();
+    MarkSaved();
+    return true;
+}
+
+void LevelBuilder::SolveShown() {
+    const Level* level = Current();
+    solved_ = {};
+    if (!level) return;
+    solved_.level = level->Cells().empty() ? nullptr : level->Cells().front().get();
+    const solver::Method method = solver::Method::Auto;
+    if (std::string limit = SolverLimit(level->Width(), level->Height(), method); !limit.empty()) {
+        solved_.error = limit;
+        return;
+    }
+    solver::Result r;
+    try {
+        r = solver::SolveAll(BoardOf(*level), method);
+    } catch (const std::exception& e) {
+        solved_.error = e.what();
+        return;
+    }
+    solved_.directedCount = r.directedCount;
+    solved_.saturated = r.saturated;
+    solved_.minTurns = r.minTurns;
+    solved_.atFewestTurns = AtFewestTurns(r);
+}
+
+const LevelBuilder::Solved* LevelBuilder::ShownSolved() const {
+    const Level* level = Current();
+    if (!level || solved_.level == nullptr) return nullptr;
+    return !level->Cells().empty() && level->Cells().front().get() == solved_.level ? &solved_ : nullptr;
 }
 
 bool LevelBuilder::SaveToFile() { return SaveAs(FilePath()); }
@@ -187,34 +281,41 @@ bool LevelBuilder::SaveAs(const std::string& path) {
         return false;
     }
     log::Info("Saved to file!");
+    lastSavedPath = path;
+    if (path == FilePath()) MarkSaved();
     return true;
 }
 
 void LevelBuilder::RemoveMinCurvesCount() {
+    deleted_.clear();
     curation::RemoveMinCurves(world, minCurvesCount);
     index = 0;
     Display();
 }
 
 void LevelBuilder::RemoveMaxSolutionCount() {
+    deleted_.clear();
     curation::RemoveMaxSolutions(world, maxSolutionCount);
     index = 0;
     Display();
 }
 
 void LevelBuilder::SortByMinCurveAsc() {
+    deleted_.clear();
     index = 0;
     curation::SortByMinCurvesAsc(world);
     Display();
 }
 
 void LevelBuilder::SortByMinCurveDesc() {
+    deleted_.clear();
     index = 0;
     curation::SortByMinCurvesDesc(world);
     Display();
 }
 
 void LevelBuilder::Sort() {
+    deleted_.clear();
     index = 0;
     curation::SortNatural(world);
     Display();
@@ -233,6 +334,7 @@ void LevelBuilder::ClearSameSolutions() {
 platform::Task LevelBuilder::CleanTask(std::shared_ptr<int> token) {
     // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
     const auto held = std::move(token);
+    deleted_.clear();
     using Clock = std::chrono::steady_clock;
     index = 0;
     curation::SameSolutionCleaner cleaner(world);

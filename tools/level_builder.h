@@ -6,8 +6,11 @@
 //
 // Keys, read every frame, only the first of them that went down acts: Right NextLevel, Left
 // PrevLevel, Delete DeleteLevel, Return SaveToFile, Space shows or hides the solution line.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/world.h"
 #include "platform/core/engine.h"
@@ -68,6 +71,35 @@ public:
     std::string FilePath() const;
     std::string FolderPath() const;
 
+    // ---- the window's ----
+    // Whether the list differs from the file as read (after the start-up sort) or last saved.
+    bool Dirty() const;
+    // Deleted levels come back in the reverse order of their deletion, each at its place; any
+    // other change of the list forgets them.
+    bool CanUndoDelete() const { return !deleted_.empty(); }
+    void UndoDelete();
+    // SaveAs, after which the tool works on that file (its folder and name).
+    bool SaveAsFile(const std::string& path);
+    std::string lastSavedPath;  // where the last save went; "" before one
+    // Asked when the window is to close: true when it may (nothing unsaved, or the designer has
+    // said so with closeConfirmed); otherwise closeAsked is set for the window to ask.
+    bool RequestClose();
+    bool closeAsked = false;
+    bool closeConfirmed = false;
+
+    // The level on show solved again by the solver, for figures the level file does not hold.
+    struct Solved {
+        const model::Cell* level = nullptr;  // the level it belongs to (its first cell)
+        uint64_t directedCount = 0;
+        bool saturated = false;
+        int minTurns = 0;
+        std::string atFewestTurns;  // paths with the fewest turns, a path and its reverse once; "" when not offered
+        std::string error;
+    };
+    // Solves the level on show (boards the solver takes); the result stays until another level shows.
+    void SolveShown();
+    const Solved* ShownSolved() const;
+
     bool IsCleaning() const { return cleaning_.Running(); }
     int LevelCount() const { return int(world.Levels().size()); }
     // The level on show, or null for an empty list.
@@ -80,6 +112,11 @@ private:
     void StoreIndex();
 
     RunToken cleaning_;
+    std::vector<const model::Cell*> Fingerprint() const;
+    void MarkSaved() { saved_ = Fingerprint(); }
+    std::vector<const model::Cell*> saved_;
+    std::vector<std::pair<int, model::Level>> deleted_;
+    Solved solved_;
 };
 
 // "{0}<br><size=40>______________________________</size><br>{1}".

@@ -6,6 +6,12 @@
 
 namespace tools {
 
+// Height of the thumbnail strip along the bottom of the board's side, in reference pixels (the
+// scene keeps the board and its labels above it).
+inline constexpr float kStripHeight = 250;
+
+// The inspector, the thumbnail strip (a click opens that level) and the questions about unsaved
+// changes and files that exist.
 void DrawLevelBuilderPanel(LevelBuilder& builder);
 
 }  // namespace tools

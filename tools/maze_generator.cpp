@@ -1,5 +1,6 @@
 #include "tools/maze_generator.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -282,6 +283,10 @@ void MazeGenerator::Show(const GenerationRun& run) {
     solution = run.Tally().solution;
 }
 
+void MazeGenerator::StopGenerating() {
+    if (IsGenerating()) stopRequested_ = true;
+}
+
 platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
     const auto held = std::move(token);
@@ -289,7 +294,18 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     discarded.clear();
     tests = levelsCount = discardedCount = totalLevelsCount = 0;
     alreadyMetCount = boardsCount = 0;
+    solutions = 0;
+    minCurvesCount = kNoCurves;
+    solution.clear();
     world_ = model::World();
+    // What the last run said of its save belongs to it.
+    lastSavedPath.clear();
+    lastSaveError.clear();
+    pendingSave.reset();
+    writtenThisRun_.clear();
+    stopRequested_ = false;
+    savedLevels_ = 0;
+    preview.reset();  // a level of the last run
 
     GenerationRun run(Settings());
     for (;;) {
@@ -302,13 +318,73 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
         if (run.Records() != records && onRecord) onRecord();
         if (event == GenerationRun::Event::Finished) break;
         co_await platform::NextFrame();
+        if (stopRequested_) break;
     }
-    world_ = run.Result();
+    if (run.Finished()) {
+        world_ = run.Result();
+    } else {
+        // Stopped: the accepted levels, each once, in order of acceptance, as a finished run has.
+        world_ = model::World(run.Levels());
+        log::Info("Generation stopped: " + std::to_string(world_.Levels().size()) + " levels kept");
+    }
+    stopRequested_ = false;
     SaveToFile(world_);
 }
 
+std::string MazeGenerator::SavePath(const std::string& name) const {
+    if (!saveFolder.empty()) return (std::filesystem::path(saveFolder) / name).string();
+    if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) return folder->Join(name);
+    return name;
+}
+
+namespace {
+
+// Anything of that name: a file, a folder, a link (a broken one too).
+bool Taken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// The first free numbered name beside path, as the command line writes.
+std::string FreeName(const std::string& path) {
+    for (int n = 2;; ++n)
+        if (std::string candidate = NumberedName(path, n); !Taken(candidate)) return candidate;
+}
+
+}  // namespace
+
 bool MazeGenerator::SaveToFile(const model::World& world) {
     const std::string name = FileName();
+    const std::string path = SavePath(name);
+    const bool ours = std::find(writtenThisRun_.begin(), writtenThisRun_.end(), path) != writtenThisRun_.end();
+    if (confirmOverwrite && !ours && Taken(path)) {
+        pendingSave = PendingSave{world, path, FreeName(path)};
+        log::Warning("Level file exists, not replaced without asking: " + path);
+        return false;
+    }
+    return WriteLevels(name, world);
+}
+
+bool MazeGenerator::RequestClose() {
+    if (closeConfirmed || (!HasUnsavedLevels() && !pendingSave)) return true;
+    closeAsked = true;
+    return false;
+}
+
+bool MazeGenerator::ResolvePendingSave(SaveChoice choice) {
+    if (!pendingSave) return false;
+    PendingSave p = std::move(*pendingSave);
+    pendingSave.reset();
+    switch (choice) {
+        case SaveChoice::Overwrite: return WriteLevels(std::filesystem::path(p.path).filename().string(), p.world);
+        case SaveChoice::NextFreeName:
+            return WriteLevels(std::filesystem::path(FreeName(p.path)).filename().string(), p.world);
+        case SaveChoice::Cancel: log::Info("Levels not saved; they stay in the list"); return false;
+    }
+    return false;
+}
+
+bool MazeGenerator::WriteLevels(const std::string& name, const model::World& world) {
     LevelFileWrite written;
     if (!saveFolder.empty()) {
         written = WriteLevelFile((std::filesystem::path(saveFolder) / name).string(), world,
@@ -328,6 +404,8 @@ bool MazeGenerator::SaveToFile(const model::World& world) {
     }
     lastSaveError.clear();
     lastSavedPath = written.path;
+    writtenThisRun_.push_back(written.path);
+    savedLevels_ = world.Levels().size();
     log::Info("Saved to file!");
     return true;
 }

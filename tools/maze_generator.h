@@ -63,6 +63,29 @@ public:
     // Called each time `solution` is replaced by a path with fewer turns (the plain search calls
     // it for every such path it meets, the core once per start cell at most).
     std::function<void()> onRecord;
+    // An existing file is not replaced without asking (the window sets it): a save that finds its
+    // file taken waits in pendingSave for ResolvePendingSave. Files this run wrote itself are
+    // replaced, so a snapshot taken during a run does not stop the run's own save.
+    bool confirmOverwrite = false;
+    struct PendingSave {
+        model::World world;
+        std::string path;      // the file that exists
+        std::string freePath;  // the first free numbered name beside it
+    };
+    std::optional<PendingSave> pendingSave;
+    enum class SaveChoice { Overwrite, NextFreeName, Cancel };
+    bool ResolvePendingSave(SaveChoice choice);
+    // Accepted levels that no save has written yet (a run going on counts as unsaved).
+    bool HasUnsavedLevels() const { return IsGenerating() || levels.size() != savedLevels_; }
+    // Asked when the window is to close: true when nothing would be lost or the designer has said
+    // so with closeConfirmed; otherwise closeAsked is set for the window to ask.
+    bool RequestClose();
+    bool closeAsked = false;
+    bool closeConfirmed = false;
+    // A level shown on the board instead of the run's current board (the table's rows); null:
+    // the current board.
+    std::shared_ptr<const model::Level> preview;
+    void Preview(const model::Level& level) { preview = std::make_shared<const model::Level>(level); }
 
     // Builds a new random board. Refused (error line, grid unchanged, false) when the settings
     // cannot make a board: a size below 1 x 1 or more walls than interior edges.
@@ -76,8 +99,15 @@ public:
     // Writes the world to "{W}x{H}-{walls}.json" in saveFolder or the data folder, then
     // "Saved to file!". On failure: an error line, false, and the levels stay where they were.
     bool SaveToFile(const model::World& world);
-    // SaveToFile of the accepted levels: after a failed save, set saveFolder and call this.
+    // SaveToFile of the accepted levels, also during a run (a snapshot of the levels so far):
+    // after a failed save, set saveFolder and call this.
     bool SaveLevels() { return SaveToFile(model::World(levels)); }
+    // Ends the run at the next frame, keeping the levels accepted so far, and saves them as the
+    // end of a run does ("Generation stopped", then the save).
+    void StopGenerating();
+    bool StopRequested() const { return stopRequested_; }
+    // Where SaveToFile writes the file of that name.
+    std::string SavePath(const std::string& name) const;
 
     // The plain search over the grid's cells.
     void ResolveMaze(model::Cell* cell, std::vector<model::Cell*> moves);
@@ -115,9 +145,14 @@ private:
     platform::Task GenerationTask(std::shared_ptr<int> token);
     // The fields that show the run: counters, lists, the current board and its search.
     void Show(const GenerationRun& run);
+    // Writes the world under `name` in the save folder or the data folder, with no questions.
+    bool WriteLevels(const std::string& name, const model::World& world);
 
     model::World world_;
     RunToken generating_;
+    bool stopRequested_ = false;
+    size_t savedLevels_ = 0;  // levels in the last file written
+    std::vector<std::string> writtenThisRun_;
     RunToken solving_;
 };
 

@@ -81,6 +81,7 @@ add_custom_command(OUTPUT ${stage}/.staged
   COMMENT "Laying out the data folder for the browser")
 
 add_executable(dotpath ${CMAKE_SOURCE_DIR}/cmd/dotpath.cpp)
+add_dependencies(dotpath dotpath_version)
 target_link_libraries(dotpath PRIVATE dotpath_scenes dotpath_sdl dotpath_headless CLI11::CLI11 idbfs.js)
 set_target_properties(dotpath PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOTPATH_WEB_OUT})
 target_link_options(dotpath PRIVATE

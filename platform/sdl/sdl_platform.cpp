@@ -292,7 +292,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     auto& touch = services_.touch;
     const float sw = float(services_.screen.Width()), sh = float(services_.screen.Height());
     switch (e.type) {
-        case SDL_QUIT: engine_.RequestQuit(); break;
+        case SDL_QUIT:
+            if (!onQuitRequest || onQuitRequest()) engine_.RequestQuit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
             if (e.window.event == SDL_WINDOWEVENT_LEAVE && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) mouseKnown_ = false;

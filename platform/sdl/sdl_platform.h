@@ -88,6 +88,8 @@ public:
     std::function<void()> beforeFrame;
     // Whether RunFrame may idle (a tool running a long job frame by frame may turn it off).
     bool allowIdle = true;
+    // Asked when the window is closed; false keeps it open (a tool with unsaved work asks first).
+    std::function<bool()> onQuitRequest;
 
 private:
     void UpdateScreenSize();
