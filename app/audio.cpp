@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/costanti.h"
+#include "app/game_settings.h"
 #include "app/my_application.h"
 #include "platform/encrypted_settings.h"
 
@@ -53,7 +54,8 @@ void AudioController::SetFromPrefsValues() {
     // Absent: full volume. Present, it reads as the toggle reads it: 1 is on and anything else
     // ("2", "0.5", text) is off, so no player ever plays louder than its scene volume.
     if (store && store->HasKey(Costanti::AUDIO_VOLUME_KEY)) factor = float(SoundSetting(store));
-    UpdateState(factor);
+    // And the switch of its own kind, from the settings screen (on while absent).
+    UpdateState(factor * GameSettings::VolumeFactor(type));
 }
 
 void AudioController::UpdateState(float factor) {
@@ -72,7 +74,7 @@ void AudioManager::UpdateGUI() {
     int v = SoundSetting(Store());
     if (image) image->sprite = icons[size_t(v)];
     for (AudioController* c : platform::Engine::Current().FindObjectsOfType<AudioController>())
-        if (c->IsActiveAndEnabled()) c->UpdateState(float(v));
+        if (c->IsActiveAndEnabled()) c->UpdateState(float(v) * GameSettings::VolumeFactor(c->Type()));
 }
 
 void AudioManager::OnClick() {

@@ -2,6 +2,7 @@
 
 #include "app/audio.h"
 #include "app/costanti.h"
+#include "app/game_settings.h"
 #include "app/menu_action_button.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
@@ -41,6 +42,8 @@ bool GameShell::IsTutorial() const {
 void GameShell::NextLevel() {
     if (MyApplication* a = App()) a->NextLevel();
 }
+
+model::PathOptions GameShell::PathRules() const { return {.dragBackUndoes = GameSettings::DragBackUndoes()}; }
 
 void GameShell::LevelStarting() {
     if (auto* analytics = Analytics()) analytics->LevelStart();

@@ -1,9 +1,12 @@
 #include "app/my_application.h"
 
+#include <utility>
+
 #include "app/board_limits.h"
 #include "app/costanti.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/scene_loader.h"
+#include "app/world_progress.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
@@ -42,14 +45,28 @@ bool MyApplication::IsTutorial() const {
 }
 
 void MyApplication::RecordWin() {
-    // From the moment of the win the next level is the one to come back to, so that leaving
-    // during the pause that follows keeps it.
-    if (levelIndex + 1 >= int(world.Levels().size())) return;
-    if (platform::EncryptedSettings* store = Store()) {
-        // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
-        if (!saveKey.empty()) store->SetInt(saveKey, levelIndex + 1);
-        store->Save();
+    platform::EncryptedSettings* store = Store();
+    if (!store) return;
+    const int total = int(world.Levels().size());
+    bool changed = false;
+    // The level joins its world's solved levels; the world whose last level this completes is
+    // remembered for the home screen.
+    if (!saveKey.empty() && levelIndex >= 0 && levelIndex < total) {
+        const bool wasComplete = WorldProgress::Read(*store, saveKey, total).Complete();
+        if (WorldProgress::MarkSolved(*store, saveKey, levelIndex)) {
+            changed = true;
+            if (!wasComplete && WorldProgress::Read(*store, saveKey, total).Complete()) completedWorld_ = saveKey;
+        }
     }
+    // From the moment of the win the next level is the one to come back to, so that leaving
+    // during the pause that follows keeps it. A replayed level never takes the progress back.
+    if (levelIndex + 1 < total) {
+        // The tutorial has no save key: nothing reads its progress back, so nothing is stored.
+        if (!saveKey.empty() && (!store->HasKey(saveKey) || store->GetInt(saveKey) < levelIndex + 1))
+            store->SetInt(saveKey, levelIndex + 1);
+        changed = true;
+    }
+    if (changed) store->Save();
 }
 
 void MyApplication::NextLevel() {
@@ -65,6 +82,8 @@ void MyApplication::NextLevel() {
     }
     --levelIndex;
 }
+
+std::string MyApplication::TakeCompletedWorld() { return std::exchange(completedWorld_, std::string()); }
 
 void MyApplication::Start() {
     platform::Engine& engine = platform::Engine::Current();

@@ -30,12 +30,15 @@ public:
     bool LoadData(const std::string& fileName);
     // True while the store has no first-run flag.
     bool IsTutorial() const;
-    // At the win: the next level's index, stored under the save key and flushed (nothing after
-    // the world's last level).
+    // At the win, flushed at once: the level joins its world's solved levels, and the next
+    // level's index is stored under the save key (nothing after the world's last level; never
+    // lower than the stored one, so a replay keeps the progress).
     void RecordWin();
     // After the pause that follows a win: the next index; after the world's last level, the change
     // to the home screen (the index then names the last level again).
     void NextLevel();
+    // The save key of the world that a win completed since the last call, once; "" when none.
+    std::string TakeCompletedWorld();
 
     // The start-up sequence.
     void Start() override;
@@ -48,6 +51,9 @@ public:
     std::string password;  // never logged
     std::string salt;      // never logged
     std::string saveKey;
+
+private:
+    std::string completedWorld_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
+#include "app/world_progress.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
@@ -102,7 +103,11 @@ void WorldController::Start() {
         if (!store->HasKey(Costanti::FIRST_TIME_PLAY)) store->SetInt(Costanti::FIRST_TIME_PLAY, 1);
         if (!store->HasKey(key)) store->SetInt(key, 0);
         levelIndex = store->GetInt(key);
+        WorldProgress progress = WorldProgress::Read(*store, key, totalLevels);
+        solvedCount = progress.SolvedCount();
+        complete = progress.Complete();
     }
+    if (completeMark) completeMark->SetActive(complete && unavailable.empty());
     SetupGUI();
 }
 
@@ -120,20 +125,61 @@ std::string WorldController::GetFileName() const {
     return std::to_string(width) + "x" + std::to_string(height) + ".json";
 }
 
-void WorldController::OnClick() {
+bool WorldController::Choose() {
     if (!unavailable.empty()) {
         platform::log::Warning("World not available: " + GetFileName() + ": " + unavailable);
-        return;
+        return false;
     }
     MyApplication* application = MyApplication::Instance();
-    if (!application) return;
+    if (!application) return false;
     application->SetLevelIndex(levelIndex);
     application->LoadData(GetFileName());
     application->SetSaveKey(key);
+    return true;
+}
+
+void WorldController::OnClick() {
+    if (!Choose()) return;
     if (SceneLoader* loader = SceneLoader::Find())
         loader->LoadSceneAsync(Costanti::GAME_SCENE);
     else
         platform::log::Error(std::string("No scene loader in this scene: cannot open ") + Costanti::GAME_SCENE);
+}
+
+void WorldController::OpenLevels() {
+    if (!Choose()) return;
+    if (SceneLoader* loader = SceneLoader::Find()) loader->LoadSceneAsync(Costanti::LEVEL_SELECT_SCENE);
+}
+
+// LevelSelect -----------------------------------------------------------------------------------
+
+void LevelSelect::Refresh() {
+    MyApplication* application = MyApplication::HasLiveInstance() ? MyApplication::Instance() : nullptr;
+    platform::EncryptedSettings* store = application ? MyApplication::Store() : nullptr;
+    total_ = application ? int(application->World().Levels().size()) : 0;
+    states_.assign(size_t(total_), int(WorldProgress::State::Locked));
+    if (!store || application->SaveKey().empty()) return;
+    WorldProgress progress = WorldProgress::Read(*store, application->SaveKey(), total_);
+    for (int i = 0; i < total_; ++i) states_[size_t(i)] = int(progress.StateOf(i));
+    solved_ = progress.SolvedCount();
+    first_ = progress.FirstUnsolved();
+}
+
+int LevelSelect::StateOf(int index) const {
+    return index >= 0 && index < total_ ? states_[size_t(index)] : int(WorldProgress::State::Locked);
+}
+
+bool LevelSelect::Choose(int index) {
+    if (StateOf(index) == int(WorldProgress::State::Locked)) {
+        platform::log::Info("Level locked: " + std::to_string(index + 1));
+        return false;
+    }
+    MyApplication* application = MyApplication::Instance();
+    SceneLoader* loader = SceneLoader::Find();
+    if (!application || !loader || loader->ChangeUnderWay()) return false;
+    application->SetLevelIndex(index);
+    loader->LoadSceneAsync(Costanti::GAME_SCENE);
+    return true;
 }
 
 // PlayButton ------------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ public:
     void SetupGUI();
     std::string GetFileName() const;
     void OnClick();
+    // The world's level-select screen: the world is read and chosen as for a tap, without a level.
+    void OpenLevels();
 
     int width = 0;
     int height = 0;
@@ -45,7 +47,36 @@ public:
     platform::Ref<platform::TextLabel> levelText;
     int levelIndex = 0;
     std::string key;
+    // Read with the index: how many of the levels are solved, and whether the last one is.
+    int solvedCount = 0;
+    bool complete = false;
+    // Shown once the world is complete; may be null.
+    platform::Ref<platform::GameObject> completeMark;
 
+private:
+    bool Choose();
+};
+
+// The level-select screen of the application object's world: one button per level, a level
+// solved, current (the first unsolved) or locked beyond it. A solved or current level opens at a
+// tap; a locked one stays shut.
+class LevelSelect : public platform::Behaviour<LevelSelect> {
+public:
+    void Awake() override { Refresh(); }
+    // Reads the world's progress from the store (also before the scene starts, for its look).
+    void Refresh();
+    // Opens level `index` of the world in the game scene; false (and nothing happens) when locked.
+    bool Choose(int index);
+    int StateOf(int index) const;  // a WorldProgress::State
+    int TotalLevels() const { return total_; }
+    int SolvedCount() const { return solved_; }
+    int FirstUnsolved() const { return first_; }
+
+private:
+    std::vector<int> states_;
+    int total_ = 0;
+    int solved_ = 0;
+    int first_ = 0;
 };
 
 class PlayButton : public platform::Behaviour<PlayButton> {

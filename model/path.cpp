@@ -52,6 +52,17 @@ Refusal Path::Extend(const BoardView& board, Coordinates cell) {
     return refusal;
 }
 
+Move Path::Apply(const BoardView& board, Coordinates cell, const PathOptions& options, Refusal* refusal) {
+    if (options.dragBackUndoes && IsStepBack(cell)) {
+        cells_.pop_back();
+        if (refusal) *refusal = Refusal::None;
+        return Move::Undone;
+    }
+    const Refusal r = Extend(board, cell);
+    if (refusal) *refusal = r;
+    return r == Refusal::None ? Move::Extended : Move::Refused;
+}
+
 bool Path::Covers(const BoardView& board) const {
     // Cells enter only through Extend, so they are distinct; asked of another board, they must
     // still all lie on it.

@@ -85,6 +85,15 @@ inline bool CanStep(const BoardView& board, Coordinates from, Coordinates to) {
     return StepRefusal(board, from, to) == Refusal::None;
 }
 
+// How a path answers a move back onto the cell before its last one.
+struct PathOptions {
+    // Off: refused like any cell already on the path. On: the last cell comes off the path.
+    bool dragBackUndoes = false;
+};
+
+// What a move onto a cell did to a path.
+enum class Move { Extended, Undone, Refused };
+
 // A path drawn over a board: its cells in the order they were entered, each at most once.
 class Path {
 public:
@@ -100,6 +109,14 @@ public:
     bool CanExtend(const BoardView& board, Coordinates cell) const { return Check(board, cell) == Refusal::None; }
     // Appends `cell` when the rule allows it; gives the refusal, None when appended.
     Refusal Extend(const BoardView& board, Coordinates cell);
+    // A move of the finger onto `cell`: the step rule, and with dragBackUndoes a move onto the
+    // cell before the last takes the last off. `refusal` (when given) gets the reason of a refusal.
+    Move Apply(const BoardView& board, Coordinates cell, const PathOptions& options, Refusal* refusal = nullptr);
+    // The cell before the last one: where a move back goes. The path must have two cells or more.
+    bool IsStepBack(Coordinates cell) const { return cells_.size() >= 2 && cells_[cells_.size() - 2] == cell; }
+    void RemoveLast() {
+        if (!cells_.empty()) cells_.pop_back();
+    }
     // Every cell of the board is on the path.
     bool Covers(const BoardView& board) const;
 

@@ -3,6 +3,7 @@
 // application only through this: the game's shell implements it and the scene hands it to the
 // board. The board calls each notice at one fixed moment, named below, and the shell decides
 // what follows (analytics, bars, background, scene changes).
+#include "model/path.h"
 #include "model/world.h"
 
 namespace play {
@@ -20,6 +21,8 @@ public:
     // After the pause that follows a win: moves to the next level, or, after the world's last
     // one, leaves the index as it is and heads home.
     virtual void NextLevel() = 0;
+    // The player's choices for the step rule, read when a path starts (by default the plain rule).
+    virtual model::PathOptions PathRules() const { return {}; }
 
     // ---- what happened on the board ----
     // A level was chosen for layout; nothing of it is built yet.

@@ -88,6 +88,7 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     if (path.Empty()) {
         const model::Level* level = board->CurrentLevel();
         rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+        options_ = board->shell ? board->shell->PathRules() : model::PathOptions{};
     }
     Offer(*board, dot);
     if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), *fingerWorld_);
@@ -136,8 +137,17 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
 }
 
 model::Refusal PlayerInputManager::Offer(MazeManager& board, Dot* dot) {
-    const model::Refusal refusal = path.Extend(rules_.View(), CellOf(dot));
-    if (refusal != model::Refusal::None) return refusal;
+    model::Refusal refusal = model::Refusal::None;
+    const model::Move move = path.Apply(rules_.View(), CellOf(dot), options_, &refusal);
+    if (move == model::Move::Undone) {
+        // Drag back to undo: the last dot comes off the path, silently.
+        dots.back()->Reset();
+        dots.pop_back();
+        positions.pop_back();
+        if (board.line) board.line->SetPositionCount(board.line->PositionCount() - 1);
+        return model::Refusal::None;
+    }
+    if (move != model::Move::Extended) return refusal;
     Vec3 position = dot->gameObject()->LocalPosition();
     dot->PrepareTone(int(positions.size()));
     dot->Set();

@@ -61,6 +61,7 @@ private:
     int tokens_[3] = {0, 0, 0};
     // The board the path is drawn on, taken from the level when a path starts.
     model::LevelBoard rules_;
+    model::PathOptions options_;  // the player's, read with the board
     const platform::Camera* mainCamera_ = nullptr;
     uint64_t mainCameraFrame_ = 0;
     // Where the tracked finger was at its last event, in world units.

@@ -54,11 +54,14 @@ constexpr float kSide = 420;
 constexpr float kLandscapeButton = 180;
 constexpr float kLandscapeScale = 1.65f;  // the exit panel
 
-const Color kTile = Color::Rgb(0x2e3858);
-const Color kBackdrop = Color::Rgb(0x1a2138, 0.92f);
 const Color kRefusal = Color::Rgb(0xff8a80, 0.9f);
-// The line from the last dot to the finger: the path's colour, dimmed towards the board.
-const Color kLead = Color::Rgb(0x2f7f93);
+// The line from the last dot to the finger: the path's colour, dimmed towards the board (read
+// when the scene is built: the theme sets both).
+Color LeadColor() {
+    if (ui::CurrentTheme() == ui::Theme::Dark) return Color::Rgb(0x2f7f93);
+    const Color p = colors::kPath, t = colors::kTile;
+    return {p.r * 0.55f + t.r * 0.45f, p.g * 0.55f + t.g * 0.45f, p.b * 0.55f + t.b * 0.45f, 1};
+}
 constexpr float kLeadWidth = 0.1f;
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
@@ -104,11 +107,13 @@ void Translate(platform::TextLabel* label, const std::string& key, const std::st
 
 GameObject* MakeDotTemplate(Scene& scene) {
     play::DotStyle style;
-    style.unselected = {platform::Shape::Circle, "", {2 * kDotRadius, 2 * kDotRadius}, colors::kDot};
-    style.selected = {platform::Shape::Circle, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
+    const ui::BoardShapes& look = ui::BoardLook();
+    const float dot = 2 * kDotRadius * look.dotScale;
+    style.unselected = {look.dot, "", {dot, dot}, colors::kDot};
+    style.selected = {look.selected, "", {2 * kSelectedRadius, 2 * kSelectedRadius}, colors::kDotSelected};
     style.dotLayer = kDotLayer;
-    style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness}, colors::kWall, kWallLayer};
-    style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, kTile, kTileLayer};
+    style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness * look.wallScale}, colors::kWall, kWallLayer};
+    style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, colors::kTile, kTileLayer};
     style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
                                 colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
     style.tones = DotTones();
@@ -265,10 +270,10 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     // Backdrop, behind the board.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
     platform::UIImage* bgImage = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false,
-                                                         platform::sprites::kBg0);
+                                                         ui::BackgroundPictures().front());
     auto* background = bgImage->gameObject()->AddComponent<app::BackgroundImage>();
     background->image = bgImage;
-    for (const char* name : platform::sprites::kBackgrounds) background->pictures.push_back(name);
+    background->pictures = ui::BackgroundPictures();
 
     GameObject* music = scene.CreateObject("Music");
     auto* playlist = music->AddComponent<app::BackgroundMusic>();
@@ -299,7 +304,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
 
     // Board parts: the backdrop before the container so it draws under the tiles of its layer.
     GameObject* backdrop = scene.CreateObject("Backdrop", out.board);
-    maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, kBackdrop, kBackdropLayer);
+    maze->backdrop = AddPicture(backdrop, platform::Shape::RoundedRect, {1, 1}, colors::kBoardBackdrop, kBackdropLayer);
     // A fixed corner, whatever the board's size: a radius that grew with the board would cut off
     // the corner tiles and the walls near them.
     maze->backdrop->cornerRadius = kBackdropCorner;
@@ -322,7 +327,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->lead = leadObject->AddComponent<platform::Polyline>();
     maze->lead->space = container;
     maze->lead->width = kLeadWidth;
-    maze->lead->color = kLead;
+    maze->lead->color = LeadColor();
     maze->lead->layer = kPathLayer;
 
     GameObject* solutionObject = scene.CreateObject("Solution", out.board);

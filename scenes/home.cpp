@@ -1,11 +1,13 @@
-// "01_Home": the title, one button per world in the data folder, the continue button, the sound
-// toggle, the exit panel behind the back key, the fade, the background and the music.
+// "01_Home": the title, one button per world in the data folder, the continue button, the
+// settings button, the exit panel behind the back key, the fade, the background and the music.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/audio.h"
 #include "app/back_key_controller.h"
+#include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/popup_panel.h"
 #include "app/scene_loader.h"
@@ -46,8 +48,9 @@ constexpr float kMaxRow = 150;
 constexpr float kMinRow = ui::kMinTouch;
 constexpr float kPreview = 88;           // the little board on each world button
 
-const Color kDotDim = Color::Rgb(0x4a557f);
-const Color kDotLit = colors::kDotSelected;
+// The little boards' dots, in the theme in use.
+Color DotDim() { return ui::CurrentTheme() == ui::Theme::Dark ? Color::Rgb(0x4a557f) : colors::kDot; }
+Color DotLit() { return colors::kDotSelected; }
 
 // A text label that takes its text from the string tables, with `english` as its fallback.
 TextLabel* Localise(TextLabel* label, const std::string& key, const std::string& english) {
@@ -59,20 +62,55 @@ TextLabel* Localise(TextLabel* label, const std::string& key, const std::string&
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " \xc3\x97 " + std::to_string(height); }
 
-// Lights the dots of a world button's little board in proportion to the levels done, once the
-// world button has read its progress (it starts first: it sits on the parent object).
+// Lights the dots of a world button's little board in proportion to the levels solved, once the
+// world button has read its progress (it starts first: it sits on the parent object). A world
+// that has just been completed lights its dots one by one instead, and then shows its mark.
 class BoardPreview : public platform::Behaviour<BoardPreview> {
 public:
     platform::Ref<app::WorldController> world;
     std::vector<platform::Ref<UIImage>> dots;  // in path order
+    platform::Ref<UIImage> edge;  // the card's rim: golden once complete
+    bool celebrate = false;
+    platform::Ref<platform::AudioSource> chime;
+    platform::Ref<GameObject> toast;
 
     void Start() override {
         if (!world) return;
+        if (edge && world->complete) edge->color = colors::kAccent;
+        if (celebrate && world->complete) {
+            StartTask(Celebrate());
+            return;
+        }
         int total = std::max(1, world->totalLevels);
-        int done = std::clamp(world->levelIndex, 0, total);
+        int done = std::clamp(world->solvedCount, 0, total);
         // The first dot is always lit: where the path begins.
-        int lit = std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
-        for (size_t i = 0; i < dots.size(); ++i) dots[i]->color = int(i) < lit ? kDotLit : kDotDim;
+        int lit = world->complete ? int(dots.size()) : std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
+        for (size_t i = 0; i < dots.size(); ++i) dots[i]->color = int(i) < lit ? DotLit() : DotDim();
+    }
+
+private:
+    platform::Task Celebrate() {
+        GameObject* mark = world->completeMark;
+        if (mark) mark->SetActive(false);
+        for (UIImage* d : dots) d->color = DotDim();
+        co_await platform::WaitSeconds(1.0);  // the opening fade clears first
+        if (toast) {
+            toast->SetActive(true);
+            if (auto* anim = toast->GetComponent<platform::Animator>()) anim->SetTrigger("Show");
+        }
+        if (chime) chime->Play();
+        const double step = 0.9 / double(std::max<size_t>(1, dots.size()));
+        for (UIImage* d : dots) {
+            d->color = DotLit();
+            co_await platform::WaitSeconds(step);
+        }
+        if (mark) {
+            mark->SetActive(true);
+            if (auto* anim = mark->GetComponent<platform::Animator>()) anim->SetTrigger("Show");
+        }
+        co_await platform::WaitSeconds(2.0);
+        if (toast)
+            if (auto* anim = toast->GetComponent<platform::Animator>()) anim->SetTrigger("Hide");
     }
 };
 
@@ -91,13 +129,14 @@ const std::vector<platform::ClipPtr>& MusicLoops() {
     return loops;
 }
 
-void MakeBoardPreview(Scene& scene, GameObject* button, app::WorldController* world, int width, int height) {
+constexpr float kLevelsPart = kPreview + 36;  // the card's left part: the little board, opening the levels
+
+BoardPreview* MakeBoardPreview(Scene& scene, GameObject* part, app::WorldController* world, int width, int height) {
     // Boards larger than 8 show their top-left 8 x 8: the preview is a picture, not a map.
     int w = std::min(width, 8), h = std::min(height, 8);
     float step = kPreview / float(std::max(w, h));
     float dot = step * 0.56f;
-    auto* area = ui::MakeRect(scene, button, "Preview",
-                              {.anchor = {0, 0.5f}, .size = {kPreview, kPreview}, .offset = {22, 0}, .pivot = {0, 0.5f}});
+    auto* area = ui::MakeRect(scene, part, "Preview", {.size = {kPreview, kPreview}, .offset = {0, -6}});
     auto* preview = area->gameObject()->AddComponent<BoardPreview>();
     preview->world = world;
     float x0 = (kPreview - step * float(w)) * 0.5f + step * 0.5f;
@@ -108,17 +147,25 @@ void MakeBoardPreview(Scene& scene, GameObject* button, app::WorldController* wo
             int c = r % 2 == 0 ? i : w - 1 - i;
             UIImage* d = ui::MakePanel(scene, area->gameObject(), "Dot",
                                        {.anchor = {0, 0}, .size = {dot, dot}, .offset = {x0 + step * float(c), y0 + step * float(r)}},
-                                       kDotDim, dot * 0.5f, false);
+                                       DotDim(), dot * 0.5f, false);
             preview->dots.emplace_back(d);
         }
+    return preview;
 }
 
-void MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2 at, Vec2 size) {
-    UIImage* edge = ui::MakePanel(scene, grid, "World_" + std::to_string(file.width) + "x" + std::to_string(file.height),
-                                  {.anchor = {0, 0}, .size = size, .offset = at, .pivot = {0, 0}}, colors::kPanelEdge, 30);
-    GameObject* g = edge->gameObject();
-    ui::MakePanel(scene, g, "Face", {.size = {size.x - 6, size.y - 6}}, colors::kPanel, 27, false);
+// A world's card: on the left its little board, which opens the world's levels; the rest of the
+// card plays on from the stored level.
+BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2 at, Vec2 size) {
+    const std::string name = std::to_string(file.width) + "x" + std::to_string(file.height);
+    UIImage* edge = ui::MakePanel(scene, grid, "Card_" + name, {.anchor = {0, 0}, .size = size, .offset = at, .pivot = {0, 0}},
+                                  colors::kPanelEdge, 30);
+    GameObject* card = edge->gameObject();
+    ui::MakePanel(scene, card, "Face", {.size = {size.x - 6, size.y - 6}}, colors::kPanel, 27, false);
 
+    UIImage* play = ui::MakePanel(scene, card, "World_" + name,
+                                  {.anchor = {0, 0}, .size = {size.x - kLevelsPart, size.y}, .offset = {kLevelsPart, 0}, .pivot = {0, 0}},
+                                  colors::kPanel.WithAlpha(0), 27);
+    GameObject* g = play->gameObject();
     auto* world = g->AddComponent<app::WorldController>();
     world->width = file.width;
     world->height = file.height;
@@ -126,8 +173,20 @@ void MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2
     world->unavailable = file.unavailable;
     g->AddComponent<platform::Button>()->onClick = [world] { world->OnClick(); };
 
-    float textX = 22 + kPreview + 18;
-    float textW = size.x - textX - 16;
+    // The whole height of the card is the button, the tile inside it what shows.
+    UIImage* levels = ui::MakePanel(scene, card, "Levels_" + name,
+                                    {.anchor = {0, 0}, .size = {kLevelsPart, size.y}, .offset = {0, 0}, .pivot = {0, 0}},
+                                    colors::kPanel.WithAlpha(0), 27);
+    levels->gameObject()->AddComponent<platform::Button>()->onClick = [world] { world->OpenLevels(); };
+    UIImage* tile = ui::MakePanel(scene, levels->gameObject(), "Tile", {.size = {kLevelsPart - 16, size.y - 16}, .offset = {4, 0}},
+                                  colors::kBackground.WithAlpha(0.55f), 22, false);
+    // The sign that the little board opens a list.
+    ui::MakePanel(scene, tile->gameObject(), "LevelsIcon", {.anchor = {0.5f, 1}, .size = {26, 26}, .offset = {0, -4}, .pivot = {0.5f, 1}},
+                  colors::kTextDim, 0, false)
+        ->sprite = platform::sprites::kIconGrid;
+
+    float textX = 10;
+    float textW = size.x - kLevelsPart - textX - 12;
     std::string sizeText = SizeText(file.width, file.height);
     float sizeFont = sizeText.size() <= 6 ? 52 : 40;  // "5 × 5" is six bytes; "10 × 10" gets smaller
     ui::MakeLabel(scene, g, "Size", sizeText,
@@ -136,7 +195,16 @@ void MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2
     world->levelText = ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
                                      {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
                                      ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
-    MakeBoardPreview(scene, g, world, file.width, file.height);
+    // Under the size, beside the progress, where no text reaches.
+    UIImage* mark = ui::MakePanel(scene, card, "CompleteMark", {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
+                                  colors::kAccent, 0, false);
+    mark->sprite = platform::sprites::kIconStar;
+    ui::AddShowHide(mark->gameObject(), {0, 16}, false, 0.35f);
+    mark->gameObject()->SetActive(false);
+    world->completeMark = mark->gameObject();
+    BoardPreview* preview = MakeBoardPreview(scene, tile->gameObject(), world, file.width, file.height);
+    preview->edge = edge;
+    return preview;
 }
 
 struct GridLayout {
@@ -148,10 +216,17 @@ struct GridLayout {
     float height = 0;
 };
 
-// Two columns; rows as high as the room allows, between a finger's size and kMaxRow.
+// Two columns, or four on a wide (landscape) screen; rows as high as the room allows, between a
+// finger's size and kMaxRow.
 GridLayout LayoutGrid(size_t count, float footer) {
     GridLayout g;
-    g.rows = int(count + 1) / g.columns;
+    const platform::Screen* screen = platform::Engine::Current().Service<platform::Screen>();
+    const float referenceWidth = screen ? float(screen->Width()) / screen->UIScale() : platform::Screen::kReferenceWidth;
+    if (referenceWidth >= 2 * platform::Screen::kReferenceWidth && count > 4) {
+        g.columns = 4;
+        g.width = 2 * g.width + kGap;
+    }
+    g.rows = (int(count) + g.columns - 1) / g.columns;
     float room = platform::Screen::kReferenceHeight - 2 * kEdge - kHeaderHeight - footer;
     if (g.rows > 0) g.row = std::clamp((room - kGap * float(g.rows - 1)) / float(g.rows), kMinRow, kMaxRow);
     g.height = g.rows > 0 ? g.row * float(g.rows) + kGap * float(g.rows - 1) : 100;
@@ -159,7 +234,8 @@ GridLayout LayoutGrid(size_t count, float footer) {
     return g;
 }
 
-void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile>& worlds, const GridLayout& g) {
+void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile>& worlds, const GridLayout& g,
+                   const std::string& completed, GameObject* toast, platform::AudioSource* chime) {
     auto* grid = ui::MakeRect(scene, column, "Worlds",
                               {.anchor = {0.5f, 0}, .size = {g.width, g.height}, .offset = {0, kHeaderHeight}, .pivot = {0.5f, 0}});
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
@@ -169,9 +245,15 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
     for (size_t i = 0; i < worlds.size(); ++i) {
         int r = int(i) / g.columns, c = int(i) % g.columns;
         // An odd last button sits in the middle of its row.
-        bool alone = i + 1 == worlds.size() && worlds.size() % 2 == 1;
-        float x = alone ? (g.width - g.cell) * 0.5f : float(c) * (g.cell + kGap);
-        MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
+        // A short last row sits in the middle.
+        const int inRow = r + 1 < g.rows ? g.columns : int(worlds.size()) - r * g.columns;
+        float x = float(c) * (g.cell + kGap) + float(g.columns - inRow) * (g.cell + kGap) * 0.5f;
+        BoardPreview* preview = MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
+        if (std::to_string(worlds[i].width) + "x" + std::to_string(worlds[i].height) == completed) {
+            preview->celebrate = true;
+            preview->toast = toast;
+            preview->chime = chime;
+        }
     }
     if (worlds.empty())
         ui::MakeLabel(scene, grid->gameObject(), "NoWorlds", "No boards found", {.size = {g.width, 80}}, ui::kBodyFont,
@@ -229,14 +311,31 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     loader->exitPanel = panel;
 }
 
-void MakeSoundToggle(Scene& scene, GameObject* canvas) {
-    platform::Button* button = ui::MakeIconButton(scene, canvas, "SoundButton", platform::sprites::kIconSoundOn,
-                                                  {.anchor = {1, 0}, .size = {104, 104}, .offset = {-28, 32}, .pivot = {1, 0}},
-                                                  nullptr);
-    auto* toggle = button->gameObject()->AddComponent<app::AudioManager>();
-    toggle->image = ui::ButtonIcon(button);
-    toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
-    button->onClick = [toggle] { toggle->OnClick(); };
+// The top row's settings button (the sound toggles live on the settings screen).
+void MakeSettingsButton(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
+    ui::MakeIconButton(scene, canvas, "SettingsButton", platform::sprites::kIconSettings,
+                       {.anchor = {1, 0}, .size = {104, 104}, .offset = {-28, 32}, .pivot = {1, 0}},
+                       [loader] { loader->LoadSceneAsync(app::Costanti::SETTINGS_SCENE); });
+}
+
+// "5 × 5 complete!" over the title while a world that has just been completed celebrates.
+GameObject* MakeCompletionToast(Scene& scene, GameObject* canvas, const std::string& key) {
+    int w = 0, h = 0;
+    std::sscanf(key.c_str(), "%dx%d", &w, &h);
+    UIImage* pill = ui::MakePanel(scene, canvas, "CompleteToast",
+                                  {.anchor = {0.5f, 0}, .size = {600, 120}, .offset = {0, 40}, .pivot = {0.5f, 0}, .layer = 30},
+                                  colors::kAccent, 60, false);
+    GameObject* g = pill->gameObject();
+    ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}}, colors::kAccentText, 0,
+                  false)
+        ->sprite = platform::sprites::kIconStar;
+    std::string word = platform::Localisation::Current().Get("home.complete", "complete!");
+    ui::MakeLabel(scene, g, "Text", SizeText(w, h) + " " + word,
+                  {.anchor = {0, 0.5f}, .size = {480, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}}, ui::kHeadingFont * 0.8f,
+                  colors::kAccentText, TextAlign::Left, true);
+    ui::AddShowHide(g, {0, -40}, true, 0.3f);
+    g->SetActive(false);
+    return g;
 }
 
 }  // namespace
@@ -246,10 +345,11 @@ void BuildHome(Scene& scene) {
 
     // Background and music.
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
-    UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, platform::sprites::kBg5);
+    const std::string& picture = ui::BackgroundPictures().back();
+    UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, picture);
     auto* background = bg->gameObject()->AddComponent<app::BackgroundImage>();
     background->image = bg;
-    background->pictures = {platform::sprites::kBg5};
+    background->pictures = {picture};
 
     GameObject* music = scene.CreateObject("Music");
     auto* source = music->AddComponent<platform::AudioSource>();
@@ -267,7 +367,7 @@ void BuildHome(Scene& scene) {
     // The worlds, and the continue button when a world has been chosen.
     std::vector<WorldFile> worlds;
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
-    const app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
+    app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
     float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     GridLayout grid = LayoutGrid(worlds.size(), footer);
@@ -280,10 +380,22 @@ void BuildHome(Scene& scene) {
     Localise(ui::MakeLabel(scene, column, "Subtitle", "", {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
                            ui::kSmallFont, colors::kTextDim),
              "home.subtitle", "One line through every dot");
-    MakeWorldGrid(scene, column, worlds, grid);
+    // A world completed since the last visit celebrates on its card.
+    std::string completed = application ? application->TakeCompletedWorld() : "";
+    GameObject* toast = nullptr;
+    platform::AudioSource* chime = nullptr;
+    if (!completed.empty()) {
+        toast = MakeCompletionToast(scene, canvas, completed);
+        GameObject* sound = scene.CreateObject("CompleteChime");
+        chime = sound->AddComponent<platform::AudioSource>();
+        chime->clip = platform::MakeWinChime();
+        chime->volume = 0.9f;
+        sound->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
+    }
+    MakeWorldGrid(scene, column, worlds, grid, completed, toast, chime);
     MakeModeButtons(scene, column, kHeaderHeight + grid.height);
     if (canContinue) MakePlayButton(scene, column, *application);
-    MakeSoundToggle(scene, canvas);
+    MakeSettingsButton(scene, canvas, loader);
 
     MakeExitPanel(scene, canvas, loader);
 

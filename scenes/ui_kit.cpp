@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/screen.h"
+#include "platform/sprites.h"
 
 namespace scenes::ui {
 
@@ -14,6 +15,94 @@ using platform::TextLabel;
 using platform::UIImage;
 using platform::UIRect;
 using platform::Vec2;
+
+namespace {
+
+struct ThemeState {
+    Theme theme = Theme::Dark;
+    BoardShapes shapes;
+    std::vector<std::string> backgrounds;
+};
+
+ThemeState& State() {
+    static ThemeState state = [] {
+        ThemeState s;
+        for (const char* name : platform::sprites::kBackgrounds) s.backgrounds.push_back(name);
+        return s;
+    }();
+    return state;
+}
+
+}  // namespace
+
+void ApplyTheme(int value) {
+    using platform::Color;
+    namespace c = colors;
+    ThemeState& s = State();
+    s.theme = value >= 0 && value < kThemeCount ? Theme(value) : Theme::Dark;
+    s.shapes = BoardShapes{};
+    s.backgrounds.clear();
+    // Every theme starts from the dark one and changes what it must.
+    c::kBackground = Color::Rgb(0x141a2e);
+    c::kBar = Color::Rgb(0x1f2742, 0.94f);
+    c::kPanel = Color::Rgb(0x26304f);
+    c::kPanelEdge = Color::Rgb(0x3a4670);
+    c::kDim = Color::Rgb(0x000000, 0.6f);
+    c::kAccent = Color::Rgb(0xffb347);
+    c::kAccentText = Color::Rgb(0x2a1a00);
+    c::kSecondary = Color::Rgb(0x3f4b78);
+    c::kDanger = Color::Rgb(0xff6b6b);
+    c::kText = Color::Rgb(0xf4f6ff);
+    c::kTextDim = Color::Rgb(0xa9b2d6);
+    c::kDot = Color::Rgb(0x56628f);
+    c::kDotSelected = Color::Rgb(0x4dd0e1);
+    c::kWall = Color::Rgb(0xffd166);
+    c::kPath = Color::Rgb(0x4dd0e1);
+    c::kSolution = Color::Rgb(0xff6fb5);
+    c::kTile = Color::Rgb(0x2e3858);
+    c::kBoardBackdrop = Color::Rgb(0x1a2138, 0.92f);
+    for (const char* name : platform::sprites::kBackgrounds) s.backgrounds.push_back(name);
+    if (s.theme == Theme::Light) {
+        c::kBackground = Color::Rgb(0xeef1f8);
+        c::kBar = Color::Rgb(0xffffff, 0.94f);
+        c::kPanel = Color::Rgb(0xffffff);
+        c::kPanelEdge = Color::Rgb(0xc5cce0);
+        c::kDim = Color::Rgb(0x1c2340, 0.45f);
+        c::kAccent = Color::Rgb(0xf5a524);
+        c::kSecondary = Color::Rgb(0xdfe4f2);
+        c::kDanger = Color::Rgb(0xe04848);
+        c::kText = Color::Rgb(0x1c2340);
+        c::kTextDim = Color::Rgb(0x56607e);
+        c::kDot = Color::Rgb(0xa4adc6);
+        c::kDotSelected = Color::Rgb(0x0a8ba3);
+        c::kWall = Color::Rgb(0x2b2f45);
+        c::kPath = Color::Rgb(0x0a8ba3);
+        c::kSolution = Color::Rgb(0xd6337f);
+        c::kTile = Color::Rgb(0xe4e9f5);
+        c::kBoardBackdrop = Color::Rgb(0xffffff, 0.9f);
+        s.backgrounds.assign(platform::sprites::kLightBackgrounds.begin(), platform::sprites::kLightBackgrounds.end());
+    } else if (s.theme == Theme::ColourBlindSafe) {
+        // Hues from a palette told apart by every common kind of colour blindness, and besides
+        // the hue: walls the lightest and thickest, the path a mid-light line, dots off the path
+        // hollow grey rings, dots on it filled discs.
+        c::kAccent = Color::Rgb(0xe69f00);
+        c::kDanger = Color::Rgb(0xd55e00);
+        c::kDot = Color::Rgb(0x757575);
+        c::kDotSelected = Color::Rgb(0x56b4e9);
+        c::kWall = Color::Rgb(0xffffff);
+        c::kPath = Color::Rgb(0x56b4e9);
+        c::kSolution = Color::Rgb(0xe69f00);
+        c::kTile = Color::Rgb(0x2b2b33);
+        c::kBoardBackdrop = Color::Rgb(0x141418, 0.94f);
+        s.shapes.dot = platform::Shape::Ring;
+        s.shapes.dotScale = 1.35f;
+        s.shapes.wallScale = 1.6f;
+    }
+}
+
+Theme CurrentTheme() { return State().theme; }
+const BoardShapes& BoardLook() { return State().shapes; }
+const std::vector<std::string>& BackgroundPictures() { return State().backgrounds; }
 
 void Apply(UIRect* rect, const Place& place) {
     rect->anchor = place.anchor;

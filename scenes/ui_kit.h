@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
@@ -28,27 +29,50 @@ namespace scenes::ui {
 // A size component that makes the element as large as its parent in that direction.
 inline constexpr float kFill = -1e-3f;
 
-// The palette: a deep night-blue backdrop with warm, high-contrast accents.
+// The palette of the theme in use. The screens read it while they are built, so it is set (by
+// ApplyTheme) before each scene is built; the default is the dark theme: a deep night-blue
+// backdrop with warm, high-contrast accents.
 namespace colors {
-inline const platform::Color kBackground = platform::Color::Rgb(0x141a2e);
-inline const platform::Color kBar = platform::Color::Rgb(0x1f2742, 0.94f);
-inline const platform::Color kPanel = platform::Color::Rgb(0x26304f);
-inline const platform::Color kPanelEdge = platform::Color::Rgb(0x3a4670);
-inline const platform::Color kDim = platform::Color::Rgb(0x000000, 0.6f);  // behind a modal panel
-inline const platform::Color kAccent = platform::Color::Rgb(0xffb347);       // primary buttons
-inline const platform::Color kAccentText = platform::Color::Rgb(0x2a1a00);
-inline const platform::Color kSecondary = platform::Color::Rgb(0x3f4b78);    // secondary buttons
-inline const platform::Color kDanger = platform::Color::Rgb(0xff6b6b);
-inline const platform::Color kText = platform::Color::Rgb(0xf4f6ff);
-inline const platform::Color kTextDim = platform::Color::Rgb(0xa9b2d6);
+inline platform::Color kBackground = platform::Color::Rgb(0x141a2e);
+inline platform::Color kBar = platform::Color::Rgb(0x1f2742, 0.94f);
+inline platform::Color kPanel = platform::Color::Rgb(0x26304f);
+inline platform::Color kPanelEdge = platform::Color::Rgb(0x3a4670);
+inline platform::Color kDim = platform::Color::Rgb(0x000000, 0.6f);  // behind a modal panel
+inline platform::Color kAccent = platform::Color::Rgb(0xffb347);       // primary buttons
+inline platform::Color kAccentText = platform::Color::Rgb(0x2a1a00);
+inline platform::Color kSecondary = platform::Color::Rgb(0x3f4b78);    // secondary buttons
+inline platform::Color kDanger = platform::Color::Rgb(0xff6b6b);
+inline platform::Color kText = platform::Color::Rgb(0xf4f6ff);
+inline platform::Color kTextDim = platform::Color::Rgb(0xa9b2d6);
 inline const platform::Color kWhite = platform::Color::Rgb(0xffffff);
 // The board.
-inline const platform::Color kDot = platform::Color::Rgb(0x56628f);
-inline const platform::Color kDotSelected = platform::Color::Rgb(0x4dd0e1);
-inline const platform::Color kWall = platform::Color::Rgb(0xffd166);
-inline const platform::Color kPath = platform::Color::Rgb(0x4dd0e1);
-inline const platform::Color kSolution = platform::Color::Rgb(0xff6fb5);
+inline platform::Color kDot = platform::Color::Rgb(0x56628f);
+inline platform::Color kDotSelected = platform::Color::Rgb(0x4dd0e1);
+inline platform::Color kWall = platform::Color::Rgb(0xffd166);
+inline platform::Color kPath = platform::Color::Rgb(0x4dd0e1);
+inline platform::Color kSolution = platform::Color::Rgb(0xff6fb5);
+inline platform::Color kTile = platform::Color::Rgb(0x2e3858);
+inline platform::Color kBoardBackdrop = platform::Color::Rgb(0x1a2138, 0.92f);
 }  // namespace colors
+
+// The themes, in the order the settings screen offers them (the stored value).
+enum class Theme { Dark = 0, Light = 1, ColourBlindSafe = 2 };
+inline constexpr int kThemeCount = 3;
+// Sets the palette and the board's shapes; a value out of range is the dark theme.
+void ApplyTheme(int theme);
+Theme CurrentTheme();
+
+// How the board's pieces differ besides their colours: in the colour-blind-safe theme a dot off
+// the path is a ring and one on it a disc, and walls are thicker.
+struct BoardShapes {
+    platform::Shape dot = platform::Shape::Circle;
+    float dotScale = 1;
+    platform::Shape selected = platform::Shape::Circle;
+    float wallScale = 1;
+};
+const BoardShapes& BoardLook();
+// The background pictures of the theme, in the order levels cycle through them.
+const std::vector<std::string>& BackgroundPictures();
 
 // Font sizes, reference pixels.
 inline constexpr float kTitleFont = 96;

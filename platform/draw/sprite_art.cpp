@@ -85,6 +85,14 @@ const std::unordered_map<std::string, IconFn>& Icons() {
                                 Capsule(p, {0.24f, 0.5f}, {0.46f, 0.72f}, kStroke));
              return Union(shaft, head);
          }},
+        {platform::sprites::kIconForward,
+         [](V p) {
+             const V q{1 - p.x, p.y};  // the back arrow, mirrored
+             float shaft = Capsule(q, {0.24f, 0.5f}, {0.78f, 0.5f}, kStroke);
+             float head = Union(Capsule(q, {0.24f, 0.5f}, {0.46f, 0.28f}, kStroke),
+                                Capsule(q, {0.24f, 0.5f}, {0.46f, 0.72f}, kStroke));
+             return Union(shaft, head);
+         }},
         {platform::sprites::kIconSoundOn,
          [](V p) {
              V c{0.52f, 0.5f};
@@ -129,6 +137,30 @@ const std::unordered_map<std::string, IconFn>& Icons() {
              return Cut(Union(body, shackle), hole);
          }},
         {platform::sprites::kIconStar, Star},
+        {platform::sprites::kIconGrid,
+         [](V p) {
+             float d = 1e9f;
+             for (int r = 0; r < 3; ++r)
+                 for (int c = 0; c < 3; ++c) {
+                     V lo{0.17f + 0.24f * float(c), 0.17f + 0.24f * float(r)};
+                     d = Union(d, Box(p, lo, lo + V{0.18f, 0.18f}, 0.04f));
+                 }
+             return d;
+         }},
+        {platform::sprites::kIconSettings,
+         [](V p) {
+             V q = p - V{0.5f, 0.5f};
+             float a = std::atan2(q.y, q.x), r = Len(q);
+             // Eight teeth: the rim's radius steps between 0.31 and 0.4, softened.
+             float tooth = std::clamp(std::cos(a * 8.0f) * 2.2f + 0.4f, -1.0f, 1.0f) * 0.5f + 0.5f;
+             float wheel = r - (0.31f + 0.09f * tooth);
+             return Cut(wheel, Circle(p, {0.5f, 0.5f}, 0.13f));
+         }},
+        {platform::sprites::kIconCheck,
+         [](V p) {
+             return Union(Capsule(p, {0.22f, 0.52f}, {0.42f, 0.72f}, kStroke * 1.4f),
+                          Capsule(p, {0.42f, 0.72f}, {0.8f, 0.3f}, kStroke * 1.4f));
+         }},
         {platform::sprites::kIconShowControls,
          [](V p) {
              return Union(Capsule(p, {0.27f, 0.3f}, {0.73f, 0.3f}, kStroke),
@@ -228,6 +260,17 @@ const std::unordered_map<std::string, BackgroundFn>& Backgrounds() {
              float glow = SoftSpot(x, v, 0.75f * a, 0.2f, 0.28f) + 0.9f * SoftSpot(x, v, 0.15f * a, 0.55f, 0.3f) +
                           0.6f * SoftSpot(x, v, 0.6f * a, 0.9f, 0.25f);
              return Lift(c, 0.04f * glow, Hex(0xc0b8ff));
+         }},
+        {platform::sprites::kBgLight0,
+         [](float u, float v, float a) {
+             Rgb c = Mix(Hex(0xf4f7fd), Hex(0xdfe6f3), Smooth(v));
+             float x = u * a;
+             return Lift(c, -0.02f * SoftSpot(x, v, 0.8f * a, 0.7f, 0.4f), Hex(0x90a8d0));
+         }},
+        {platform::sprites::kBgLight1,
+         [](float u, float v, float a) {
+             float x = (u - 0.5f) * a, y = v - 0.3f;
+             return Mix(Hex(0xfaf6ee), Hex(0xe9e2d4), Smooth(std::sqrt(x * x + y * y) / 0.9f));
          }},
     };
     return all;

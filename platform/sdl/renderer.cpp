@@ -386,7 +386,26 @@ void Renderer::DrawMaskAt(Mask mask, float cx, float cy, int w, int h, float par
     Tex* t = MaskTexture(mask, w, h, param, BakeColour(color));
     if (!t) return;
     SDL_Rect dst{int(std::lround(cx - float(w) * 0.5f)), int(std::lround(cy - float(h) * 0.5f)), w, h};
-    Blit(*t, color, dst);
+    // An opaque rounded rectangle on the software renderer: only its corners need blending (the
+    // mask is fully opaque elsewhere), so the rest is a plain fill.
+    const int r = int(std::ceil(float(int(std::lround(param * 4))) / 4));
+    if (mask != Mask::RoundedRect || !software_ || color.a != 255 || r * 2 >= std::min(w, h) || w * h < 48 * 48) {
+        Blit(*t, color, dst);
+        return;
+    }
+    const float x = float(dst.x), y = float(dst.y), fw = float(w), fh = float(h), fr = float(r);
+    const SDL_FRect body[3] = {{x + fr, y, fw - 2 * fr, fh}, {x, y + fr, fr, fh - 2 * fr}, {x + fw - fr, y + fr, fr, fh - 2 * fr}};
+    CopyFill(body, 3, color);
+    if (t->rgb == kWhite) SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+    else SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t->texture, 255);
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    for (int corner = 0; corner < 4; ++corner) {
+        const int sx = corner % 2 ? w - r : 0, sy = corner / 2 ? h - r : 0;
+        const SDL_Rect src{sx, sy, r, r}, to{dst.x + sx, dst.y + sy, r, r};
+        SDL_RenderCopy(r_, t->texture, &src, &to);
+    }
+    stats_.calls += 4;
 }
 
 void Renderer::DrawSpriteCmd(const DrawCmd& c) {

@@ -51,6 +51,24 @@ TEST(Sprites, BackgroundsAreOpaqueCalmAndDarkEnoughForLightDots) {
     }
 }
 
+TEST(Sprites, LightBackgroundsAreOpaqueCalmAndLightEnoughForDarkDots) {
+    for (const char* name : platform::sprites::kLightBackgrounds) {
+        Image img;
+        ASSERT_TRUE(draw::DrawSprite(name, 90, 160, img)) << name;
+        double lo = 1, hi = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const uint8_t* p = img.At(x, y);
+                ASSERT_EQ(p[3], 255) << name;
+                double l = (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255;
+                lo = std::min(lo, l);
+                hi = std::max(hi, l);
+            }
+        EXPECT_GT(lo, 0.75) << name;      // dark dots, walls and text keep their contrast
+        EXPECT_LT(hi - lo, 0.15) << name;
+    }
+}
+
 TEST(Sprites, UnknownNamesAndEmptySizesDrawNothing) {
     Image img;
     EXPECT_FALSE(draw::DrawSprite("bg6", 10, 10, img));

@@ -125,4 +125,40 @@ TEST(PathRules, ABoardFromALevelKeepsEachCellsOwnFlags) {
     EXPECT_TRUE(model::CanStep(huge.View(), {7, 7}, {7, 8}));
 }
 
+// A finger's moves, one cell each, with and without "drag back to undo": the path that remains.
+TEST(PathRules, DragBackUndoesOnlyWhenAskedAndOnlyOntoThePreviousCell) {
+    struct Case {
+        std::string name;
+        bool undo;
+        Cells moves;
+        Cells path;  // what remains
+        std::vector<model::Move> results;
+    };
+    using M = model::Move;
+    const std::vector<Case> cases = {
+        {"off: back is refused as before", false, {{0, 0}, {0, 1}, {0, 0}}, {{0, 0}, {0, 1}}, {M::Extended, M::Extended, M::Refused}},
+        {"on: back takes the last step off", true, {{0, 0}, {0, 1}, {0, 0}}, {{0, 0}}, {M::Extended, M::Extended, M::Undone}},
+        {"on: back and back again, then forward", true, {{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 0}, {1, 0}},
+         {{0, 0}, {1, 0}}, {M::Extended, M::Extended, M::Extended, M::Undone, M::Undone, M::Extended}},
+        {"on: an earlier cell is still refused", true, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}},
+         {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {M::Extended, M::Extended, M::Extended, M::Extended, M::Refused}},
+        {"on: the only cell cannot be undone", true, {{1, 1}, {1, 1}}, {{1, 1}}, {M::Extended, M::Refused}},
+        {"on: back over a wall still undoes", true, {{1, 1}, {1, 2}, {1, 1}}, {{1, 1}}, {M::Extended, M::Extended, M::Undone}},
+    };
+    // (1, 2) alone flags the wall on its left: the step in is allowed and a step back out would be
+    // refused, but taking a step off retraces the path and asks no step rule.
+    const model::Level level = LevelWith(3, 3, {{1, 2, 3}});
+    const LevelBoard board = LevelBoard::Of(level);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path path;
+        std::vector<model::Move> results;
+        for (auto [r, col] : c.moves) results.push_back(path.Apply(board.View(), {r, col}, {.dragBackUndoes = c.undo}));
+        EXPECT_EQ(results, c.results);
+        Cells left;
+        for (const Coordinates& cell : path.Cells()) left.emplace_back(cell.Row(), cell.Column());
+        EXPECT_EQ(left, c.path);
+    }
+}
+
 }  // namespace

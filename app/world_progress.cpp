@@ -1,0 +1,125 @@
+#include "app/world_progress.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
+
+namespace app {
+
+std::string WorldProgress::SolvedKey(const std::string& key) { return key + "_SOLVED"; }
+
+void WorldProgress::Add(Ranges& ranges, int first, int last) {
+    if (first > last) return;
+    ranges.emplace_back(first, last);
+    std::sort(ranges.begin(), ranges.end());
+    Ranges merged;
+    for (const auto& r : ranges) {
+        // Touching ranges join: [0,3] and [4,6] are [0,6].
+        if (!merged.empty() && (merged.back().second == INT_MAX || r.first <= merged.back().second + 1))
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    ranges = std::move(merged);
+}
+
+std::string WorldProgress::Format(const Ranges& ranges) {
+    std::string out;
+    for (const auto& [a, b] : ranges) {
+        if (!out.empty()) out += ',';
+        out += std::to_string(a);
+        if (b != a) out += '-' + std::to_string(b);
+    }
+    return out;
+}
+
+bool WorldProgress::Parse(const std::string& text, Ranges& out) {
+    out.clear();
+    size_t i = 0;
+    auto number = [&](int& value) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        long long v = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            v = v * 10 + (text[i++] - '0');
+            if (v > INT_MAX) return false;
+        }
+        value = int(v);
+        return true;
+    };
+    Ranges read;
+    while (i < text.size()) {
+        int a = 0, b = 0;
+        if (!number(a)) return false;
+        b = a;
+        if (i < text.size() && text[i] == '-') {
+            ++i;
+            if (!number(b) || b < a) return false;
+        }
+        read.emplace_back(a, b);
+        if (i < text.size()) {
+            if (text[i] != ',') return false;
+            if (++i == text.size()) return false;  // a trailing comma
+        }
+    }
+    for (const auto& [a, b] : read) Add(out, a, b);
+    return true;
+}
+
+WorldProgress WorldProgress::Read(const platform::EncryptedSettings& store, const std::string& key, int totalLevels) {
+    WorldProgress p;
+    p.total_ = std::max(0, totalLevels);
+    const std::string solvedKey = SolvedKey(key);
+    if (store.HasKey(solvedKey) && !Parse(store.GetString(solvedKey), p.ranges_)) {
+        // A damaged entry loses only what the index does not tell.
+        platform::log::Warning("Solved levels not read, keeping the stored index: " + key);
+        p.ranges_.clear();
+    }
+    const int index = store.GetInt(key);
+    if (index > 0) Add(p.ranges_, 0, index - 1);
+    return p;
+}
+
+bool WorldProgress::MarkSolved(platform::EncryptedSettings& store, const std::string& key, int index) {
+    if (key.empty() || index < 0) return false;
+    const std::string solvedKey = SolvedKey(key);
+    Ranges ranges;
+    if (store.HasKey(solvedKey) && !Parse(store.GetString(solvedKey), ranges)) ranges.clear();
+    for (const auto& [a, b] : ranges)
+        if (index >= a && index <= b) return false;
+    Add(ranges, index, index);
+    store.SetString(solvedKey, Format(ranges));
+    return true;
+}
+
+bool WorldProgress::Solved(int index) const {
+    for (const auto& [a, b] : ranges_)
+        if (index >= a && index <= b) return true;
+    return false;
+}
+
+int WorldProgress::SolvedCount() const {
+    long long n = 0;
+    for (const auto& [a, b] : ranges_) {
+        const int lo = std::max(a, 0), hi = std::min(b, total_ - 1);
+        if (hi >= lo) n += hi - lo + 1;
+    }
+    return int(n);
+}
+
+int WorldProgress::FirstUnsolved() const {
+    int i = 0;
+    for (const auto& [a, b] : ranges_) {
+        if (a > i) break;
+        if (b >= i) i = b == INT_MAX ? INT_MAX : b + 1;
+    }
+    return std::min(i, total_);
+}
+
+WorldProgress::State WorldProgress::StateOf(int index) const {
+    if (Solved(index)) return State::Solved;
+    return index == FirstUnsolved() ? State::Current : State::Locked;
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// Which levels of a world the player has solved. Stored in the encrypted store beside the
+// world's index, under "<key>_SOLVED", as ranges of 0-based indices ("0-11,14"). A store written
+// before that key existed still counts: every level before the world's stored index is solved.
+//
+// A level is solved, current (the first unsolved one: where play goes on) or locked (beyond it).
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class EncryptedSettings;
+}
+
+namespace app {
+
+class WorldProgress {
+public:
+    enum class State { Solved, Current, Locked };
+
+    // The progress of the world stored under `key` (its index key, e.g. "5x5"), `totalLevels` long.
+    static WorldProgress Read(const platform::EncryptedSettings& store, const std::string& key, int totalLevels);
+    static std::string SolvedKey(const std::string& key);
+
+    // Adds level `index` to the stored set (no flush). Gives whether it was new.
+    static bool MarkSolved(platform::EncryptedSettings& store, const std::string& key, int index);
+
+    int TotalLevels() const { return total_; }
+    bool Solved(int index) const;
+    int SolvedCount() const;
+    // The first level not solved; TotalLevels() when there is none.
+    int FirstUnsolved() const;
+    State StateOf(int index) const;
+    // The world's last level is solved.
+    bool Complete() const { return total_ > 0 && Solved(total_ - 1); }
+
+    // The text form of a set of ranges, and back: a text that does not read gives false and no ranges.
+    using Ranges = std::vector<std::pair<int, int>>;  // closed [first, last], sorted, apart
+    static std::string Format(const Ranges& ranges);
+    static bool Parse(const std::string& text, Ranges& out);
+    static void Add(Ranges& ranges, int first, int last);
+
+private:
+    Ranges ranges_;
+    int total_ = 0;
+};
+
+}  // namespace app

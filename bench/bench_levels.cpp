@@ -1,0 +1,106 @@
+// The level-select screen of a 100-level world on the real platform: SDL's software renderer on
+// the dummy video driver, a frame as the game draws it (tick, read the scene, draw, present), in
+// portrait, landscape and the smallest screen; and a game frame beside it. Target: under 2 ms a frame.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/my_application.h"
+#include "model/level.h"
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
+#include "platform/sdl/sdl_platform.h"
+#include "scenes/scenes.h"
+
+using namespace platform;
+
+namespace {
+
+model::World HundredLevels() {
+    std::vector<model::Level> levels;
+    for (int i = 0; i < 100; ++i) {
+        model::Level level(10, 10);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) level.Cells().push_back(std::make_shared<model::Cell>(r, c));
+        levels.push_back(std::move(level));
+    }
+    return model::World(std::move(levels));
+}
+
+struct Fixture {
+    std::string prefs;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    std::unique_ptr<sdl::SdlPlatform> sdl;
+    bool ok = false;
+    Fixture(int width, int height, const char* scene = "05_Levels") {
+        log::SetQuiet(true);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string pattern = (std::filesystem::temp_directory_path() / "dotpath-bench-levels-XXXXXX").string();
+        prefs = mkdtemp(pattern.data());
+        sdl = std::make_unique<sdl::SdlPlatform>(*engine);
+        Options o;
+        o.dataDir = DOTPATH_BENCH_DATA_DIR;
+        o.prefDir = prefs;
+        sdl::WindowConfig w;
+        w.hidden = true;
+        w.width = width;
+        w.height = height;
+        if (!sdl->Init(o, w)) return;
+        scenes::RegisterGameScenes(*engine);
+        engine->LoadSceneNow("00_Splash");
+        for (int i = 0; i < 3; ++i) engine->Tick(1.0 / 60);  // the store opens and the first screen follows
+        auto* application = app::MyApplication::Instance();
+        application->SetWorld(HundredLevels());
+        application->SetSaveKey("10x10");
+        // Some solved, one current, the rest locked: every look of a level button is on show.
+        sdl->Services().secure->SetInt("10x10", 12);
+        if (!engine->LoadSceneNow(scene)) return;
+        for (int i = 0; i < 90; ++i) engine->Tick(1.0 / 60);  // the opening fade is over
+        sdl->DrawFrame();  // textures are made once, before timing
+        ok = engine->ActiveScene()->Name() == scene;
+    }
+    ~Fixture() {
+        sdl->Shutdown();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(prefs, ec);
+    }
+};
+
+void BM_LevelSelectFrame(benchmark::State& state) {
+    Fixture f(int(state.range(0)), int(state.range(1)));
+    if (!f.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        f.engine->Tick(1.0 / 60);
+        f.sdl->DrawFrame(true);
+    }
+    auto stats = f.sdl->Drawer().GetStats();
+    state.counters["commands"] = stats.commands;
+}
+// For comparison, a 10 x 10 board of the same world in the game scene.
+void BM_GameFrame(benchmark::State& state) {
+    Fixture f(720, 1280, "02_Game");
+    if (!f.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        f.engine->Tick(1.0 / 60);
+        f.sdl->DrawFrame(true);
+    }
+    state.counters["commands"] = f.sdl->Drawer().GetStats().commands;
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_LevelSelectFrame)->Args({720, 1280})->Args({1280, 720})->Args({480, 800})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
