@@ -176,6 +176,12 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     log::SetTerminalLevel(verbose ? log::Level::Info : log::Level::Warning);
+#ifdef __EMSCRIPTEN__
+    // A page has no executable's folder to search from: its data package and its settings folder
+    // on IndexedDB have fixed places.
+    if (o.dataDir.empty()) o.dataDir = sdl::browser::kDataDir;
+    if (o.prefDir.empty()) o.prefDir = sdl::browser::kPrefDir;
+#endif
     const platform::DataFolderSearch found = platform::FindDataFolder(o.dataDir, platform::ExecutableFolder());
     o.dataDir = found.path;
     // The window's settings folder is known before the log opens, so the log can be kept off it.

@@ -15,6 +15,8 @@ class SdlPlatform;
 namespace browser {
 
 inline constexpr const char kPrefDir[] = "/prefs";
+// Where the page's data package is unpacked (web/game.cmake's --preload-file).
+inline constexpr const char kDataDir[] = "/data";
 
 // The page's size in CSS pixels.
 void ViewportSize(int& width, int& height);

@@ -60,8 +60,9 @@ void ExpectSame(const Result& want, const Result& got, const std::string& what, 
   if (plain) return;
   EXPECT_EQ(solver::Count(got.directedCount), got.exactCount) << what;
   // Wants from the plain search carry no fewest-turn count.
-  if (!want.fewestTurnsCount.IsZero() || want.directedCount == 0)
+  if (!want.fewestTurnsCount.IsZero() || want.directedCount == 0) {
     EXPECT_EQ(want.fewestTurnsCount, got.fewestTurnsCount) << what;
+  }
 }
 
 // Every way of solving the whole board: the plain search, the fast search with and without the

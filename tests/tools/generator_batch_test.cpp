@@ -110,7 +110,9 @@ TEST(GeneratorBatch, AnExistingFileIsReplacedOnlyWhenTheDesignerSaysSo) {
         EXPECT_FALSE(t.generator->pendingSave);
         EXPECT_EQ(tools_test::ReadText(t.Path()), choice == Choice::Overwrite ? levels : old);
         EXPECT_EQ(std::filesystem::exists(t.Path("4x4-2_2.json")), choice == Choice::NextFreeName);
-        if (choice == Choice::NextFreeName) EXPECT_EQ(tools_test::ReadText(t.Path("4x4-2_2.json")), levels);
+        if (choice == Choice::NextFreeName) {
+            EXPECT_EQ(tools_test::ReadText(t.Path("4x4-2_2.json")), levels);
+        }
         EXPECT_FALSE(t.generator->levels.empty());  // kept for another save whatever the answer
     }
 }
