@@ -57,7 +57,6 @@ public:
     std::vector<platform::ClipPtr> clips;
     int soundIndex = 0;
 
-
     // A uniform integer in [lo, hi); tests replace it to pick the first clip. Empty: the default.
     using RandomRange = std::function<int(int lo, int hi)>;
     static void SetRandomForTesting(RandomRange random);
@@ -70,7 +69,6 @@ public:
 
     platform::Ref<platform::UIImage> image;
     std::vector<std::string> pictures;  // sprite names
-
 };
 
 }  // namespace app

@@ -30,7 +30,6 @@ public:
 
     platform::Ref<SceneLoader> sceneLoader;
     std::vector<BackAction> actions;
-
 };
 
 }  // namespace app

@@ -18,7 +18,8 @@ inline std::string UnplayableReason(const model::World& world) {
         const int w = levels[i].Width(), h = levels[i].Height();
         if (w > kMaxBoardSide || h > kMaxBoardSide)
             return "level " + std::to_string(i + 1) + " is " + std::to_string(w) + " x " + std::to_string(h) +
-                   ", larger than the game can show (at most " + std::to_string(kMaxBoardSide) + " x " + std::to_string(kMaxBoardSide) + ")";
+                   ", larger than the game can show (at most " + std::to_string(kMaxBoardSide) + " x " +
+                   std::to_string(kMaxBoardSide) + ")";
     }
     return "";
 }

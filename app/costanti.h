@@ -14,9 +14,9 @@ struct Costanti {
     static constexpr const char LEVEL_SELECT_SCENE[] = "05_Levels";
     static constexpr const char SETTINGS_SCENE[] = "06_Settings";
     // Settings of the settings screen; absent means the default.
-    static constexpr const char SOUND_EFFECTS_KEY[] = "SOUND_EFFECTS";  // 0 off, otherwise on
-    static constexpr const char MUSIC_KEY[] = "MUSIC";                  // 0 off, otherwise on
-    static constexpr const char THEME_KEY[] = "THEME";                  // 0 dark, 1 light, 2 colour-blind safe
+    static constexpr const char SOUND_EFFECTS_KEY[] = "SOUND_EFFECTS";    // 0 off, otherwise on
+    static constexpr const char MUSIC_KEY[] = "MUSIC";                    // 0 off, otherwise on
+    static constexpr const char THEME_KEY[] = "THEME";                    // 0 dark, 1 light, 2 colour-blind safe
     static constexpr const char DRAG_BACK_UNDO_KEY[] = "DRAG_BACK_UNDO";  // 1 on, otherwise off
 };
 

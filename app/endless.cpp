@@ -168,7 +168,9 @@ bool BoardMaker::Work(double budgetMs) {
     if (!constructor_) return true;
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
-    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     // The longest step seen, not the last one, decides: steps of one phase vary tenfold.
     bool first = true;
     while (!constructor_->Finished()) {
@@ -212,12 +214,14 @@ void EndlessPlay::Start() {
         static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         const std::string size = std::to_string(recipe_.width) + " \xc3\x97 " + std::to_string(recipe_.height);
-        const std::string level = recipe_.difficulty == Difficulty::Hard ? Tr("endless.hard", "Hard") : Tr("endless.easy", "Easy");
+        const std::string level =
+            recipe_.difficulty == Difficulty::Hard ? Tr("endless.hard", "Hard") : Tr("endless.easy", "Easy");
         if (mode == Mode::Endless)
             title->text = Tr("endless.title", "Endless") + "  \xc2\xb7  " + size + "  \xc2\xb7  " + level;
         else
             title->text = Tr("daily.title", "Daily") + "  \xc2\xb7  " + kDays[IsoWeekday(date_) - 1] + " " +
-                          std::to_string(date_.day) + " " + kMonths[date_.month - 1] + "  \xc2\xb7  " + size + "  \xc2\xb7  " + level;
+                          std::to_string(date_.day) + " " + kMonths[date_.month - 1] + "  \xc2\xb7  " + size +
+                          "  \xc2\xb7  " + level;
     }
     if (making) making->SetActive(true);
     // The back button is there while the first board is made.
@@ -301,7 +305,8 @@ void EndlessPlay::LevelLaidOut() {
 }
 
 void EndlessPlay::LevelNumberShown() {
-    if (maze && maze->totalLevelText && mode == Mode::Endless) maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
+    if (maze && maze->totalLevelText && mode == Mode::Endless)
+        maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
     if (auto* bars = Bars()) bars->Show();
 }
 

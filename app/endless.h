@@ -59,8 +59,8 @@ struct CivilDate {
 // Today in UTC, or the date a test has pinned.
 CivilDate TodayUtc();
 void SetTodayForTesting(std::optional<CivilDate> date);
-int DayNumber(const CivilDate& date);  // days since 1970-01-01
-int IsoWeekday(const CivilDate& date); // 1 Monday ... 7 Sunday
+int DayNumber(const CivilDate& date);   // days since 1970-01-01
+int IsoWeekday(const CivilDate& date);  // 1 Monday ... 7 Sunday
 // Monday's board is the smallest and easiest, Sunday's the largest and hardest.
 BoardRecipe DailyRecipe(const CivilDate& date);
 uint64_t DailyBoardSeed(const CivilDate& date);
@@ -137,9 +137,9 @@ public:
     Mode mode = Mode::Endless;
     platform::Ref<play::MazeManager> maze;
     platform::Ref<play::BoardCamera> framing;
-    platform::GameObject* board = nullptr;        // shown from the first board on
-    platform::Ref<platform::GameObject> making;   // "Making a board…", while the player waits
-    platform::Ref<platform::TextLabel> title;     // what is being played, in the top bar
+    platform::GameObject* board = nullptr;       // shown from the first board on
+    platform::Ref<platform::GameObject> making;  // "Making a board…", while the player waits
+    platform::Ref<platform::TextLabel> title;    // what is being played, in the top bar
     // Milliseconds of each frame given to making the next board while one is played, and while
     // the player waits for one.
     double playingBudgetMs = 6;

@@ -8,7 +8,8 @@ namespace app {
 
 void MenuActionButton::OnEnable() {
     if (auto* touch = platform::Engine::Current().Service<platform::TouchInput>())
-        swipeToken_ = touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });
+        swipeToken_ =
+            touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });
 }
 
 void MenuActionButton::OnDisable() {

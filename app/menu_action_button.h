@@ -25,7 +25,6 @@ public:
     platform::Ref<platform::GameObject> handle;
     bool isShowing = false;
 
-
 private:
     int swipeToken_ = 0;
 };

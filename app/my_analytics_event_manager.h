@@ -6,7 +6,8 @@
 
 namespace app {
 
-class MyAnalyticsEventManager : public platform::Behaviour<MyAnalyticsEventManager, SingletonBehaviour<MyAnalyticsEventManager>> {
+class MyAnalyticsEventManager
+    : public platform::Behaviour<MyAnalyticsEventManager, SingletonBehaviour<MyAnalyticsEventManager>> {
 public:
     void GameStart();
     void LevelStart();

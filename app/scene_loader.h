@@ -29,10 +29,9 @@ public:
 
     bool ChangeUnderWay() const { return changing_; }
 
-    std::string previousScene;           // name or path; empty: none
+    std::string previousScene;  // name or path; empty: none
     platform::Ref<PopupPanel> exitPanel;
     platform::Ref<platform::UIImage> lightImage;
-
 
 private:
     void SetLight(float alpha);

@@ -45,9 +45,10 @@ Count CountLevels(model::DataSource& source, const std::string& fileName) {
     model::LoadResult read = model::DataLoader::LoadData(source, fileName);
     if (!read.world) {
         platform::log::Warning("World file not read: " + read.error);
-        c.unavailable = read.error.find("not found") != std::string::npos || read.error.find("cannot") != std::string::npos
-                            ? "cannot be read"
-                            : "damaged file";
+        c.unavailable =
+            read.error.find("not found") != std::string::npos || read.error.find("cannot") != std::string::npos
+                ? "cannot be read"
+                : "damaged file";
     } else if (std::string reason = UnplayableReason(*read.world); !reason.empty()) {
         platform::log::Warning("World file not playable: " + fileName + ": " + reason);
         c.unavailable = "board too large";

@@ -19,7 +19,7 @@ struct WorldFile {
     std::string fileName;
     int width = 0;
     int height = 0;
-    int totalLevels = 0;  // the number of levels in the file; 0 when it does not read
+    int totalLevels = 0;      // the number of levels in the file; 0 when it does not read
     std::string unavailable;  // why the world cannot be played ("cannot be read", ...); "" when it can
 };
 
@@ -85,9 +85,8 @@ public:
     platform::Task OnPostClick();
 
     platform::Ref<platform::UIImage> image;
-    std::string iddle;   // sprite names
+    std::string iddle;  // sprite names
     std::string tapped;
-
 };
 
 class TutorialManager : public platform::Behaviour<TutorialManager> {
@@ -99,7 +98,6 @@ public:
     platform::Ref<platform::TextLabel> text;
     std::vector<std::string> keys;  // translation key of tutorial level i
     int level = 0;
-
 };
 
 }  // namespace app

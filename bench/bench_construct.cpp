@@ -81,8 +81,13 @@ void BM_ConstructUniqueMinimal(benchmark::State& state) {
     state.counters["tests"] = tests / double(seeds * state.iterations());
 }
 BENCHMARK(BM_ConstructUniqueMinimal)
-    ->Args({6, 0})->Args({8, 0})->Args({10, 0})->Args({8, 1})->Args({10, 1})
-    ->Iterations(1)->Unit(benchmark::kSecond);
+    ->Args({6, 0})
+    ->Args({8, 0})
+    ->Args({10, 0})
+    ->Args({8, 1})
+    ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 std::map<std::string, int> ReadSettings(const std::string& path) {
     std::map<std::string, int> values;
@@ -109,7 +114,8 @@ void BM_UniqueBoardsPerSecond(benchmark::State& state) {
         auto rate = [&](bool minimal) {
             const int count = 100;
             const auto t0 = Clock::now();
-            for (int s = 1; s <= count; ++s) benchmark::DoNotOptimize(tools::Construct({8, 8, turns, 1, minimal, uint64_t(s)}));
+            for (int s = 1; s <= count; ++s)
+                benchmark::DoNotOptimize(tools::Construct({8, 8, turns, 1, minimal, uint64_t(s)}));
             return count / (Ms(Clock::now() - t0) / 1000);
         };
         constructed = rate(false);

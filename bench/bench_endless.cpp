@@ -49,8 +49,8 @@ struct Frames {
     std::vector<double> busy;     // wall ms of the frames in which a board was being made
     std::vector<double> busyCpu;  // and their processor ms
     int boards = 0;
-    int firstWait = 0;   // frames before the first board, summed over runs
-    int laterWait = 0;   // frames without a board after a win (the pause included)
+    int firstWait = 0;  // frames before the first board, summed over runs
+    int laterWait = 0;  // frames without a board after a win (the pause included)
     double longestStep = 0;
 };
 
@@ -129,7 +129,9 @@ void BM_EndlessFrames(benchmark::State& state) {
             return;
         }
     auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
-    auto over = [](const std::vector<double>& v) { return double(std::count_if(v.begin(), v.end(), [](double ms) { return ms > 16.0; })); };
+    auto over = [](const std::vector<double>& v) {
+        return double(std::count_if(v.begin(), v.end(), [](double ms) { return ms > 16.0; }));
+    };
     state.counters["boards"] = f.boards;
     state.counters["frames"] = double(f.all.size());
     state.counters["making_frames"] = double(f.busy.size());
@@ -143,7 +145,8 @@ void BM_EndlessFrames(benchmark::State& state) {
     state.counters["longest_step_ms"] = f.longestStep;
     const double runs = double(state.iterations());
     state.counters["first_wait_s"] = double(f.firstWait) / runs / 60.0;
-    state.counters["later_wait_s"] = double(f.laterWait) / (double(f.boards) - runs) / 60.0;  // 2 s of it the win's pause
+    state.counters["later_wait_s"] =
+        double(f.laterWait) / (double(f.boards) - runs) / 60.0;  // 2 s of it the win's pause
 }
 BENCHMARK(BM_EndlessFrames)
     ->ArgsProduct({{4, 6, 8, 10}, {0, 1}})

@@ -36,7 +36,13 @@ void BuildBoard(Scene& s, int parts) {
                 for (int side = 0; side < 4; ++side) {
                     GameObject* w = s.CreateObject("Wall", dot);
                     bool across = side % 2 == 0;
-                    w->SetLocalPosition({side == 1 ? 0.5f : side == 3 ? -0.5f : 0, side == 0 ? 0.5f : side == 2 ? -0.5f : 0, 0});
+                    w->SetLocalPosition({side == 1   ? 0.5f
+                                         : side == 3 ? -0.5f
+                                                     : 0,
+                                         side == 0   ? 0.5f
+                                         : side == 2 ? -0.5f
+                                                     : 0,
+                                         0});
                     auto* p = w->AddComponent<Picture>();
                     p->shape = Shape::Rect;
                     p->size = across ? Vec2{1.0f, 0.08f} : Vec2{0.08f, 1.0f};
@@ -113,7 +119,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["commands"] = stats.commands;
     state.counters["sdl_calls"] = stats.calls;
 }
-BENCHMARK(BM_Frame)->Arg(kAll)->Arg(kDots)->Arg(kWalls)->Arg(kPath)->Arg(kLabels)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(kAll)->Arg(kDots)->Arg(kWalls)->Arg(kPath)->Arg(kLabels)->Arg(0)->Unit(
+    benchmark::kMicrosecond);
 
 // Reading the scene into a draw list only.
 void BM_BuildDrawList(benchmark::State& state) {

@@ -106,7 +106,8 @@ void BM_FastFingerUpdate(benchmark::State& state) {
     Board board;
     auto& input = *play::PlayerInputManager::Instance();
     auto screenOf = [&](int row, int column) {
-        platform::Vec3 world = board.Maze().gameObject()->WorldPosition() + platform::Vec3{float(column), -float(row), 0};
+        platform::Vec3 world =
+            board.Maze().gameObject()->WorldPosition() + platform::Vec3{float(column), -float(row), 0};
         return platform::Camera::Main()->WorldToScreen(world);
     };
     platform::Finger start, end;

@@ -60,7 +60,7 @@ struct Fixture {
         sdl->Services().secure->SetInt("10x10", 12);
         if (!engine->LoadSceneNow(scene)) return;
         for (int i = 0; i < 90; ++i) engine->Tick(1.0 / 60);  // the opening fade is over
-        sdl->DrawFrame();  // textures are made once, before timing
+        sdl->DrawFrame();                                     // textures are made once, before timing
         ok = engine->ActiveScene()->Name() == scene;
     }
     ~Fixture() {

@@ -19,11 +19,11 @@
 #include "platform/data_folder.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
+#include "tools/construct_run.h"
 #include "tools/core/solver.h"
 #include "tools/curation.h"
-#include "tools/grid.h"
-#include "tools/construct_run.h"
 #include "tools/generation_run.h"
+#include "tools/grid.h"
 #include "tools/level_builder.h"
 #include "tools/maze_generator.h"
 #include "tools/parallel_run.h"
@@ -123,7 +123,9 @@ void BM_Scene_RemoveMaxSolutions(benchmark::State& state) {
         s.builder->RemoveMaxSolutionCount();
     });
 }
-void BM_Scene_SortNatural(benchmark::State& state) { RunOnScene(state, [](Scene& s) { s.builder->Sort(); }); }
+void BM_Scene_SortNatural(benchmark::State& state) {
+    RunOnScene(state, [](Scene& s) { s.builder->Sort(); });
+}
 void BM_Scene_SortMinCurvesAsc(benchmark::State& state) {
     RunOnScene(state, [](Scene& s) { s.builder->SortByMinCurveAsc(); });
 }
@@ -318,14 +320,20 @@ void BM_GenerationRun8x8Hard(benchmark::State& state) {
     uint64_t seed = 1;
     for (auto _ : state) {
         tools::ParallelRun run(settings, seed++, jobs);
-        while (!run.Advance(std::chrono::seconds(1))) {
-        }
+        while (!run.Advance(std::chrono::seconds(1))) {}
         boards += run.Progress().boards;
     }
     state.counters["jobs"] = jobs;
     state.counters["boards_per_s"] = benchmark::Counter(double(boards), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GenerationRun8x8Hard)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerationRun8x8Hard)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same settings through the stepper the generator's window runs (one start cell per step).
 void BM_SteppedRun8x8Hard(benchmark::State& state) {
@@ -335,8 +343,7 @@ void BM_SteppedRun8x8Hard(benchmark::State& state) {
     for (auto _ : state) {
         std::mt19937 random = tools::SeededRandom(seed++);
         tools::GenerationRun run(settings, &random);
-        while (run.Step() != tools::GenerationRun::Event::Finished) {
-        }
+        while (run.Step() != tools::GenerationRun::Event::Finished) {}
         boards += run.Progress().boards;
     }
     state.counters["boards_per_s"] = benchmark::Counter(double(boards), benchmark::Counter::kIsRate);
@@ -355,8 +362,7 @@ void BM_ConstructRun8x8Unique(benchmark::State& state) {
     for (auto _ : state) {
         settings.seed++;
         tools::ConstructRun run(settings, jobs);
-        while (!run.Advance(std::chrono::seconds(1))) {
-        }
+        while (!run.Advance(std::chrono::seconds(1))) {}
         levels += run.Progress().accepted;
     }
     state.counters["jobs"] = jobs;

@@ -19,14 +19,14 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
 #include "tools/curation.h"
 #include "tools/level_builder.h"
 #include "tools/level_builder_panel.h"
 #include "tools/level_stats.h"
-#include "platform/sdl/offscreen.h"
-#include "platform/sdl/sdl_platform.h"
 #include "tools/scene_painter.h"
 #include "version.h"
 
@@ -107,8 +107,7 @@ int RunWindow(const std::string& folder, const std::string& name) {
             builder->fileName = name;
             builder->dataFolder = folder;
         }
-        while (window.RunFrame()) {
-        }
+        while (window.RunFrame()) {}
         window.Shutdown();
         engine.reset();  // before the platform's services go
     }
@@ -139,9 +138,10 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Reads the level file FILE, applies the operations in the order given, and saves the list to "
-                 "FILE (or to --out FILE). Without an operation that changes the list (only --stats, or none) "
-                 "nothing is written."};
+    CLI::App app{
+        "Reads the level file FILE, applies the operations in the order given, and saves the list to "
+        "FILE (or to --out FILE). Without an operation that changes the list (only --stats, or none) "
+        "nothing is written."};
     app.name(std::filesystem::path(argv[0]).filename().string());
     std::string file, out, logFile;
     bool window = false;
@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
     auto* clear = app.add_flag("--clear-same-solutions")
-                      ->description("remove every level whose solution repeats an earlier one's (mirror images, "
-                                    "turns and direction; the most turns stay)");
+                      ->description(
+                          "remove every level whose solution repeats an earlier one's (mirror images, "
+                          "turns and direction; the most turns stay)");
     auto* sort = app.add_option("--sort", sorts,
                                 "natural, min-curves-asc, min-curves-desc or difficulty (difficulty: most solutions "
                                 "first, then fewest turns)")
@@ -176,12 +177,12 @@ int main(int argc, char** argv) {
                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                            ->expected(1)
                            ->check(AtLeast(0));
-    auto* spreadOption =
-        app.add_option("--spread", spread, "keep N levels evenly spaced over the list, first and last included (N >= 1)")
-            ->type_name("N")
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->expected(1)
-            ->check(AtLeast(1));
+    auto* spreadOption = app.add_option("--spread", spread,
+                                        "keep N levels evenly spaced over the list, first and last included (N >= 1)")
+                             ->type_name("N")
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                             ->expected(1)
+                             ->check(AtLeast(1));
     std::vector<std::string> sheets, plots;
     auto* sheetOption = app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, as a PNG")
                             ->type_name("OUT.png")
@@ -200,15 +201,16 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--window", window, "open the tool's window on FILE (default: off)");
     app.set_version_flag("--version", std::string("dotpath-curate ") + DOTPATH_VERSION_TEXT);
-    app.footer("The levels are sorted in their natural order when read, as the tool's window does; that alone "
-               "is not saved.\n"
-               "Exit codes: 0 saved or nothing to save, 1 a file could not be read or written (or the log file "
-               "was refused),\n2 bad arguments.");
+    app.footer(
+        "The levels are sorted in their natural order when read, as the tool's window does; that alone "
+        "is not saved.\n"
+        "Exit codes: 0 saved or nothing to save, 1 a file could not be read or written (or the log file "
+        "was refused),\n2 bad arguments.");
     try {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
-                                    append->count() || keepOption->count() || spreadOption->count() ||
-                                    stats->count() || !out.empty() || sheetOption->count() || plotOption->count();
+                                    append->count() || keepOption->count() || spreadOption->count() || stats->count() ||
+                                    !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -221,16 +223,26 @@ int main(int argc, char** argv) {
     for (const CLI::Option* option : app.parse_order()) {
         size_t k = seen[option]++;
         auto value = [&](const auto& values) { return std::to_string(values[k]); };
-        if (option == removeMin) operations.push_back({"--remove-min-curves", value(minCurves)});
-        else if (option == removeMax) operations.push_back({"--remove-max-solutions", value(maxSolutions)});
-        else if (option == keepOption) operations.push_back({"--keep", value(keep)});
-        else if (option == spreadOption) operations.push_back({"--spread", value(spread)});
-        else if (option == sort) operations.push_back({"--sort", sorts[k]});
-        else if (option == append) operations.push_back({"--append", appends[k]});
-        else if (option == clear) operations.push_back({"--clear-same-solutions", ""});
-        else if (option == stats) operations.push_back({"--stats", ""});
-        else if (option == sheetOption) operations.push_back({"--sheet", sheets[k]});
-        else if (option == plotOption) operations.push_back({"--plot", plots[k]});
+        if (option == removeMin)
+            operations.push_back({"--remove-min-curves", value(minCurves)});
+        else if (option == removeMax)
+            operations.push_back({"--remove-max-solutions", value(maxSolutions)});
+        else if (option == keepOption)
+            operations.push_back({"--keep", value(keep)});
+        else if (option == spreadOption)
+            operations.push_back({"--spread", value(spread)});
+        else if (option == sort)
+            operations.push_back({"--sort", sorts[k]});
+        else if (option == append)
+            operations.push_back({"--append", appends[k]});
+        else if (option == clear)
+            operations.push_back({"--clear-same-solutions", ""});
+        else if (option == stats)
+            operations.push_back({"--stats", ""});
+        else if (option == sheetOption)
+            operations.push_back({"--sheet", sheets[k]});
+        else if (option == plotOption)
+            operations.push_back({"--plot", plots[k]});
     }
 
     if (!logFile.empty()) {

@@ -21,6 +21,7 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
+#include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 #include "tools/console.h"
 #include "tools/construct_run.h"
@@ -30,7 +31,6 @@
 #include "tools/maze_generator.h"
 #include "tools/parallel_run.h"
 #include "tools/solver_bridge.h"
-#include "platform/sdl/sdl_platform.h"
 #include "version.h"
 
 namespace {
@@ -92,8 +92,13 @@ struct Settings {
 
     // The defaults are the generator scene's.
     explicit Settings(const tools::GenerationSettings& d = tools::DesignerSettings())
-        : width(d.width), height(d.height), walls(d.wallCount), minTurns(d.minCurvesAccepted),
-          maxLevels(d.levelMaxCount), maxTests(d.maxTestWithoutResult), stopAtMax(d.stopIfMaxCountReached) {}
+        : width(d.width),
+          height(d.height),
+          walls(d.wallCount),
+          minTurns(d.minCurvesAccepted),
+          maxLevels(d.levelMaxCount),
+          maxTests(d.maxTestWithoutResult),
+          stopAtMax(d.stopIfMaxCountReached) {}
 
     tools::GenerationSettings Generation() const {
         tools::GenerationSettings g;
@@ -177,8 +182,8 @@ std::string Plan(const tools::GenerationSettings& g, int jobs, uint64_t seed, co
     else {
         const std::string met = std::to_string(int64_t(g.maxTestWithoutResult) + 1) + " boards in a row already met";
         if (int64_t limit = RecordLimit(g); limit > 0)
-            text += "the run ends after " + std::to_string(limit) + " recorded boards (accepted or discarded) or " +
-                    met;
+            text +=
+                "the run ends after " + std::to_string(limit) + " recorded boards (accepted or discarded) or " + met;
         else
             text += "no count limit: the run ends after " + met + " or on Ctrl-C";
     }
@@ -210,17 +215,20 @@ using ProgressLine = std::function<std::string(const tools::GenerationProgress&,
 
 // Runs to the end or to a signal, prints what --print-json asks for, and writes the level file.
 template <class Run>
-int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console& console, const ProgressLine& progress) {
+int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console& console,
+          const ProgressLine& progress) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
     size_t printed = 0;
     bool printing = s.printJson;
     auto printNew = [&] {
-        for (; printing && printed < run.Levels().size(); ++printed) std::cout << LevelJson(run.Levels()[printed]) << '\n';
+        for (; printing && printed < run.Levels().size(); ++printed)
+            std::cout << LevelJson(run.Levels()[printed]) << '\n';
         if (printing && !(std::cout << std::flush)) {
             printing = false;
-            console.Say("Standard output cannot be written: levels are no longer printed; the level file gets them all");
+            console.Say(
+                "Standard output cannot be written: levels are no longer printed; the level file gets them all");
         }
     };
     for (;;) {
@@ -264,8 +272,8 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
     }
     if (written.path != wanted) console.Say(wanted + " exists and was kept: wrote " + written.path + " instead");
     char buf[256];
-    std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(),
-                  run.Result().Levels().size(), seconds());
+    std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(), run.Result().Levels().size(),
+                  seconds());
     console.Say(buf);
     return run.Stopped() ? kInterrupted : 0;
 }
@@ -299,13 +307,12 @@ tools::ConstructRunSettings ConstructSettings(const Settings& s, uint64_t seed) 
 }
 
 std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const std::string& path) {
-    std::string text = "Constructing " + std::to_string(c.board.width) + " x " + std::to_string(c.board.height) +
-                       " boards with " +
-                       (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
-                                                  : "at most " + std::to_string(c.board.maxSolutions) +
-                                                        " covering paths") +
-                       (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " +
-                       std::to_string(c.board.minTurns) + " turns; ";
+    std::string text =
+        "Constructing " + std::to_string(c.board.width) + " x " + std::to_string(c.board.height) + " boards with " +
+        (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
+                                   : "at most " + std::to_string(c.board.maxSolutions) + " covering paths") +
+        (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " + std::to_string(c.board.minTurns) +
+        " turns; ";
     const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met";
     if (c.maxTestWithoutResult <= 0 || (c.stopIfMaxCountReached && c.levelMaxCount <= 0))
         text += "the run ends before its first board";
@@ -317,7 +324,8 @@ std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const 
            ". Levels go to " + path + ".";
 }
 
-std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools::GenerationProgress& p, double seconds) {
+std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools::GenerationProgress& p,
+                              double seconds) {
     char buf[320];
     std::string line;
     if (c.stopIfMaxCountReached && c.levelMaxCount > 0) {
@@ -357,8 +365,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         std::fprintf(stderr, "error: %s\n", problem.c_str());
         return 2;
     }
-    const std::string wanted =
-        platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+    const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
 
     tools::Console console;
     // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
@@ -379,9 +386,8 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     tools::GenerationSettings runSettings = settings;
     runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
     tools::ParallelRun run(runSettings, seed, s.jobs);
-    return Drive(run, s, wanted, console, [&](const tools::GenerationProgress& p, double seconds) {
-        return Progress(settings, p, seconds);
-    });
+    return Drive(run, s, wanted, console,
+                 [&](const tools::GenerationProgress& p, double seconds) { return Progress(settings, p, seconds); });
 }
 
 // The generator's scene in a window with its inspector panel.
@@ -413,8 +419,7 @@ int RunWindow(const CLI::App& app, const Settings& s) {
             generator->SetSettings(Apply(app, s, generator->Settings()));
             generator->saveFolder = s.dataDir;
         }
-        while (window.RunFrame()) {
-        }
+        while (window.RunFrame()) {}
         if (generator && !generator->lastSaveError.empty()) code = 1;
         window.Shutdown();
         engine.reset();  // before the platform's services go
@@ -425,9 +430,10 @@ int RunWindow(const CLI::App& app, const Settings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Generates random levels: boards with walls, solved for every covering path, kept when "
-                 "their best path has enough turns and they were not met before in a mirror image or turn.",
-                 "dotpath-generate"};
+    CLI::App app{
+        "Generates random levels: boards with walls, solved for every covering path, kept when "
+        "their best path has enough turns and they were not met before in a mirror image or turn.",
+        "dotpath-generate"};
     app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
     Settings s;
     app.add_option("--width", s.width, "columns of every board")->capture_default_str();
@@ -441,8 +447,8 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->capture_default_str();
     auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
-    auto* stopOff = app.add_flag("--no-stop-at-max")
-                        ->description("no count limit: only --max-tests or Ctrl-C end the run");
+    auto* stopOff =
+        app.add_flag("--no-stop-at-max")->description("no count limit: only --max-tests or Ctrl-C end the run");
     app.add_option("--max-tests", s.maxTests, "the run ends when N + 1 boards in a row were already met")
         ->type_name("N")
         ->capture_default_str();
@@ -464,7 +470,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--minimal-walls", s.minimalWalls,
                  "construct: take away every wall the bound does not need (default: off)");
-    app.add_option("--jobs", s.jobs, "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
+    app.add_option("--jobs", s.jobs,
+                   "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--seed", s.seed,
@@ -477,7 +484,8 @@ int main(int argc, char** argv) {
                  "print each accepted level on standard output as one line of JSON, as it is accepted "
                  "(default: off)");
     app.add_option("--data-dir", s.dataDir, "folder the level file is written to")->capture_default_str();
-    app.add_option("--log-file", s.logFile, "append every log line, with a timestamp and its level, to this file (default: none)");
+    app.add_option("--log-file", s.logFile,
+                   "append every log line, with a timestamp and its level, to this file (default: none)");
     app.add_flag("--window", s.window, "open the generator's window instead (default: off)");
     app.footer(
         "With no options at all this help is printed and nothing is generated; give any setting (for example "
@@ -510,13 +518,14 @@ int main(int argc, char** argv) {
         // Never the level file this run writes, nor another level file of its folder.
         std::vector<std::string> own;
         std::error_code ec;
-        for (auto it = std::filesystem::directory_iterator(s.dataDir, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec))
+        for (auto it = std::filesystem::directory_iterator(s.dataDir, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             if (it->path().extension() == ".json") own.push_back(it->path().string());
         if (!s.window || (app.count("--width") && app.count("--height") && app.count("--walls")))
-            own.push_back((std::filesystem::path(s.dataDir) / (std::to_string(s.width) + "x" + std::to_string(s.height) +
-                                                               "-" + std::to_string(s.walls) + ".json"))
-                              .string());
+            own.push_back(
+                (std::filesystem::path(s.dataDir) /
+                 (std::to_string(s.width) + "x" + std::to_string(s.height) + "-" + std::to_string(s.walls) + ".json"))
+                    .string());
         // The window keeps its settings in the per-user folder, beside the game's progress.
         if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {

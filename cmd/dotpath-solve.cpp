@@ -85,11 +85,12 @@ int main(int argc, char** argv) {
     // A reader that goes away is a failed write to report, not a signal that ends the run unsaid.
     std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
-    app.footer("Prints a line of column names, then per board: width height directed possibleSolutions\n"
-               "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
-               "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
-               "did not fit the memory limit, the results could not be written, or a check failed,\n"
-               "2 bad arguments.");
+    app.footer(
+        "Prints a line of column names, then per board: width height directed possibleSolutions\n"
+        "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
+        "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
+        "did not fit the memory limit, the results could not be written, or a check failed,\n"
+        "2 bad arguments.");
     app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
     app.option_defaults()->always_capture_default();
     std::string file, open, linkCheck = "on", method = "auto", maxMemory;
@@ -198,19 +199,20 @@ int main(int argc, char** argv) {
         std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
         if (json) {
             Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
-                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed +
-                ",\"directedText\":\"" + directed + "\",\"possibleSolutions\":" + std::to_string(stored) +
-                ",\"fewestTurns\":" + std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest +
-                ",\"fewestTurnsPathsText\":\"" + fewest + "\",\"path\":" + PathJson(board, r.keptPath) +
-                ",\"seconds\":" + secondsText + "}");
+                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
+                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
+                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
+                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
         } else {
             Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
-                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) +
-                " " + fewest + " " + secondsText + "\n");
+                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
+                fewest + " " + secondsText + "\n");
         }
         if (!tools::FitsLevelFile(r.exactCount))
-            std::fprintf(stderr, "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
-                         "it stores %d\n", n + 1, directed.c_str(), stored);
+            std::fprintf(stderr,
+                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
+                         "it stores %d\n",
+                         n + 1, directed.c_str(), stored);
         if (!check) continue;
         auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
             if (json) Out("\n]\n");

@@ -16,8 +16,8 @@
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pref_folder.h"
-#include "platform/sdl/problem_window.h"
 #include "platform/sdl/browser.h"
+#include "platform/sdl/problem_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services.h"
 #include "scenes/scenes.h"
@@ -125,8 +125,7 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         log::CloseFile();
     });
 #endif
-    while (host.RunFrame()) {
-    }
+    while (host.RunFrame()) {}
     host.Shutdown();  // the screenshot, then the settings are flushed
     host.beforeFrame = nullptr;
     autoplay.reset();
@@ -138,8 +137,9 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
 
 int main(int argc, char** argv) {
     CLI::App app{"dotpath: draw one path through every dot", "dotpath"};
-    app.footer("Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
-               "no window, log file refused), 2 bad command line.");
+    app.footer(
+        "Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
+        "no window, log file refused), 2 bad command line.");
     app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT);
     app.option_defaults()->always_capture_default();
     platform::Options o;
@@ -147,9 +147,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir,
                    "Read-only data folder (default: $DOTPATH_DATA_DIR, else data/ beside the executable, "
                    "else ../share/dotpath relative to it)");
-    app.add_option("--pref-dir", o.prefDir,
-                   "Where progress and settings are kept (default: $XDG_DATA_HOME/dotpath, normally ~/.local/share/dotpath; "
-                   "with --headless a temporary folder)");
+    app.add_option(
+        "--pref-dir", o.prefDir,
+        "Where progress and settings are kept (default: $XDG_DATA_HOME/dotpath, normally ~/.local/share/dotpath; "
+        "with --headless a temporary folder)");
     app.add_flag("--headless", o.headless, "No window: a virtual clock that runs as fast as it can");
     // A finite number above 0: 0 used to mean "never" here, and NaN compares false with
     // everything, so either would run a headless game forever.

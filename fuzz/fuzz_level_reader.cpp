@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const model::LoadResult general = model::ParseWorldGeneral(text, "fuzz.json");
     if (first.ok() != general.ok() || first.error != general.error ||
         (first.ok() && model::WriteWorld(*first.world) != model::WriteWorld(*general.world))) {
-        std::fprintf(stderr, "quick scanner and full parser disagree: '%s' / '%s'\n", first.error.c_str(), general.error.c_str());
+        std::fprintf(stderr, "quick scanner and full parser disagree: '%s' / '%s'\n", first.error.c_str(),
+                     general.error.c_str());
         std::abort();
     }
     if (!first.ok()) {

@@ -30,7 +30,8 @@ public:
     bool null() { return Scalar(Kind::Other); }
     bool boolean(bool value) { return Scalar(Kind::Bool, value); }
     bool number_integer(number_integer_t value) {
-        return Scalar(Kind::Int, value, value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max());
+        return Scalar(Kind::Int, value,
+                      value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max());
     }
     bool number_unsigned(number_unsigned_t value) {
         const bool fits = value <= static_cast<number_unsigned_t>(std::numeric_limits<int>::max());
@@ -124,7 +125,20 @@ public:
 
 private:
     enum class Frame { Root, Levels, Level, Cells, Cell, Wall, Solution, Point };
-    enum class Field { None, Unknown, Levels, Width, Height, PossibleSolutions, MinCurvesCount, Cells, Solution, Row, Column, Wall };
+    enum class Field {
+        None,
+        Unknown,
+        Levels,
+        Width,
+        Height,
+        PossibleSolutions,
+        MinCurvesCount,
+        Cells,
+        Solution,
+        Row,
+        Column,
+        Wall
+    };
     enum class Kind { Bool, Int, Other };
 
     static Field Lookup(Frame frame, std::string_view name) {
@@ -271,9 +285,13 @@ private:
     bool NotAnObject() { return Fail("the top level must be a JSON object"); }
     bool NotAnElement() {
         switch (frames_.back()) {
-            case Frame::Levels: return Fail("level " + std::to_string(world_.Levels().size() + 1) + " must be an object");
-            case Frame::Cells: return Fail("cell " + std::to_string(CurrentLevel().Cells().size() + 1) + " must be an object");
-            default: return Fail("solution point " + std::to_string(CurrentLevel().Solution()->size() + 1) + " must be an object");
+            case Frame::Levels:
+                return Fail("level " + std::to_string(world_.Levels().size() + 1) + " must be an object");
+            case Frame::Cells:
+                return Fail("cell " + std::to_string(CurrentLevel().Cells().size() + 1) + " must be an object");
+            default:
+                return Fail("solution point " + std::to_string(CurrentLevel().Solution()->size() + 1) +
+                            " must be an object");
         }
     }
     bool BadWall() { return Fail("\"wall\" must hold 4 booleans"); }
@@ -288,7 +306,8 @@ private:
                 case Frame::Cell: {
                     const auto& cells = world_.Levels().back().Cells();
                     if (rowSet_ && columnSet_) {
-                        where += "cell (" + std::to_string(cells.back()->Row()) + "," + std::to_string(cells.back()->Column()) + "): ";
+                        where += "cell (" + std::to_string(cells.back()->Row()) + "," +
+                                 std::to_string(cells.back()->Column()) + "): ";
                     } else {
                         where += "cell " + std::to_string(cells.size()) + ": ";
                     }

@@ -39,7 +39,8 @@ Level BoardSymmetry(const Level& level, PosMap map, const SideMap& from) {
     for (const CellPtr& cell : level.Cells()) {
         const Pos p = map(w, h, cell->Row(), cell->Column());
         const auto& old = cell->Wall();
-        cells.push_back(std::make_shared<Cell>(p.r, p.c, std::array<bool, 4>{old[from[0]], old[from[1]], old[from[2]], old[from[3]]}));
+        cells.push_back(std::make_shared<Cell>(
+            p.r, p.c, std::array<bool, 4>{old[from[0]], old[from[1]], old[from[2]], old[from[3]]}));
     }
     return result;
 }
@@ -105,9 +106,7 @@ bool Level::HasSameSolution(const Level& other) const {
     // Every mapped copy of other's solution carries other's width and height, so a chain of maps
     // is the composition of the single maps with those same W and H.
     const int w = other.width_, h = other.height_;
-    auto same = [&](auto map) {
-        return CheckSameSolutionDirect(theirs, map) || CheckSameSolutionReverse(theirs, map);
-    };
+    auto same = [&](auto map) { return CheckSameSolutionDirect(theirs, map) || CheckSameSolutionReverse(theirs, map); };
     auto chain = [w, h](auto... maps) {
         return [w, h, maps...](int r, int c) {
             Pos p{r, c};

@@ -47,8 +47,8 @@ std::string UtcNow() {
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms < 0 ? ms + 1000 : ms));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms < 0 ? ms + 1000 : ms));
     return buf;
 }
 
@@ -72,7 +72,9 @@ AnalyticsResult Analytics::CustomEvent(std::string_view name, const AnalyticsPar
     return Send(name, parameters);
 }
 
-AnalyticsResult Analytics::GameStart(const AnalyticsParameters& parameters) { return Send(kGameStartEvent, parameters); }
+AnalyticsResult Analytics::GameStart(const AnalyticsParameters& parameters) {
+    return Send(kGameStartEvent, parameters);
+}
 
 AnalyticsResult Analytics::Send(std::string_view name, const AnalyticsParameters& parameters) {
     if (!IsInitialized()) return AnalyticsResult::NotInitialized;

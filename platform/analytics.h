@@ -32,11 +32,11 @@ namespace platform {
 
 enum class AnalyticsResult {
     Ok,
-    NotInitialized,     // the service has no event file
+    NotInitialized,  // the service has no event file
     InvalidEventName,
-    InvalidParameter,   // a bad parameter name or a value that is too long
+    InvalidParameter,  // a bad parameter name or a value that is too long
     TooManyParameters,
-    WriteFailed,        // the file could not be opened or the line not written
+    WriteFailed,  // the file could not be opened or the line not written
 };
 
 // The code's name as written in log lines: "Ok", "WriteFailed", ...

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/atomic_file.h"
 #include "build_paths.h"
+#include "platform/atomic_file.h"
 
 namespace platform {
 
@@ -36,7 +36,8 @@ std::vector<std::string> DataFolder::List(const std::string& suffix) const {
         std::string n = it->path().filename().string();
         // A link loop or a target out of reach is skipped like any other non-file entry.
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (it->is_regular_file(typeError) && n.size() >= suffix.size() &&
+            n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(n);
     }
     std::sort(out.begin(), out.end());

@@ -48,8 +48,8 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view fallback = {}) const;
-    void SetInt(std::string_view key, int value);               // decimal text
-    void SetFloat(std::string_view key, float value);           // shortest round-trip text
+    void SetInt(std::string_view key, int value);      // decimal text
+    void SetFloat(std::string_view key, float value);  // shortest round-trip text
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     bool Save();  // flushes the plain store

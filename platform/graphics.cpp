@@ -47,7 +47,8 @@ void Camera::Fit(float w, float h, float margin, float topPx, float bottomPx) {
 UIRect::Rect UIRect::ScreenRect() const {
     Rect parent;
     const UIRect* parentRect = nullptr;
-    for (GameObject* g = gameObject()->Parent(); g && !parentRect; g = g->Parent()) parentRect = g->GetComponent<UIRect>();
+    for (GameObject* g = gameObject()->Parent(); g && !parentRect; g = g->Parent())
+        parentRect = g->GetComponent<UIRect>();
     const Screen& s = ScreenOf();
     float scale = s.UIScale();
     if (parentRect) {

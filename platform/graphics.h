@@ -24,8 +24,8 @@ enum class Shape { Circle, Ring, Rect, RoundedRect, Sprite };
 class Picture : public Behaviour<Picture> {
 public:
     Shape shape = Shape::Circle;
-    std::string sprite;          // for Shape::Sprite
-    Vec2 size{1, 1};             // world units
+    std::string sprite;  // for Shape::Sprite
+    Vec2 size{1, 1};     // world units
     Color color;
     int layer = 0;
     // For Shape::RoundedRect, world units; below 0: a quarter of the shorter side.
@@ -58,7 +58,7 @@ public:
     float halfHeight = 5;
     Color background = Color::Rgb(0x1d2433);
 
-    static Camera* Main();  // the first active camera
+    static Camera* Main();                  // the first active camera
     Vec3 ScreenToWorld(Vec2 screen) const;  // at depth 0
     Vec2 WorldToScreen(Vec3 world) const;
     float PixelsPerUnit() const;
@@ -82,7 +82,7 @@ public:
         float x = 0, y = 0, w = 0, h = 0;
         bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     };
-    Rect ScreenRect() const;     // pixels
+    Rect ScreenRect() const;  // pixels
     float EffectiveAlpha() const;
 };
 

@@ -37,7 +37,8 @@ int TouchInput::Subscribe(Event e, Handler h) {
 }
 
 void TouchInput::Unsubscribe(int token) {
-    subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [&](const Sub& s) { return s.token == token; }), subs_.end());
+    subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [&](const Sub& s) { return s.token == token; }),
+                subs_.end());
 }
 
 void TouchInput::TouchBegan(int id, Vec2 screen) { raw_.push_back({Raw::Began, id, screen}); }
@@ -54,7 +55,8 @@ void TouchInput::Fire(Event e, const Finger& f) {
 
 void TouchInput::Dispatch() {
     // Fingers lifted last frame are gone.
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.up; }), fingers_.end());
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.up; }),
+                   fingers_.end());
     for (auto& f : fingers_) f.down = false;
 
     double now = Engine::Current().GetTime().unscaledTime;
@@ -63,7 +65,8 @@ void TouchInput::Dispatch() {
     std::vector<Raw> raw;
     raw.swap(raw_);
     for (const Raw& r : raw) {
-        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == r.id && !f.up; });
+        auto it =
+            std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == r.id && !f.up; });
         if (r.kind == Raw::Began) {
             if (it != fingers_.end()) continue;
             Finger f;
@@ -86,7 +89,8 @@ void TouchInput::Dispatch() {
     // A copy per event, so that handlers see a stable record.
     std::vector<Finger> snapshot = fingers_;
     for (const Finger& f : snapshot) {
-        if (f.up && now - f.startTime <= kSwipeSeconds && f.swipeDelta.Length() >= kSwipeDistance) Fire(Event::Swipe, f);
+        if (f.up && now - f.startTime <= kSwipeSeconds && f.swipeDelta.Length() >= kSwipeDistance)
+            Fire(Event::Swipe, f);
         if (f.down) Fire(Event::Down, f);
         Fire(Event::Update, f);
         if (f.up) {

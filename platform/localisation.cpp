@@ -37,7 +37,8 @@ const std::string& Localisation::Load(model::DataSource& data, const std::vector
     chosen_.clear();
     fallback_.clear();
     language_ = kFallbackLanguage;
-    if (!ReadTable(data, kFallbackLanguage, fallback_)) log::Warning("String table missing: " + TableName(kFallbackLanguage));
+    if (!ReadTable(data, kFallbackLanguage, fallback_))
+        log::Warning("String table missing: " + TableName(kFallbackLanguage));
     for (const std::string& locale : preferredLocales) {
         std::string lang = LanguageOf(locale);
         if (lang.empty()) continue;

@@ -21,6 +21,6 @@ CircleCollider2D* OverlapPoint(Vec2 world);
 // The active colliders that the segment from `from` to `to` passes through, in the order it
 // enters them (those holding `from` first, nearest centre first).
 std::vector<CircleCollider2D*> OverlapSegment(Vec2 from, Vec2 to);
-}
+}  // namespace physics2d
 
 }  // namespace platform

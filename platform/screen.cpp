@@ -4,9 +4,7 @@
 
 namespace platform {
 
-float Screen::UIScale() const {
-    return std::min(float(width_) / kReferenceWidth, float(height_) / kReferenceHeight);
-}
+float Screen::UIScale() const { return std::min(float(width_) / kReferenceWidth, float(height_) / kReferenceHeight); }
 
 bool IsWebAddress(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };

@@ -14,7 +14,10 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    void SetSize(int width, int height) { width_ = width; height_ = height; }
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     // Reference pixels to screen pixels: the whole reference screen fits, portrait or not.
     float UIScale() const;
     Vec2 Size() const { return {float(width_), float(height_)}; }

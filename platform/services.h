@@ -17,10 +17,10 @@ namespace platform {
 
 // What the command line sets for either platform.
 struct Options {
-    std::string dataDir;     // read-only data folder; empty: the installed one next to the executable
-    std::string prefDir;     // settings folder; empty: the per-user folder
+    std::string dataDir;  // read-only data folder; empty: the installed one next to the executable
+    std::string prefDir;  // settings folder; empty: the per-user folder
     bool headless = false;
-    double seconds = 0;      // quit normally after this much game time; 0: never
+    double seconds = 0;  // quit normally after this much game time; 0: never
     bool autoplay = false;
     std::string screenshot;  // PNG written when quitting
     std::string logFile;

@@ -308,9 +308,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view fall
 
 void SettingsStore::SetInt(std::string_view key, int value) { entries_.insert_or_assign(std::string(key), value); }
 
-void SettingsStore::SetFloat(std::string_view key, float value) {
-    entries_.insert_or_assign(std::string(key), value);
-}
+void SettingsStore::SetFloat(std::string_view key, float value) { entries_.insert_or_assign(std::string(key), value); }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     entries_.insert_or_assign(std::string(key), std::string(value));
@@ -333,7 +331,8 @@ std::vector<std::string> SettingsStore::Keys() const {
 bool SettingsStore::Save() {
     if (file_.empty()) return true;
     if (unreadable_) {
-        log::Error("Settings file " + file_.string() + " not saved: it could not be read at start and is left as it is");
+        log::Error("Settings file " + file_.string() +
+                   " not saved: it could not be read at start and is left as it is");
         return false;
     }
     const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";

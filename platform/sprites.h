@@ -30,27 +30,27 @@ inline constexpr const char kBgLight1[] = "bg_light1";  // warm paper, a soft li
 inline constexpr std::array<const char*, 2> kLightBackgrounds{kBgLight0, kBgLight1};
 
 // Icons (tintable).
-inline constexpr const char kIconBack[] = "icon_back";            // arrow pointing left
-inline constexpr const char kIconForward[] = "icon_forward";      // arrow pointing right
-inline constexpr const char kIconSoundOn[] = "icon_sound_on";     // loudspeaker with two sound waves
-inline constexpr const char kIconSoundOff[] = "icon_sound_off";   // loudspeaker with a cross beside it
-inline constexpr const char kIconHelp[] = "icon_help";            // question mark
-inline constexpr const char kIconHome[] = "icon_home";            // house with a door
-inline constexpr const char kIconPlay[] = "icon_play";            // triangle pointing right, rounded corners
-inline constexpr const char kIconClose[] = "icon_close";          // a cross (x), for closing panels
-inline constexpr const char kIconLock[] = "icon_lock";            // padlock, for worlds not yet open
-inline constexpr const char kIconStar[] = "icon_star";            // five-pointed star
-inline constexpr const char kIconGrid[] = "icon_grid";            // three by three rounded squares: a list of levels
-inline constexpr const char kIconSettings[] = "icon_settings";    // a cog wheel
-inline constexpr const char kIconCheck[] = "icon_check";          // a tick, for what is done
+inline constexpr const char kIconBack[] = "icon_back";           // arrow pointing left
+inline constexpr const char kIconForward[] = "icon_forward";     // arrow pointing right
+inline constexpr const char kIconSoundOn[] = "icon_sound_on";    // loudspeaker with two sound waves
+inline constexpr const char kIconSoundOff[] = "icon_sound_off";  // loudspeaker with a cross beside it
+inline constexpr const char kIconHelp[] = "icon_help";           // question mark
+inline constexpr const char kIconHome[] = "icon_home";           // house with a door
+inline constexpr const char kIconPlay[] = "icon_play";           // triangle pointing right, rounded corners
+inline constexpr const char kIconClose[] = "icon_close";         // a cross (x), for closing panels
+inline constexpr const char kIconLock[] = "icon_lock";           // padlock, for worlds not yet open
+inline constexpr const char kIconStar[] = "icon_star";           // five-pointed star
+inline constexpr const char kIconGrid[] = "icon_grid";           // three by three rounded squares: a list of levels
+inline constexpr const char kIconSettings[] = "icon_settings";   // a cog wheel
+inline constexpr const char kIconCheck[] = "icon_check";         // a tick, for what is done
 inline constexpr const char kIconShowControls[] = "icon_show_controls";  // three stacked bars (a menu)
 // A soft white glow fading out from the centre (no hard edge); tint it and draw it a little
 // larger than a dot, behind it, to light up selected dots.
 inline constexpr const char kDotGlow[] = "dot_glow";
 
-inline constexpr std::array<const char*, 15> kIcons{kIconBack, kIconForward, kIconSoundOn, kIconSoundOff, kIconHelp,
-                                                    kIconHome, kIconPlay, kIconClose, kIconLock, kIconStar,
-                                                    kIconShowControls, kIconGrid, kIconSettings, kIconCheck, kDotGlow};
+inline constexpr std::array<const char*, 15> kIcons{
+    kIconBack, kIconForward, kIconSoundOn,      kIconSoundOff, kIconHelp,     kIconHome,  kIconPlay, kIconClose,
+    kIconLock, kIconStar,    kIconShowControls, kIconGrid,     kIconSettings, kIconCheck, kDotGlow};
 
 // The background for a level: levels cycle through kBackgrounds.
 inline std::string BackgroundFor(int levelIndex) {

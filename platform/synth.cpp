@@ -163,7 +163,8 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
         bassEnv[i] = tail < 1 ? env * tail : env;
     }
     // Adds `wave` at `hz` with the envelope into `low` from `start`, wrapping at its end.
-    auto addVoice = [&](const Wavetable& wave, double hz, uint32_t phase, float gain, const std::vector<float>& env, size_t start) {
+    auto addVoice = [&](const Wavetable& wave, double hz, uint32_t phase, float gain, const std::vector<float>& env,
+                        size_t start) {
         const uint32_t step = PhaseStep(hz, kLowRate);
         size_t at = start % nLow;
         for (size_t i = 0; i < env.size(); ++i, phase += step) {
@@ -260,7 +261,8 @@ ClipPtr RenderWinChime() {
     const size_t n = size_t(1.1 * kRate);
     std::vector<float> buf(n, 0.0f);
     const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
-    const float ratios[] = {1.0f, 2.0f, 3.0f, 4.16f}, gains[] = {1.0f, 0.42f, 0.2f, 0.1f}, decays[] = {0.5f, 0.28f, 0.16f, 0.09f};
+    const float ratios[] = {1.0f, 2.0f, 3.0f, 4.16f}, gains[] = {1.0f, 0.42f, 0.2f, 0.1f},
+                decays[] = {0.5f, 0.28f, 0.16f, 0.09f};
     for (int k = 0; k < 4; ++k) {
         size_t start = size_t(k * 0.1 * kRate);
         for (int p = 0; p < 4; ++p) {
@@ -280,14 +282,23 @@ ClipPtr RenderWinChime() {
 std::vector<ClipPtr> RenderMusicLoops() {
     const Loop loops[] = {
         // C major, unhurried: Cmaj7, Am7, Fmaj7, G6.
-        {72, {{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}}, {48, 45, 41, 43},
-         {0, 1, 2, 3, 2, 1, 0, -1}, 7u},
+        {72,
+         {{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}},
+         {48, 45, 41, 43},
+         {0, 1, 2, 3, 2, 1, 0, -1},
+         7u},
         // D dorian, slower and sparser: Dm9, Em7, Bbmaj7, C6.
-        {64, {{{50, 57, 60, 64}, {52, 55, 59, 62}, {46, 53, 57, 62}, {48, 55, 57, 64}}}, {38, 40, 46, 48},
-         {0, -1, 2, -1, 1, -1, 3, 2}, 11u},
+        {64,
+         {{{50, 57, 60, 64}, {52, 55, 59, 62}, {46, 53, 57, 62}, {48, 55, 57, 64}}},
+         {38, 40, 46, 48},
+         {0, -1, 2, -1, 1, -1, 3, 2},
+         11u},
         // A minor, a little livelier: Am(add9), Fmaj7, C, G.
-        {80, {{{57, 60, 64, 71}, {53, 57, 60, 64}, {55, 60, 64, 67}, {55, 59, 62, 67}}}, {45, 41, 48, 43},
-         {0, 2, 1, 3, -1, 2, 1, -1}, 23u},
+        {80,
+         {{{57, 60, 64, 71}, {53, 57, 60, 64}, {55, 60, 64, 67}, {55, 59, 62, 67}}},
+         {45, 41, 48, 43},
+         {0, 2, 1, 3, -1, 2, 1, -1},
+         23u},
     };
     std::vector<ClipPtr> out;
     for (int i = 0; i < 3; ++i) out.push_back(RenderLoop(i, loops[i]));

@@ -38,7 +38,8 @@ void BoardCamera::Refit() {
         const float upp = std::max((float(w) + 2 * margin) / freeW, (float(h) + 2 * margin) / freeH);
         camera->halfHeight = upp * float(screen->Height()) * 0.5f;
         const platform::Vec3 p = gameObject()->LocalPosition();
-        gameObject()->SetLocalPosition({-0.5f * (in.left - in.right) * scale * upp, 0.5f * (in.top - in.bottom) * scale * upp, p.z});
+        gameObject()->SetLocalPosition(
+            {-0.5f * (in.left - in.right) * scale * upp, 0.5f * (in.top - in.bottom) * scale * upp, p.z});
     }
     if (screen) {
         width_ = screen->Width();

@@ -17,9 +17,9 @@ namespace play {
 class Dot;
 
 struct BoardView {
-    platform::GameObject* container = nullptr;  // holds nothing but what the view puts there
+    platform::GameObject* container = nullptr;          // holds nothing but what the view puts there
     const platform::GameObject* dotTemplate = nullptr;  // carries a Dot; null: no dots
-    platform::Polyline* path = nullptr;      // draws in the container's coordinates
+    platform::Polyline* path = nullptr;                 // draws in the container's coordinates
     // Draws in the container's coordinates, or in its own object's, which Place puts on the
     // board's bottom-left dot (so that a step's point is (column, height - 1 - row)).
     platform::Polyline* solution = nullptr;

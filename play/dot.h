@@ -60,7 +60,6 @@ public:
     // Tones by step along the path, shared by every copy of the template; may be null.
     std::shared_ptr<const std::vector<platform::ClipPtr>> tones;
 
-
 private:
     void Show(const Look& look);
     platform::Task Swell(double delay);

@@ -104,7 +104,8 @@ void MazeManager::GenerateLevel() {
 
     const BoardView view = View();
     view.Place(level.Width(), level.Height());
-    if (backdrop) backdrop->size = {float(level.Width()) + 2 * backdropMargin, float(level.Height()) + 2 * backdropMargin};
+    if (backdrop)
+        backdrop->size = {float(level.Width()) + 2 * backdropMargin, float(level.Height()) + 2 * backdropMargin};
 
     // A path left over from the previous board names dots that are going away.
     if (PlayerInputManager::HasLiveInstance()) PlayerInputManager::Instance()->ForgetPath();

@@ -84,7 +84,6 @@ public:
     // The application around the board; without one the board lays out nothing.
     platform::Ref<BoardShell> shell;
 
-
 private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
     void ShowAnimated(platform::GameObject* g);

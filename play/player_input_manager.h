@@ -20,7 +20,8 @@ namespace play {
 class Dot;
 class MazeManager;
 
-class PlayerInputManager : public platform::Behaviour<PlayerInputManager, platform::SingletonBehaviour<PlayerInputManager>> {
+class PlayerInputManager
+    : public platform::Behaviour<PlayerInputManager, platform::SingletonBehaviour<PlayerInputManager>> {
 public:
     void OnEnable() override;
     void OnDisable() override;
@@ -45,7 +46,6 @@ public:
     std::vector<Dot*> dots;
     std::optional<int> finger;  // the id of the finger that owns the path
     model::Path path;
-
 
 private:
     // The main camera of this frame: looked up once per frame, not once per finger event.

@@ -11,7 +11,7 @@ namespace play {
 class BoardCamera;
 class BoardShell;
 class MazeManager;
-}
+}  // namespace play
 
 namespace scenes {
 

@@ -157,9 +157,10 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
     play->framing = b.framing;
     play->board = b.board;
 
-    play->title = ui::MakeLabel(scene, b.canvas, "ModeTitle", "",
-                                {.anchor = {0.5f, 0}, .size = {680, 44}, .offset = {0, ui::kTopBarHeight + 10}, .pivot = {0.5f, 0}, .layer = 4},
-                                ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
+    play->title = ui::MakeLabel(
+        scene, b.canvas, "ModeTitle", "",
+        {.anchor = {0.5f, 0}, .size = {680, 44}, .offset = {0, ui::kTopBarHeight + 10}, .pivot = {0.5f, 0}, .layer = 4},
+        ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
     Localise(ui::MakeLabel(scene, making->gameObject(), "Label", "", {.size = {ui::kFill, ui::kFill}}, ui::kBodyFont,
@@ -192,12 +193,14 @@ void BuildEndlessMenu(Scene& scene) {
     Localise(ui::MakeLabel(scene, column, "Title", "", {.anchor = {0.5f, 0}, .size = {kWidth, 110}, .pivot = {0.5f, 0}},
                            ui::kTitleFont * 0.8f, colors::kText, TextAlign::Center, true),
              "endless.title", "Endless");
-    Localise(ui::MakeLabel(scene, column, "Subtitle", "", {.anchor = {0.5f, 0}, .size = {kWidth, 44}, .offset = {0, 112}, .pivot = {0.5f, 0}},
+    Localise(ui::MakeLabel(scene, column, "Subtitle", "",
+                           {.anchor = {0.5f, 0}, .size = {kWidth, 44}, .offset = {0, 112}, .pivot = {0.5f, 0}},
                            ui::kSmallFont, colors::kTextDim),
              "endless.subtitle", "Board after board, made for you");
 
     // Sizes: four to a row.
-    Localise(ui::MakeLabel(scene, column, "SizeCaption", "", {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 200}, .pivot = {0, 0}},
+    Localise(ui::MakeLabel(scene, column, "SizeCaption", "",
+                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 200}, .pivot = {0, 0}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "endless.size", "Board size");
     constexpr float kGap = 16, kSizeW = (kWidth - 3 * kGap) / 4, kSizeH = 132;
@@ -206,29 +209,33 @@ void BuildEndlessMenu(Scene& scene) {
         // The last row's three sit in the middle.
         const float rowStart = r == 1 ? (kSizeW + kGap) * 0.5f : 0;
         TextLabel *label = nullptr, *solved = nullptr;
-        UIImage* face = MakeChoice(scene, column, "Size_" + std::to_string(side),
-                                   {.anchor = {0, 0}, .size = {kSizeW, kSizeH},
-                                    .offset = {rowStart + float(c) * (kSizeW + kGap), 252 + float(r) * (kSizeH + kGap)}, .pivot = {0, 0}},
-                                   SizeText(side), "", [menu, side] { menu->ChooseSize(side); }, &label, &solved,
-                                   side < 10 ? 36.f : 30.f);
-        menu->sizes.push_back({side, platform::Ref<UIImage>(face), platform::Ref<TextLabel>(label), platform::Ref<TextLabel>(solved)});
+        UIImage* face = MakeChoice(
+            scene, column, "Size_" + std::to_string(side),
+            {.anchor = {0, 0},
+             .size = {kSizeW, kSizeH},
+             .offset = {rowStart + float(c) * (kSizeW + kGap), 252 + float(r) * (kSizeH + kGap)},
+             .pivot = {0, 0}},
+            SizeText(side), "", [menu, side] { menu->ChooseSize(side); }, &label, &solved, side < 10 ? 36.f : 30.f);
+        menu->sizes.push_back(
+            {side, platform::Ref<UIImage>(face), platform::Ref<TextLabel>(label), platform::Ref<TextLabel>(solved)});
     }
 
     Localise(ui::MakeLabel(scene, column, "DifficultyCaption", "",
-                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 572}, .pivot = {0, 0}}, ui::kSmallFont,
-                           colors::kTextDim, TextAlign::Left, true),
+                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 572}, .pivot = {0, 0}},
+                           ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "endless.difficulty", "Difficulty");
     constexpr float kHalf = (kWidth - kGap) / 2;
     TextLabel *detail = nullptr, *label = nullptr;
-    menu->easy = MakeChoice(scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {0, 624}, .pivot = {0, 0}},
-                            Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
-                            [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
+    menu->easy = MakeChoice(
+        scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {0, 624}, .pivot = {0, 0}},
+        Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
+        [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
-    menu->hard = MakeChoice(scene, column, "Hard",
-                            {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {kHalf + kGap, 624}, .pivot = {0, 0}},
-                            Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
-                            [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
+    menu->hard = MakeChoice(
+        scene, column, "Hard", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {kHalf + kGap, 624}, .pivot = {0, 0}},
+        Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
+        [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
 
@@ -250,10 +257,11 @@ void MakeModeButtons(Scene& scene, GameObject* column, float top) {
         };
     };
     TextLabel *label = nullptr, *detail = nullptr;
-    MakeChoice(scene, column, "EndlessButton",
-               {.anchor = {0.5f, 0}, .size = {half, kHeight}, .offset = {-(half + kGap) / 2, top + 24}, .pivot = {0.5f, 0}},
-               Tr("home.endless", "Endless"), Tr("home.endless.detail", "new boards, no end"), open(kEndlessMenuScene),
-               &label, &detail);
+    MakeChoice(
+        scene, column, "EndlessButton",
+        {.anchor = {0.5f, 0}, .size = {half, kHeight}, .offset = {-(half + kGap) / 2, top + 24}, .pivot = {0.5f, 0}},
+        Tr("home.endless", "Endless"), Tr("home.endless.detail", "new boards, no end"), open(kEndlessMenuScene), &label,
+        &detail);
     std::string streak = Tr("home.daily.detail", "a new board each day");
     if (platform::EncryptedSettings* store = Store()) {
         const app::DailyStreak s = app::ReadDailyStreak(*store, app::TodayUtc());
@@ -263,17 +271,14 @@ void MakeModeButtons(Scene& scene, GameObject* column, float top) {
         else if (s.current > 0)
             streak = Tr("home.daily.streak", "streak") + " " + std::to_string(s.current);
     }
-    MakeChoice(scene, column, "DailyButton",
-               {.anchor = {0.5f, 0}, .size = {half, kHeight}, .offset = {(half + kGap) / 2, top + 24}, .pivot = {0.5f, 0}},
-               Tr("home.daily", "Daily"), streak, open(kDailyScene), &label, &detail);
+    MakeChoice(
+        scene, column, "DailyButton",
+        {.anchor = {0.5f, 0}, .size = {half, kHeight}, .offset = {(half + kGap) / 2, top + 24}, .pivot = {0.5f, 0}},
+        Tr("home.daily", "Daily"), streak, open(kDailyScene), &label, &detail);
 }
 
-void BuildEndlessGame(Scene& scene) {
-    BuildModeBoard(scene, app::EndlessPlay::Mode::Endless, kEndlessMenuScene);
-}
+void BuildEndlessGame(Scene& scene) { BuildModeBoard(scene, app::EndlessPlay::Mode::Endless, kEndlessMenuScene); }
 
-void BuildDaily(Scene& scene) {
-    BuildModeBoard(scene, app::EndlessPlay::Mode::Daily, app::Costanti::MAIN_MENU_SCENE);
-}
+void BuildDaily(Scene& scene) { BuildModeBoard(scene, app::EndlessPlay::Mode::Daily, app::Costanti::MAIN_MENU_SCENE); }
 
 }  // namespace scenes

@@ -114,8 +114,11 @@ GameObject* MakeDotTemplate(Scene& scene) {
     style.dotLayer = kDotLayer;
     style.wall = {platform::Shape::Rect, "", {kWallLength, kWallThickness * look.wallScale}, colors::kWall, kWallLayer};
     style.tile = play::DotPiece{platform::Shape::RoundedRect, "", {kTileSize, kTileSize}, colors::kTile, kTileLayer};
-    style.glow = play::DotPiece{platform::Shape::Sprite, platform::sprites::kDotGlow, {0.95f, 0.95f},
-                                colors::kDotSelected.WithAlpha(0.55f), kPathLayer};
+    style.glow = play::DotPiece{platform::Shape::Sprite,
+                                platform::sprites::kDotGlow,
+                                {0.95f, 0.95f},
+                                colors::kDotSelected.WithAlpha(0.55f),
+                                kPathLayer};
     style.tones = DotTones();
     style.volume = 0.7f;
     style.touchRadius = kTouchRadius;
@@ -150,14 +153,14 @@ void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) 
 // "5 × 5 · LEVEL 3 / 30" at the top of the screen, above the board and over the top bar, once
 // the level number has gone: the player always sees where they are.
 void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
-    auto* caption = ui::MakeLabel(scene, canvas, "LevelCaption", "",
-                                  {.anchor = {0.5f, 0}, .size = {420, 56}, .offset = {0, ui::kTopBarHeight * 0.5f},
-                                   .layer = 12},
-                                  ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
+    auto* caption =
+        ui::MakeLabel(scene, canvas, "LevelCaption", "",
+                      {.anchor = {0.5f, 0}, .size = {420, 56}, .offset = {0, ui::kTopBarHeight * 0.5f}, .layer = 12},
+                      ui::kSmallFont, colors::kTextDim, platform::TextAlign::Center, true);
     ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
     // In the middle of the left-hand bar's place.
-    ui::OnLandscape(caption->gameObject(), ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}},
-                    1.1f);
+    ui::OnLandscape(caption->gameObject(),
+                    ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}}, 1.1f);
     caption->gameObject()->SetActive(false);
     maze->caption = caption;
 }
@@ -169,19 +172,23 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
     panel->content = card->GetComponent<platform::UIRect>();
-    Translate(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
+    Translate(ui::MakeLabel(scene, card, "Title", "",
+                            {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
                             ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true),
               "exit.title", "Quit?");
-    Translate(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}},
+    Translate(ui::MakeLabel(scene, card, "Body", "",
+                            {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}},
                             ui::kBodyFont * 0.8f, colors::kTextDim),
               "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(scene, card, "QuitButton", "",
-                                    {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
-                                    [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
+    auto* quit = ui::MakeTextButton(
+        scene, card, "QuitButton", "",
+        {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
+        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
     Translate(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* cancel = ui::MakeTextButton(scene, card, "CancelButton", "",
-                                      {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}},
-                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    auto* cancel = ui::MakeTextButton(
+        scene, card, "CancelButton", "",
+        {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
+        colors::kSecondary, colors::kText);
     Translate(ui::ButtonLabel(cancel), "exit.stay", "Cancel");
     // Its layout follows the screen even while hidden, so that it opens the right size.
     loader->exitPanel = panel;
@@ -190,14 +197,16 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
 // "Solved!" at the foot of the screen during the pause after a win (the bottom bar is hidden
 // while drawing, and the tutorial's text stays readable at the top).
 void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
-    platform::UIImage* pill = ui::MakePanel(scene, canvas, "WinBanner",
-                                            {.anchor = {0.5f, 1}, .size = {380, 112}, .offset = {0, -36}, .pivot = {0.5f, 1}, .layer = 20},
-                                            colors::kAccent, 56, false);
+    platform::UIImage* pill =
+        ui::MakePanel(scene, canvas, "WinBanner",
+                      {.anchor = {0.5f, 1}, .size = {380, 112}, .offset = {0, -36}, .pivot = {0.5f, 1}, .layer = 20},
+                      colors::kAccent, 56, false);
     GameObject* g = pill->gameObject();
     ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}},
                   colors::kAccentText, 0, false)
         ->sprite = platform::sprites::kIconStar;
-    Translate(ui::MakeLabel(scene, g, "Text", "", {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
+    Translate(ui::MakeLabel(scene, g, "Text", "",
+                            {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
                             ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
               "game.solved", "Solved!");
     ui::AddShowHide(g, {0, 40}, true, 0.3f);
@@ -212,16 +221,20 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     GameObject* bottom = ui::MakeBar(scene, canvas, "BottomBar", ui::Edge::Bottom, ui::kBottomBarHeight);
     constexpr float kButton = 112;
     constexpr Vec2 kBig{kLandscapeButton, kLandscapeButton};
-    GameObject* back = ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
-                                          {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
-                                          [loader] { loader->LoadPreviousScene(); })
-                           ->gameObject();
-    ui::OnLandscape(back, ui::Place{.anchor = {0.5f, 0}, .size = kBig, .offset = {0, 36}, .pivot = {0.5f, 0}}, kLandscapeButton / kButton);
-    GameObject* sound = ui::MakeIconButton(scene, top, "SoundButton", platform::sprites::kIconSoundOn,
-                                           {.anchor = {1, 0.5f}, .size = {kButton, kButton}, .offset = {-24, 0}, .pivot = {1, 0.5f}},
-                                           nullptr)
-                            ->gameObject();
-    ui::OnLandscape(sound, ui::Place{.anchor = {0.5f, 1}, .size = kBig, .offset = {0, -36}, .pivot = {0.5f, 1}}, kLandscapeButton / kButton);
+    GameObject* back =
+        ui::MakeIconButton(scene, top, "BackButton", platform::sprites::kIconBack,
+                           {.anchor = {0, 0.5f}, .size = {kButton, kButton}, .offset = {24, 0}, .pivot = {0, 0.5f}},
+                           [loader] { loader->LoadPreviousScene(); })
+            ->gameObject();
+    ui::OnLandscape(back, ui::Place{.anchor = {0.5f, 0}, .size = kBig, .offset = {0, 36}, .pivot = {0.5f, 0}},
+                    kLandscapeButton / kButton);
+    GameObject* sound =
+        ui::MakeIconButton(scene, top, "SoundButton", platform::sprites::kIconSoundOn,
+                           {.anchor = {1, 0.5f}, .size = {kButton, kButton}, .offset = {-24, 0}, .pivot = {1, 0.5f}},
+                           nullptr)
+            ->gameObject();
+    ui::OnLandscape(sound, ui::Place{.anchor = {0.5f, 1}, .size = kBig, .offset = {0, -36}, .pivot = {0.5f, 1}},
+                    kLandscapeButton / kButton);
     auto* toggle = sound->AddComponent<app::AudioManager>();
     toggle->image = ui::ButtonIcon(sound->GetComponent<platform::Button>());
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
@@ -239,15 +252,20 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     menu->topBar = ui::AddShowHide(top, {0, -ui::kTopBarHeight}, true);
     menu->bottomBar = ui::AddShowHide(bottom, {0, ui::kBottomBarHeight}, true);
     // On a landscape screen the bars stand on either side of the board, and slide out sideways.
-    ui::OnLandscape(top, ui::Place{.anchor = {0, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {0, 0.5f}}, 1.5f, {-kSide, 0});
-    ui::OnLandscape(bottom, ui::Place{.anchor = {1, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {1, 0.5f}}, 1, {kSide, 0});
+    ui::OnLandscape(top, ui::Place{.anchor = {0, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {0, 0.5f}}, 1.5f,
+                    {-kSide, 0});
+    ui::OnLandscape(bottom, ui::Place{.anchor = {1, 0.5f}, .size = {kSide, ui::kFill}, .pivot = {1, 0.5f}}, 1,
+                    {kSide, 0});
     // The bars hide as soon as drawing starts; a player who has not found the swipe gets them
     // back here. It is there only while they are hidden.
-    GameObject* handle = ui::MakeIconButton(scene, canvas, "MenuHandle", platform::sprites::kIconShowControls,
-                                            {.anchor = {1, 1}, .size = {kButton, kButton}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
-                                            [menu] { menu->OnClick(); })
-                             ->gameObject();
-    ui::OnLandscape(handle, ui::Place{.anchor = {1, 1}, .size = kBig, .offset = {-36, -36}, .pivot = {1, 1}}, kLandscapeButton / kButton);
+    GameObject* handle =
+        ui::MakeIconButton(
+            scene, canvas, "MenuHandle", platform::sprites::kIconShowControls,
+            {.anchor = {1, 1}, .size = {kButton, kButton}, .offset = {-24, -28}, .pivot = {1, 1}, .layer = 5},
+            [menu] { menu->OnClick(); })
+            ->gameObject();
+    ui::OnLandscape(handle, ui::Place{.anchor = {1, 1}, .size = kBig, .offset = {-36, -36}, .pivot = {1, 1}},
+                    kLandscapeButton / kButton);
     menu->handle = handle;
 }
 
@@ -263,8 +281,9 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     framing->shell = shell;
     framing->topPx = tutorial ? kTutorialTextHeight : ui::kTopBarHeight + 10;
     framing->bottomPx = tutorial ? 80 : ui::kBottomBarHeight + 10;
-    framing->landscape = tutorial ? play::BoardCamera::Insets{.top = 40, .bottom = 40, .left = kTutorialLandscapeWidth + 60, .right = 20}
-                                  : play::BoardCamera::Insets{.top = 20, .bottom = 20, .left = kSide + 10, .right = kSide + 10};
+    framing->landscape =
+        tutorial ? play::BoardCamera::Insets{.top = 40, .bottom = 40, .left = kTutorialLandscapeWidth + 60, .right = 20}
+                 : play::BoardCamera::Insets{.top = 20, .bottom = 20, .left = kSide + 10, .right = kSide + 10};
     out.framing = framing;
 
     // Backdrop, behind the board.

@@ -24,6 +24,7 @@
 
 namespace scenes {
 
+using app::WorldFile;
 using platform::Color;
 using platform::GameObject;
 using platform::Scene;
@@ -31,7 +32,6 @@ using platform::TextAlign;
 using platform::TextLabel;
 using platform::UIImage;
 using platform::Vec2;
-using app::WorldFile;
 namespace colors = ui::colors;
 
 namespace {
@@ -40,13 +40,13 @@ constexpr float kMargin = 32;
 constexpr float kGap = 20;
 // The screen's content is one column, centred on the screen: header, grid, footer. On a screen
 // taller than the reference the composition stays together instead of drifting apart.
-constexpr float kEdge = 36;              // kept free above and below the column
-constexpr float kHeaderHeight = 270;     // title, subtitle and the grid's caption
-constexpr float kFooterWithPlay = 184;   // the space above the continue button, and the button
+constexpr float kEdge = 36;             // kept free above and below the column
+constexpr float kHeaderHeight = 270;    // title, subtitle and the grid's caption
+constexpr float kFooterWithPlay = 184;  // the space above the continue button, and the button
 constexpr float kFooterWithout = 24;
 constexpr float kMaxRow = 150;
 constexpr float kMinRow = ui::kMinTouch;
-constexpr float kPreview = 88;           // the little board on each world button
+constexpr float kPreview = 88;  // the little board on each world button
 
 // The little boards' dots, in the theme in use.
 Color DotDim() { return ui::CurrentTheme() == ui::Theme::Dark ? Color::Rgb(0x4a557f) : colors::kDot; }
@@ -69,7 +69,7 @@ class BoardPreview : public platform::Behaviour<BoardPreview> {
 public:
     platform::Ref<app::WorldController> world;
     std::vector<platform::Ref<UIImage>> dots;  // in path order
-    platform::Ref<UIImage> edge;  // the card's rim: golden once complete
+    platform::Ref<UIImage> edge;               // the card's rim: golden once complete
     bool celebrate = false;
     platform::Ref<platform::AudioSource> chime;
     platform::Ref<GameObject> toast;
@@ -84,7 +84,8 @@ public:
         int total = std::max(1, world->totalLevels);
         int done = std::clamp(world->solvedCount, 0, total);
         // The first dot is always lit: where the path begins.
-        int lit = world->complete ? int(dots.size()) : std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
+        int lit =
+            world->complete ? int(dots.size()) : std::max(1, int(double(done) / total * double(dots.size()) + 0.5));
         for (size_t i = 0; i < dots.size(); ++i) dots[i]->color = int(i) < lit ? DotLit() : DotDim();
     }
 
@@ -145,9 +146,10 @@ BoardPreview* MakeBoardPreview(Scene& scene, GameObject* part, app::WorldControl
     for (int r = 0; r < h; ++r)
         for (int i = 0; i < w; ++i) {
             int c = r % 2 == 0 ? i : w - 1 - i;
-            UIImage* d = ui::MakePanel(scene, area->gameObject(), "Dot",
-                                       {.anchor = {0, 0}, .size = {dot, dot}, .offset = {x0 + step * float(c), y0 + step * float(r)}},
-                                       DotDim(), dot * 0.5f, false);
+            UIImage* d = ui::MakePanel(
+                scene, area->gameObject(), "Dot",
+                {.anchor = {0, 0}, .size = {dot, dot}, .offset = {x0 + step * float(c), y0 + step * float(r)}},
+                DotDim(), dot * 0.5f, false);
             preview->dots.emplace_back(d);
         }
     return preview;
@@ -157,14 +159,16 @@ BoardPreview* MakeBoardPreview(Scene& scene, GameObject* part, app::WorldControl
 // card plays on from the stored level.
 BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& file, Vec2 at, Vec2 size) {
     const std::string name = std::to_string(file.width) + "x" + std::to_string(file.height);
-    UIImage* edge = ui::MakePanel(scene, grid, "Card_" + name, {.anchor = {0, 0}, .size = size, .offset = at, .pivot = {0, 0}},
-                                  colors::kPanelEdge, 30);
+    UIImage* edge =
+        ui::MakePanel(scene, grid, "Card_" + name, {.anchor = {0, 0}, .size = size, .offset = at, .pivot = {0, 0}},
+                      colors::kPanelEdge, 30);
     GameObject* card = edge->gameObject();
     ui::MakePanel(scene, card, "Face", {.size = {size.x - 6, size.y - 6}}, colors::kPanel, 27, false);
 
-    UIImage* play = ui::MakePanel(scene, card, "World_" + name,
-                                  {.anchor = {0, 0}, .size = {size.x - kLevelsPart, size.y}, .offset = {kLevelsPart, 0}, .pivot = {0, 0}},
-                                  colors::kPanel.WithAlpha(0), 27);
+    UIImage* play = ui::MakePanel(
+        scene, card, "World_" + name,
+        {.anchor = {0, 0}, .size = {size.x - kLevelsPart, size.y}, .offset = {kLevelsPart, 0}, .pivot = {0, 0}},
+        colors::kPanel.WithAlpha(0), 27);
     GameObject* g = play->gameObject();
     auto* world = g->AddComponent<app::WorldController>();
     world->width = file.width;
@@ -174,15 +178,18 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     g->AddComponent<platform::Button>()->onClick = [world] { world->OnClick(); };
 
     // The whole height of the card is the button, the tile inside it what shows.
-    UIImage* levels = ui::MakePanel(scene, card, "Levels_" + name,
-                                    {.anchor = {0, 0}, .size = {kLevelsPart, size.y}, .offset = {0, 0}, .pivot = {0, 0}},
-                                    colors::kPanel.WithAlpha(0), 27);
+    UIImage* levels =
+        ui::MakePanel(scene, card, "Levels_" + name,
+                      {.anchor = {0, 0}, .size = {kLevelsPart, size.y}, .offset = {0, 0}, .pivot = {0, 0}},
+                      colors::kPanel.WithAlpha(0), 27);
     levels->gameObject()->AddComponent<platform::Button>()->onClick = [world] { world->OpenLevels(); };
-    UIImage* tile = ui::MakePanel(scene, levels->gameObject(), "Tile", {.size = {kLevelsPart - 16, size.y - 16}, .offset = {4, 0}},
-                                  colors::kBackground.WithAlpha(0.55f), 22, false);
+    UIImage* tile =
+        ui::MakePanel(scene, levels->gameObject(), "Tile", {.size = {kLevelsPart - 16, size.y - 16}, .offset = {4, 0}},
+                      colors::kBackground.WithAlpha(0.55f), 22, false);
     // The sign that the little board opens a list.
-    ui::MakePanel(scene, tile->gameObject(), "LevelsIcon", {.anchor = {0.5f, 1}, .size = {26, 26}, .offset = {0, -4}, .pivot = {0.5f, 1}},
-                  colors::kTextDim, 0, false)
+    ui::MakePanel(scene, tile->gameObject(), "LevelsIcon",
+                  {.anchor = {0.5f, 1}, .size = {26, 26}, .offset = {0, -4}, .pivot = {0.5f, 1}}, colors::kTextDim, 0,
+                  false)
         ->sprite = platform::sprites::kIconGrid;
 
     float textX = 10;
@@ -192,11 +199,13 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     ui::MakeLabel(scene, g, "Size", sizeText,
                   {.anchor = {0, 0.5f}, .size = {textW, 64}, .offset = {textX, -18}, .pivot = {0, 0.5f}}, sizeFont,
                   colors::kText, TextAlign::Left, true);
-    world->levelText = ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
-                                     {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
-                                     ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
+    world->levelText =
+        ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
+                      {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
+                      ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
     // Under the size, beside the progress, where no text reaches.
-    UIImage* mark = ui::MakePanel(scene, card, "CompleteMark", {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
+    UIImage* mark = ui::MakePanel(scene, card, "CompleteMark",
+                                  {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
                                   colors::kAccent, 0, false);
     mark->sprite = platform::sprites::kIconStar;
     ui::AddShowHide(mark->gameObject(), {0, 16}, false, 0.35f);
@@ -221,7 +230,8 @@ struct GridLayout {
 GridLayout LayoutGrid(size_t count, float footer) {
     GridLayout g;
     const platform::Screen* screen = platform::Engine::Current().Service<platform::Screen>();
-    const float referenceWidth = screen ? float(screen->Width()) / screen->UIScale() : platform::Screen::kReferenceWidth;
+    const float referenceWidth =
+        screen ? float(screen->Width()) / screen->UIScale() : platform::Screen::kReferenceWidth;
     if (referenceWidth >= 2 * platform::Screen::kReferenceWidth && count > 4) {
         g.columns = 4;
         g.width = 2 * g.width + kGap;
@@ -236,11 +246,12 @@ GridLayout LayoutGrid(size_t count, float footer) {
 
 void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile>& worlds, const GridLayout& g,
                    const std::string& completed, GameObject* toast, platform::AudioSource* chime) {
-    auto* grid = ui::MakeRect(scene, column, "Worlds",
-                              {.anchor = {0.5f, 0}, .size = {g.width, g.height}, .offset = {0, kHeaderHeight}, .pivot = {0.5f, 0}});
+    auto* grid = ui::MakeRect(
+        scene, column, "Worlds",
+        {.anchor = {0.5f, 0}, .size = {g.width, g.height}, .offset = {0, kHeaderHeight}, .pivot = {0.5f, 0}});
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
-                           {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}}, ui::kSmallFont,
-                           colors::kTextDim, TextAlign::Left, true),
+                           {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}},
+                           ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "home.worlds", "Choose a board");
     for (size_t i = 0; i < worlds.size(); ++i) {
         int r = int(i) / g.columns, c = int(i) % g.columns;
@@ -248,7 +259,8 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
         // A short last row sits in the middle.
         const int inRow = r + 1 < g.rows ? g.columns : int(worlds.size()) - r * g.columns;
         float x = float(c) * (g.cell + kGap) + float(g.columns - inRow) * (g.cell + kGap) * 0.5f;
-        BoardPreview* preview = MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
+        BoardPreview* preview =
+            MakeWorldButton(scene, grid->gameObject(), worlds[i], {x, float(r) * (g.row + kGap)}, {g.cell, g.row});
         if (std::to_string(worlds[i].width) + "x" + std::to_string(worlds[i].height) == completed) {
             preview->celebrate = true;
             preview->toast = toast;
@@ -273,20 +285,24 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
     auto* play = g->AddComponent<app::PlayButton>();
     g->AddComponent<platform::Button>()->onClick = [play] { play->OnClick(); };
 
-    UIImage* icon = ui::MakePanel(scene, g, "Icon", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {40, 0}, .pivot = {0, 0.5f}},
-                                  colors::kAccentText, 0, false);
+    UIImage* icon =
+        ui::MakePanel(scene, g, "Icon", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {40, 0}, .pivot = {0, 0.5f}},
+                      colors::kAccentText, 0, false);
     play->image = icon;
     play->iddle = platform::sprites::kIconPlay;
     play->tapped = platform::sprites::kIconStar;
     icon->sprite = play->iddle;
 
-    Localise(ui::MakeLabel(scene, g, "Label", "", {.anchor = {0, 0.5f}, .size = {400, 56}, .offset = {130, -18}, .pivot = {0, 0.5f}},
-                           44, colors::kAccentText, TextAlign::Left, true),
+    Localise(ui::MakeLabel(scene, g, "Label", "",
+                           {.anchor = {0, 0.5f}, .size = {400, 56}, .offset = {130, -18}, .pivot = {0, 0.5f}}, 44,
+                           colors::kAccentText, TextAlign::Left, true),
              "home.continue", "Continue");
     std::string levelWord = platform::Localisation::Current().Get("home.level", "Level");
-    ui::MakeLabel(scene, g, "Detail", SizeText(level.Width(), level.Height()) + "  \xc2\xb7  " + levelWord + " " + std::to_string(index + 1),
-                  {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
-                  colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
+    ui::MakeLabel(
+        scene, g, "Detail",
+        SizeText(level.Width(), level.Height()) + "  \xc2\xb7  " + levelWord + " " + std::to_string(index + 1),
+        {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
+        colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
 }
 
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
@@ -294,19 +310,23 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* card = ui::ModalCard(modal);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
+    Localise(ui::MakeLabel(scene, card, "Title", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
                            ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
              "exit.title", "Leave dotpath?");
-    Localise(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
+    Localise(ui::MakeLabel(scene, card, "Body", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
                            ui::kSmallFont, colors::kTextDim),
              "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(scene, card, "QuitButton", "",
-                                    {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
-                                    [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
+    auto* quit = ui::MakeTextButton(
+        scene, card, "QuitButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
     Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* stay = ui::MakeTextButton(scene, card, "StayButton", "",
-                                    {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}},
-                                    [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    auto* stay = ui::MakeTextButton(
+        scene, card, "StayButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
+        colors::kSecondary, colors::kText);
     Localise(ui::ButtonLabel(stay), "exit.stay", "Stay");
     loader->exitPanel = panel;
 }
@@ -322,17 +342,18 @@ void MakeSettingsButton(Scene& scene, GameObject* canvas, app::SceneLoader* load
 GameObject* MakeCompletionToast(Scene& scene, GameObject* canvas, const std::string& key) {
     int w = 0, h = 0;
     std::sscanf(key.c_str(), "%dx%d", &w, &h);
-    UIImage* pill = ui::MakePanel(scene, canvas, "CompleteToast",
-                                  {.anchor = {0.5f, 0}, .size = {600, 120}, .offset = {0, 40}, .pivot = {0.5f, 0}, .layer = 30},
-                                  colors::kAccent, 60, false);
+    UIImage* pill =
+        ui::MakePanel(scene, canvas, "CompleteToast",
+                      {.anchor = {0.5f, 0}, .size = {600, 120}, .offset = {0, 40}, .pivot = {0.5f, 0}, .layer = 30},
+                      colors::kAccent, 60, false);
     GameObject* g = pill->gameObject();
-    ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}}, colors::kAccentText, 0,
-                  false)
+    ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}},
+                  colors::kAccentText, 0, false)
         ->sprite = platform::sprites::kIconStar;
     std::string word = platform::Localisation::Current().Get("home.complete", "complete!");
     ui::MakeLabel(scene, g, "Text", SizeText(w, h) + " " + word,
-                  {.anchor = {0, 0.5f}, .size = {480, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}}, ui::kHeadingFont * 0.8f,
-                  colors::kAccentText, TextAlign::Left, true);
+                  {.anchor = {0, 0.5f}, .size = {480, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
+                  ui::kHeadingFont * 0.8f, colors::kAccentText, TextAlign::Left, true);
     ui::AddShowHide(g, {0, -40}, true, 0.3f);
     g->SetActive(false);
     return g;
@@ -371,13 +392,16 @@ void BuildHome(Scene& scene) {
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
     float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     GridLayout grid = LayoutGrid(worlds.size(), footer);
-    GameObject* column = ui::MakeRect(scene, canvas, "Column",
-                                      {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
-                             ->gameObject();
+    GameObject* column =
+        ui::MakeRect(scene, canvas, "Column",
+                     {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
+            ->gameObject();
 
-    ui::MakeLabel(scene, column, "Title", "dotpath", {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}},
-                  ui::kTitleFont, colors::kText, TextAlign::Center, true);
-    Localise(ui::MakeLabel(scene, column, "Subtitle", "", {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
+    ui::MakeLabel(scene, column, "Title", "dotpath",
+                  {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}}, ui::kTitleFont,
+                  colors::kText, TextAlign::Center, true);
+    Localise(ui::MakeLabel(scene, column, "Subtitle", "",
+                           {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
                            ui::kSmallFont, colors::kTextDim),
              "home.subtitle", "One line through every dot");
     // A world completed since the last visit celebrates on its card.

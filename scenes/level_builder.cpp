@@ -1,9 +1,9 @@
+#include "tools/level_builder.h"
 #include "platform/graphics.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 #include "tools/board_framing.h"
 #include "tools/dot_template.h"
-#include "tools/level_builder.h"
 #include "tools/level_builder_panel.h"
 
 namespace scenes {
@@ -28,12 +28,12 @@ void BuildLevelBuilder(platform::Scene& scene) {
     picture->layer = 0;
 
     platform::GameObject* canvas = ui::MakeCanvasRoot(scene);
-    auto* levelText = ui::MakeLabel(scene, canvas, "LevelText", "", {.anchor = {middle, 0.1f}, .size = {600, 220}},
-                                    ui::kHeadingFont);
-    auto* curveText = ui::MakeLabel(scene, canvas, "CurveText", "",
-                                    {.anchor = {middle, 1}, .size = {600, 100}, .offset = {0, -tools::kStripHeight - 5},
-                                     .pivot = {0.5f, 1}},
-                                    ui::kBodyFont);
+    auto* levelText =
+        ui::MakeLabel(scene, canvas, "LevelText", "", {.anchor = {middle, 0.1f}, .size = {600, 220}}, ui::kHeadingFont);
+    auto* curveText = ui::MakeLabel(
+        scene, canvas, "CurveText", "",
+        {.anchor = {middle, 1}, .size = {600, 100}, .offset = {0, -tools::kStripHeight - 5}, .pivot = {0.5f, 1}},
+        ui::kBodyFont);
 
     platform::GameObject* builderObject = scene.CreateObject("LevelBuilder");
     platform::GameObject* lineObject = scene.CreateObject("SolutionLine");

@@ -30,8 +30,8 @@ namespace {
 
 constexpr float kCell = 116;
 constexpr float kGap = 22;
-constexpr float kSide = 24;        // kept free left and right of the grid
-constexpr float kFooter = 180;     // the page controls
+constexpr float kSide = 24;     // kept free left and right of the grid
+constexpr float kFooter = 180;  // the page controls
 constexpr int kMaxColumns = 10;
 
 // Shows one page of the grid; the arrows and a sideways swipe turn the pages.
@@ -45,11 +45,13 @@ public:
 
     void OnEnable() override {
         if (auto* touch = platform::Engine::Current().Service<platform::TouchInput>())
-            token_ = touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });
+            token_ =
+                touch->Subscribe(platform::TouchInput::Event::Swipe, [this](const platform::Finger& f) { OnSwipe(f); });
     }
     void OnDisable() override {
         platform::Engine* engine = platform::Engine::CurrentOrNull();
-        if (auto* touch = engine ? engine->Service<platform::TouchInput>() : nullptr; touch && token_) touch->Unsubscribe(token_);
+        if (auto* touch = engine ? engine->Service<platform::TouchInput>() : nullptr; touch && token_)
+            touch->Unsubscribe(token_);
         token_ = 0;
     }
     void Show(int p) {
@@ -58,7 +60,8 @@ public:
         for (size_t i = 0; i < pages.size(); ++i) pages[i]->SetActive(int(i) == page);
         if (previous) previous->SetActive(page > 0);
         if (next) next->SetActive(page + 1 < int(pages.size()));
-        if (pageText) pageText->text = pages.size() > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages.size()) : "";
+        if (pageText)
+            pageText->text = pages.size() > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages.size()) : "";
     }
 
 private:
@@ -71,32 +74,39 @@ private:
 };
 
 // A level's button, `k` times its portrait size.
-void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, int index, State state, Vec2 at, float k) {
+void MakeLevelButton(Scene& scene, GameObject* page, app::LevelSelect* select, int index, State state, Vec2 at,
+                     float k) {
     const float cell = kCell * k;
     const bool locked = state == State::Locked, current = state == State::Current;
     UIImage* face = ui::MakePanel(scene, page, "Level_" + std::to_string(index + 1),
                                   {.anchor = {0, 0}, .size = {cell, cell}, .offset = at, .pivot = {0, 0}},
-                                  current ? colors::kAccent : locked ? colors::kPanel : colors::kSecondary, 26 * k);
+                                  current  ? colors::kAccent
+                                  : locked ? colors::kPanel
+                                           : colors::kSecondary,
+                                  26 * k);
     GameObject* g = face->gameObject();
     g->AddComponent<platform::Button>()->onClick = [select, index] { select->Choose(index); };
     const std::string number = std::to_string(index + 1);
     if (locked) {
-        ui::MakeLabel(scene, g, "Number", number, {.anchor = {0, 0}, .size = {60 * k, 34 * k}, .offset = {12 * k, 8 * k}, .pivot = {0, 0}},
+        ui::MakeLabel(scene, g, "Number", number,
+                      {.anchor = {0, 0}, .size = {60 * k, 34 * k}, .offset = {12 * k, 8 * k}, .pivot = {0, 0}},
                       ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false);
-        ui::MakePanel(scene, g, "Lock", {.size = {46 * k, 46 * k}, .offset = {0, 8 * k}}, colors::kTextDim, 0, false)->sprite =
-            platform::sprites::kIconLock;
+        ui::MakePanel(scene, g, "Lock", {.size = {46 * k, 46 * k}, .offset = {0, 8 * k}}, colors::kTextDim, 0, false)
+            ->sprite = platform::sprites::kIconLock;
         return;
     }
     ui::MakeLabel(scene, g, "Number", number, {.size = {cell, 60 * k}, .offset = {0, (current ? -8 : -6) * k}},
-                  (number.size() > 2 ? ui::kBodyFont : ui::kHeadingFont * 0.8f) * k, current ? colors::kAccentText : colors::kText,
-                  TextAlign::Center, true);
+                  (number.size() > 2 ? ui::kBodyFont : ui::kHeadingFont * 0.8f) * k,
+                  current ? colors::kAccentText : colors::kText, TextAlign::Center, true);
     if (current)
-        ui::MakePanel(scene, g, "Play", {.anchor = {0.5f, 1}, .size = {30 * k, 30 * k}, .offset = {0, -8 * k}, .pivot = {0.5f, 1}}, colors::kAccentText,
-                      0, false)
+        ui::MakePanel(scene, g, "Play",
+                      {.anchor = {0.5f, 1}, .size = {30 * k, 30 * k}, .offset = {0, -8 * k}, .pivot = {0.5f, 1}},
+                      colors::kAccentText, 0, false)
             ->sprite = platform::sprites::kIconPlay;
     else
-        ui::MakePanel(scene, g, "Tick", {.anchor = {0.5f, 1}, .size = {32 * k, 32 * k}, .offset = {0, -6 * k}, .pivot = {0.5f, 1}}, colors::kDotSelected,
-                      0, false)
+        ui::MakePanel(scene, g, "Tick",
+                      {.anchor = {0.5f, 1}, .size = {32 * k, 32 * k}, .offset = {0, -6 * k}, .pivot = {0.5f, 1}},
+                      colors::kDotSelected, 0, false)
             ->sprite = platform::sprites::kIconCheck;
 }
 
@@ -118,9 +128,10 @@ void BuildLevelSelect(Scene& scene) {
 
     const std::string solvedWord = platform::Localisation::Current().Get("levels.solved", "solved");
     const float k = screen.scale;
-    ui::MakeLabel(scene, screen.topBar, "Solved", std::to_string(select->SolvedCount()) + " / " + std::to_string(total) + " " + solvedWord,
-                  {.anchor = {0.5f, 0.5f}, .size = {440 * k, 40 * k}, .offset = {0, 40 * k}}, ui::kSmallFont * k, colors::kTextDim,
-                  TextAlign::Center, false);
+    ui::MakeLabel(scene, screen.topBar, "Solved",
+                  std::to_string(select->SolvedCount()) + " / " + std::to_string(total) + " " + solvedWord,
+                  {.anchor = {0.5f, 0.5f}, .size = {440 * k, 40 * k}, .offset = {0, 40 * k}}, ui::kSmallFont * k,
+                  colors::kTextDim, TextAlign::Center, false);
 
     // As many columns and rows as fit; a page is one screenful.
     const float cell = kCell * k, gap = kGap * k, gridTop = screen.barHeight + 40 * k, footer = kFooter * k;
@@ -133,12 +144,15 @@ void BuildLevelSelect(Scene& scene) {
     const float gridH = float(rows) * cell + float(rows - 1) * gap;
 
     GameObject* grid = ui::MakeRect(scene, screen.canvas, "Grid",
-                                    {.anchor = {0.5f, 0}, .size = {gridW, gridH},
-                                     .offset = {0, gridTop + std::max(0.0f, (height - gridH) * 0.5f)}, .pivot = {0.5f, 0}})
+                                    {.anchor = {0.5f, 0},
+                                     .size = {gridW, gridH},
+                                     .offset = {0, gridTop + std::max(0.0f, (height - gridH) * 0.5f)},
+                                     .pivot = {0.5f, 0}})
                            ->gameObject();
     auto* pages = control->AddComponent<LevelPages>();
     for (int p = 0; p < pageCount; ++p) {
-        GameObject* page = ui::MakeRect(scene, grid, "Page_" + std::to_string(p + 1), {.size = {ui::kFill, ui::kFill}})->gameObject();
+        GameObject* page =
+            ui::MakeRect(scene, grid, "Page_" + std::to_string(p + 1), {.size = {ui::kFill, ui::kFill}})->gameObject();
         pages->pages.emplace_back(page);
         for (int n = 0; n < perPage && p * perPage + n < total; ++n) {
             const int i = p * perPage + n;
@@ -148,12 +162,15 @@ void BuildLevelSelect(Scene& scene) {
         }
     }
     if (total == 0)
-        Localise(ui::MakeLabel(scene, grid, "NoLevels", "", {.size = {gridW, 80}}, ui::kBodyFont, colors::kTextDim), "levels.none",
-                 "No levels to show");
+        Localise(ui::MakeLabel(scene, grid, "NoLevels", "", {.size = {gridW, 80}}, ui::kBodyFont, colors::kTextDim),
+                 "levels.none", "No levels to show");
 
     // The page controls along the foot.
     GameObject* foot = ui::MakeRect(scene, screen.canvas, "PageControls",
-                                    {.anchor = {0.5f, 1}, .size = {std::min(gridW, 560.0f * k), 120 * k}, .offset = {0, -40 * k}, .pivot = {0.5f, 1}})
+                                    {.anchor = {0.5f, 1},
+                                     .size = {std::min(gridW, 560.0f * k), 120 * k},
+                                     .offset = {0, -40 * k},
+                                     .pivot = {0.5f, 1}})
                            ->gameObject();
     pages->previous = ui::MakeIconButton(scene, foot, "PreviousPage", platform::sprites::kIconBack,
                                          {.anchor = {0, 0.5f}, .size = {112 * k, 112 * k}, .pivot = {0, 0.5f}},
@@ -163,7 +180,8 @@ void BuildLevelSelect(Scene& scene) {
                                      {.anchor = {1, 0.5f}, .size = {112 * k, 112 * k}, .pivot = {1, 0.5f}},
                                      [pages] { pages->Show(pages->page + 1); })
                       ->gameObject();
-    pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k, colors::kTextDim, TextAlign::Center, true);
+    pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k,
+                                    colors::kTextDim, TextAlign::Center, true);
     // Open on the page of the level where play goes on.
     pages->Show(std::min(select->FirstUnsolved(), std::max(0, total - 1)) / perPage);
 

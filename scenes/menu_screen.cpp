@@ -46,7 +46,8 @@ MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousSc
     ui::MakeCamera(scene);
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
     const std::vector<std::string>& pictures = ui::BackgroundPictures();
-    platform::UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, pictures.back());
+    platform::UIImage* bg =
+        ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, pictures.back());
     auto* background = bg->gameObject()->AddComponent<app::BackgroundImage>();
     background->image = bg;
     background->pictures = {pictures.back()};
@@ -78,8 +79,9 @@ MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousSc
     ui::MakeIconButton(scene, out.topBar, "BackButton", platform::sprites::kIconBack,
                        {.anchor = {0, 0.5f}, .size = {112 * k, 112 * k}, .offset = {24 * k, 0}, .pivot = {0, 0.5f}},
                        [loader] { loader->LoadPreviousScene(); });
-    ui::MakeLabel(scene, out.topBar, "Title", title, {.anchor = {0.5f, 0.5f}, .size = {440 * k, 80 * k}, .offset = {0, -14 * k}},
-                  ui::kHeadingFont * k, colors::kText, platform::TextAlign::Center, true);
+    ui::MakeLabel(scene, out.topBar, "Title", title,
+                  {.anchor = {0.5f, 0.5f}, .size = {440 * k, 80 * k}, .offset = {0, -14 * k}}, ui::kHeadingFont * k,
+                  colors::kText, platform::TextAlign::Center, true);
     return out;
 }
 

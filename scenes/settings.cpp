@@ -41,7 +41,7 @@ struct Switch {
 class SettingsScreen : public platform::Behaviour<SettingsScreen> {
 public:
     Switch effects, music, undo;
-    float scale = 1;  // of the switches
+    float scale = 1;                   // of the switches
     platform::Ref<GameObject> notice;  // "Progress reset", for a moment
 
     void Start() override { Refresh(); }
@@ -72,35 +72,40 @@ private:
 
 // A row the whole of which is one button, with its caption on the left.
 // Sizes are portrait sizes times k.
-GameObject* MakeRow(Scene& scene, GameObject* column, const std::string& name, float y, float height, const std::string& key,
-                    const std::string& english, std::function<void()> onClick, float k) {
-    UIImage* face = ui::MakePanel(scene, column, name,
-                                  {.anchor = {0.5f, 0}, .size = {kWidth * k, height * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
-                                  colors::kPanel, 28 * k);
+GameObject* MakeRow(Scene& scene, GameObject* column, const std::string& name, float y, float height,
+                    const std::string& key, const std::string& english, std::function<void()> onClick, float k) {
+    UIImage* face =
+        ui::MakePanel(scene, column, name,
+                      {.anchor = {0.5f, 0}, .size = {kWidth * k, height * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+                      colors::kPanel, 28 * k);
     GameObject* g = face->gameObject();
     if (onClick) g->AddComponent<platform::Button>()->onClick = std::move(onClick);
-    Localise(ui::MakeLabel(scene, g, "Caption", "",
-                           {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 60 * k}, .offset = {32 * k, 0}, .pivot = {0, 0.5f}},
-                           ui::kBodyFont * k, colors::kText, TextAlign::Left, true),
+    Localise(ui::MakeLabel(
+                 scene, g, "Caption", "",
+                 {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 60 * k}, .offset = {32 * k, 0}, .pivot = {0, 0.5f}},
+                 ui::kBodyFont * k, colors::kText, TextAlign::Left, true),
              key, english);
     return g;
 }
 
 Switch MakeSwitch(Scene& scene, GameObject* row, float k) {
     Switch s;
-    s.track = ui::MakePanel(scene, row, "Track",
-                            {.anchor = {1, 0.5f}, .size = {kTrackW * k, kTrackH * k}, .offset = {-32 * k, 0}, .pivot = {1, 0.5f}},
-                            colors::kSecondary, kTrackH * 0.5f * k, false);
-    s.knob = ui::MakePanel(scene, s.track->gameObject(), "Knob",
-                           {.anchor = {0, 0.5f}, .size = {kKnob * k, kKnob * k}, .offset = {6 * k, 0}, .pivot = {0, 0.5f}},
-                           colors::kTextDim, kKnob * 0.5f * k, false);
+    s.track = ui::MakePanel(
+        scene, row, "Track",
+        {.anchor = {1, 0.5f}, .size = {kTrackW * k, kTrackH * k}, .offset = {-32 * k, 0}, .pivot = {1, 0.5f}},
+        colors::kSecondary, kTrackH * 0.5f * k, false);
+    s.knob =
+        ui::MakePanel(scene, s.track->gameObject(), "Knob",
+                      {.anchor = {0, 0.5f}, .size = {kKnob * k, kKnob * k}, .offset = {6 * k, 0}, .pivot = {0, 0.5f}},
+                      colors::kTextDim, kKnob * 0.5f * k, false);
     return s;
 }
 
 std::vector<std::string> WorldKeys() {
     std::vector<std::string> keys;
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>())
-        for (const app::WorldFile& w : app::ListWorlds(*data)) keys.push_back(std::to_string(w.width) + "x" + std::to_string(w.height));
+        for (const app::WorldFile& w : app::ListWorlds(*data))
+            keys.push_back(std::to_string(w.width) + "x" + std::to_string(w.height));
     return keys;
 }
 
@@ -109,25 +114,30 @@ GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* scr
     GameObject* card = ui::ModalCard(modal);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "", {.anchor = {0.5f, 0}, .size = {540 * k, 80 * k}, .offset = {0, 44 * k}, .pivot = {0.5f, 0}},
+    Localise(ui::MakeLabel(scene, card, "Title", "",
+                           {.anchor = {0.5f, 0}, .size = {540 * k, 80 * k}, .offset = {0, 44 * k}, .pivot = {0.5f, 0}},
                            ui::kHeadingFont * 0.85f * k, colors::kText, TextAlign::Center, true),
              "settings.reset_title", "Reset all progress?");
-    Localise(ui::MakeLabel(scene, card, "Body", "", {.anchor = {0.5f, 0}, .size = {540 * k, 110 * k}, .offset = {0, 136 * k}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont * k, colors::kTextDim),
-             "settings.reset_body", "Every world starts again at its<br>first level. Settings stay.");
-    auto* reset = ui::MakeTextButton(scene, card, "ConfirmResetButton", "",
-                                     {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {-132 * k, -44 * k}, .pivot = {0.5f, 1}},
-                                     [panel, screen] {
-                                         app::GameSettings::ResetProgress(WorldKeys());
-                                         platform::log::Info("Progress reset");
-                                         panel->Hide();
-                                         screen->ShowNotice();
-                                     },
-                                     colors::kDanger, colors::kAccentText, ui::kBodyFont * k);
+    Localise(
+        ui::MakeLabel(scene, card, "Body", "",
+                      {.anchor = {0.5f, 0}, .size = {540 * k, 110 * k}, .offset = {0, 136 * k}, .pivot = {0.5f, 0}},
+                      ui::kSmallFont * k, colors::kTextDim),
+        "settings.reset_body", "Every world starts again at its<br>first level. Settings stay.");
+    auto* reset = ui::MakeTextButton(
+        scene, card, "ConfirmResetButton", "",
+        {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {-132 * k, -44 * k}, .pivot = {0.5f, 1}},
+        [panel, screen] {
+            app::GameSettings::ResetProgress(WorldKeys());
+            platform::log::Info("Progress reset");
+            panel->Hide();
+            screen->ShowNotice();
+        },
+        colors::kDanger, colors::kAccentText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset_confirm", "Reset");
-    auto* cancel = ui::MakeTextButton(scene, card, "CancelResetButton", "",
-                                      {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {132 * k, -44 * k}, .pivot = {0.5f, 1}},
-                                      [panel] { panel->Hide(); }, colors::kSecondary, colors::kText, ui::kBodyFont * k);
+    auto* cancel = ui::MakeTextButton(
+        scene, card, "CancelResetButton", "",
+        {.anchor = {0.5f, 1}, .size = {240 * k, 116 * k}, .offset = {132 * k, -44 * k}, .pivot = {0.5f, 1}},
+        [panel] { panel->Hide(); }, colors::kSecondary, colors::kText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(cancel), "settings.reset_cancel", "Cancel");
     return modal;
 }
@@ -147,31 +157,47 @@ void BuildSettings(Scene& scene) {
     const bool wide = screen.scale > 1;
     const float k = wide ? 1.5f : 1.0f;
     settings->scale = k;
-    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;  // sounds and theme
+    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;             // sounds and theme
     constexpr float kRightH = 150 + 28 + 2 * kRow + 16 + 12 + 50;  // undo, tutorial, reset, notice
     const float columnH = (wide ? std::max(kLeftH, kRightH) : kLeftH + 16 + kRightH) * k;
     const float room = screen.size.y - screen.barHeight;
     const float top = screen.barHeight + std::max(24.0f, std::min(120.0f, (room - columnH) * 0.5f));
     const float columnGap = 48;
     GameObject* left = ui::MakeRect(scene, screen.canvas, "Column",
-                                    {.anchor = {0.5f, 0}, .size = {kWidth * k, columnH},
-                                     .offset = {wide ? -(kWidth * k + columnGap) * 0.5f : 0, top}, .pivot = {0.5f, 0}})
+                                    {.anchor = {0.5f, 0},
+                                     .size = {kWidth * k, columnH},
+                                     .offset = {wide ? -(kWidth * k + columnGap) * 0.5f : 0, top},
+                                     .pivot = {0.5f, 0}})
                            ->gameObject();
     GameObject* right = wide ? ui::MakeRect(scene, screen.canvas, "Column2",
-                                            {.anchor = {0.5f, 0}, .size = {kWidth * k, columnH},
-                                             .offset = {(kWidth * k + columnGap) * 0.5f, top}, .pivot = {0.5f, 0}})
+                                            {.anchor = {0.5f, 0},
+                                             .size = {kWidth * k, columnH},
+                                             .offset = {(kWidth * k + columnGap) * 0.5f, top},
+                                             .pivot = {0.5f, 0}})
                                    ->gameObject()
                              : left;
     float y = 0;  // portrait units down the column being filled
-    settings->effects = MakeSwitch(scene, MakeRow(scene, left, "SoundEffectsToggle", y, kRow, "settings.sounds", "Sound effects", [settings] {
-        app::GameSettings::SetSoundOn(TYPE::SOUNDS, !app::GameSettings::SoundOn(TYPE::SOUNDS));
-        settings->Refresh();
-    }, k), k);
+    settings->effects =
+        MakeSwitch(scene,
+                   MakeRow(
+                       scene, left, "SoundEffectsToggle", y, kRow, "settings.sounds", "Sound effects",
+                       [settings] {
+                           app::GameSettings::SetSoundOn(TYPE::SOUNDS, !app::GameSettings::SoundOn(TYPE::SOUNDS));
+                           settings->Refresh();
+                       },
+                       k),
+                   k);
     y += kRow + 16;
-    settings->music = MakeSwitch(scene, MakeRow(scene, left, "MusicToggle", y, kRow, "settings.music", "Music", [settings] {
-        app::GameSettings::SetSoundOn(TYPE::MUSIC, !app::GameSettings::SoundOn(TYPE::MUSIC));
-        settings->Refresh();
-    }, k), k);
+    settings->music =
+        MakeSwitch(scene,
+                   MakeRow(
+                       scene, left, "MusicToggle", y, kRow, "settings.music", "Music",
+                       [settings] {
+                           app::GameSettings::SetSoundOn(TYPE::MUSIC, !app::GameSettings::SoundOn(TYPE::MUSIC));
+                           settings->Refresh();
+                       },
+                       k),
+                   k);
     y += kRow + 16;
 
     // The theme: three choices side by side, the one in use marked.
@@ -192,51 +218,65 @@ void BuildSettings(Scene& scene) {
     const int current = int(ui::CurrentTheme());
     for (int i = 0; i < ui::kThemeCount; ++i) {
         const bool chosen = i == current;
-        auto* b = ui::MakeTextButton(scene, themeRow, choices[i].name, "",
-                                     {.anchor = {0, 1}, .size = {190 * k, 116 * k}, .offset = {(24 + float(i) * 206) * k, -22 * k}, .pivot = {0, 1}},
-                                     [i, chosen] {
-                                         if (chosen) return;
-                                         app::GameSettings::SetTheme(i);
-                                         platform::Engine::Current().LoadScene(app::Costanti::SETTINGS_SCENE);
-                                     },
-                                     chosen ? colors::kAccent : colors::kSecondary, chosen ? colors::kAccentText : colors::kText,
-                                     (i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f) * k);
+        auto* b = ui::MakeTextButton(
+            scene, themeRow, choices[i].name, "",
+            {.anchor = {0, 1},
+             .size = {190 * k, 116 * k},
+             .offset = {(24 + float(i) * 206) * k, -22 * k},
+             .pivot = {0, 1}},
+            [i, chosen] {
+                if (chosen) return;
+                app::GameSettings::SetTheme(i);
+                platform::Engine::Current().LoadScene(app::Costanti::SETTINGS_SCENE);
+            },
+            chosen ? colors::kAccent : colors::kSecondary, chosen ? colors::kAccentText : colors::kText,
+            (i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f) * k);
         Localise(ui::ButtonLabel(b), choices[i].key, choices[i].english);
     }
     y = wide ? 0 : y + 250 + 16;
 
-    GameObject* undoRow = MakeRow(scene, right, "UndoToggle", y, 150, "settings.undo", "Drag back to undo", [settings] {
-        app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
-        settings->Refresh();
-    }, k);
-    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>()) rect->offset = {32 * k, -22 * k};
-    Localise(ui::MakeLabel(scene, undoRow, "Hint", "",
-                           {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 70 * k}, .offset = {32 * k, 34 * k}, .pivot = {0, 0.5f}},
-                           ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
-             "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
+    GameObject* undoRow = MakeRow(
+        scene, right, "UndoToggle", y, 150, "settings.undo", "Drag back to undo",
+        [settings] {
+            app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
+            settings->Refresh();
+        },
+        k);
+    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>())
+        rect->offset = {32 * k, -22 * k};
+    Localise(
+        ui::MakeLabel(
+            scene, undoRow, "Hint", "",
+            {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 70 * k}, .offset = {32 * k, 34 * k}, .pivot = {0, 0.5f}},
+            ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
+        "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
     settings->undo = MakeSwitch(scene, undoRow, k);
     y += 150 + 28;
 
-    auto* tutorial = ui::MakeTextButton(scene, right, "ReplayTutorialButton", "",
-                                        {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
-                                        [loader] {
-                                            if (app::GameSettings::PrepareTutorial()) loader->LoadSceneAsync(app::Costanti::TUTORIAL_SCENE);
-                                        },
-                                        colors::kSecondary, colors::kText, ui::kBodyFont * k);
+    auto* tutorial = ui::MakeTextButton(
+        scene, right, "ReplayTutorialButton", "",
+        {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+        [loader] {
+            if (app::GameSettings::PrepareTutorial()) loader->LoadSceneAsync(app::Costanti::TUTORIAL_SCENE);
+        },
+        colors::kSecondary, colors::kText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(tutorial), "settings.tutorial", "Replay the tutorial");
     y += kRow + 16;
     GameObject* panel = MakeResetPanel(scene, screen.canvas, settings, k);
-    auto* reset = ui::MakeTextButton(scene, right, "ResetProgressButton", "",
-                                     {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
-                                     [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger,
-                                     ui::kBodyFont * k);
+    auto* reset = ui::MakeTextButton(
+        scene, right, "ResetProgressButton", "",
+        {.anchor = {0.5f, 0}, .size = {kWidth * k, kRow * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+        [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger,
+        ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset", "Reset progress");
     y += kRow + 12;
-    settings->notice = Localise(ui::MakeLabel(scene, right, "ResetNotice", "",
-                                              {.anchor = {0.5f, 0}, .size = {kWidth * k, 50 * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
-                                              ui::kSmallFont * k, colors::kTextDim),
-                                "settings.reset_done", "Progress reset")
-                           ->gameObject();
+    settings->notice =
+        Localise(
+            ui::MakeLabel(scene, right, "ResetNotice", "",
+                          {.anchor = {0.5f, 0}, .size = {kWidth * k, 50 * k}, .offset = {0, y * k}, .pivot = {0.5f, 0}},
+                          ui::kSmallFont * k, colors::kTextDim),
+            "settings.reset_done", "Progress reset")
+            ->gameObject();
     settings->notice->SetActive(false);
 
     FinishMenuScreen(scene, screen);

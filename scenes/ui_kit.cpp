@@ -173,14 +173,13 @@ TextLabel* MakeLabel(Scene& scene, GameObject* parent, const std::string& name, 
 }
 
 Button* MakeTextButton(Scene& scene, GameObject* parent, const std::string& name, const std::string& text,
-                       const Place& place, std::function<void()> onClick, Color fill, Color textColor,
-                       float fontSize) {
+                       const Place& place, std::function<void()> onClick, Color fill, Color textColor, float fontSize) {
     UIImage* img = MakePanel(scene, parent, name, place, fill, place.size.y * 0.5f > 36 ? 36 : place.size.y * 0.5f);
     GameObject* g = img->gameObject();
     auto* button = g->AddComponent<Button>();
     button->onClick = std::move(onClick);
-    MakeLabel(scene, g, "Label", text, {.size = {kFill, kFill}}, fontSize, textColor,
-              platform::TextAlign::Center, true);
+    MakeLabel(scene, g, "Label", text, {.size = {kFill, kFill}}, fontSize, textColor, platform::TextAlign::Center,
+              true);
     return button;
 }
 
@@ -198,8 +197,7 @@ Button* MakeIconButton(Scene& scene, GameObject* parent, const std::string& name
     auto* button = g->AddComponent<Button>();
     button->onClick = std::move(onClick);
     // The icon takes the middle 60% of the disc.
-    UIImage* icon = MakePanel(scene, g, "Icon", {.size = {place.size.x * 0.6f, place.size.y * 0.6f}},
-                              tint, 0, false);
+    UIImage* icon = MakePanel(scene, g, "Icon", {.size = {place.size.x * 0.6f, place.size.y * 0.6f}}, tint, 0, false);
     icon->sprite = sprite;
     if (sprite.empty()) icon->color = tint.WithAlpha(0);
     if (!glyph.empty())
@@ -217,7 +215,9 @@ GameObject* MakeBar(Scene& scene, GameObject* parent, const std::string& name, E
                     int layer) {
     bool top = edge == Edge::Top;
     UIImage* img = MakePanel(scene, parent, name,
-                             {.anchor = {0.5f, top ? 0.0f : 1.0f}, .size = {kFill, height}, .pivot = {0.5f, top ? 0.0f : 1.0f},
+                             {.anchor = {0.5f, top ? 0.0f : 1.0f},
+                              .size = {kFill, height},
+                              .pivot = {0.5f, top ? 0.0f : 1.0f},
                               .layer = layer},
                              color, 0, true);
     return img->gameObject();

@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,9 @@ inline platform::Color kBar = platform::Color::Rgb(0x1f2742, 0.94f);
 inline platform::Color kPanel = platform::Color::Rgb(0x26304f);
 inline platform::Color kPanelEdge = platform::Color::Rgb(0x3a4670);
 inline platform::Color kDim = platform::Color::Rgb(0x000000, 0.6f);  // behind a modal panel
-inline platform::Color kAccent = platform::Color::Rgb(0xffb347);       // primary buttons
+inline platform::Color kAccent = platform::Color::Rgb(0xffb347);     // primary buttons
 inline platform::Color kAccentText = platform::Color::Rgb(0x2a1a00);
-inline platform::Color kSecondary = platform::Color::Rgb(0x3f4b78);    // secondary buttons
+inline platform::Color kSecondary = platform::Color::Rgb(0x3f4b78);  // secondary buttons
 inline platform::Color kDanger = platform::Color::Rgb(0xff6b6b);
 inline platform::Color kText = platform::Color::Rgb(0xf4f6ff);
 inline platform::Color kTextDim = platform::Color::Rgb(0xa9b2d6);
@@ -104,8 +103,7 @@ platform::Camera* MakeCamera(platform::Scene& scene, platform::Color background 
                              float halfHeight = 5);
 
 // A root UI element filling the screen, drawing nothing itself; parent of a screen's UI.
-platform::GameObject* MakeCanvasRoot(platform::Scene& scene, const std::string& name = "Canvas",
-                                     int layer = 0);
+platform::GameObject* MakeCanvasRoot(platform::Scene& scene, const std::string& name = "Canvas", int layer = 0);
 
 // A bare UI element (a UIRect, nothing drawn): for grouping and layout.
 platform::UIRect* MakeRect(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
@@ -113,13 +111,13 @@ platform::UIRect* MakeRect(platform::Scene& scene, platform::GameObject* parent,
 
 // A filled, optionally rounded rectangle. It blocks touches that begin over it unless told not to.
 platform::UIImage* MakePanel(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
-                             const Place& place, platform::Color color = colors::kPanel,
-                             float cornerRadius = 28, bool blocksTouches = true);
+                             const Place& place, platform::Color color = colors::kPanel, float cornerRadius = 28,
+                             bool blocksTouches = true);
 
 // An image filling its parent (by default the screen): backgrounds, fades, dimmers.
-platform::UIImage* MakeFullScreenImage(platform::Scene& scene, platform::GameObject* parent,
-                                       const std::string& name, platform::Color color, int layer,
-                                       bool blocksTouches, const std::string& sprite = "");
+platform::UIImage* MakeFullScreenImage(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
+                                       platform::Color color, int layer, bool blocksTouches,
+                                       const std::string& sprite = "");
 
 // A text label. Text understands <br>, <size=N>…</size> and <b>…</b>.
 platform::TextLabel* MakeLabel(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
@@ -139,15 +137,15 @@ platform::TextLabel* ButtonLabel(const platform::Button* button);
 // sprite, or as a fallback, `glyph` is drawn as text (child "Label").
 platform::Button* MakeIconButton(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
                                  const std::string& sprite, const Place& place, std::function<void()> onClick,
-                                 platform::Color fill = colors::kSecondary,
-                                 platform::Color tint = colors::kText, const std::string& glyph = "");
+                                 platform::Color fill = colors::kSecondary, platform::Color tint = colors::kText,
+                                 const std::string& glyph = "");
 platform::UIImage* ButtonIcon(const platform::Button* button);
 
 // A bar along the top or bottom edge of its parent, the parent's full width and `height` high,
 // filled with `color`. Its children are laid out by the caller (anchors inside the bar).
 enum class Edge { Top, Bottom };
-platform::GameObject* MakeBar(platform::Scene& scene, platform::GameObject* parent, const std::string& name,
-                              Edge edge, float height, platform::Color color = colors::kBar, int layer = 10);
+platform::GameObject* MakeBar(platform::Scene& scene, platform::GameObject* parent, const std::string& name, Edge edge,
+                              float height, platform::Color color = colors::kBar, int layer = 10);
 
 // Gives a UI element an Animator with the triggers "Show" (at its current offset, opaque) and
 // "Hide" (moved by hideShift, transparent). With startHidden the element starts in the Hide state.

@@ -15,7 +15,7 @@ public:
     float leftFraction = 0;  // share of the screen width covered on the left
     float topPx = 0;         // reference pixels covered at the top and at the bottom
     float bottomPx = 0;
-    float margin = 0.8f;     // board units around the board
+    float margin = 0.8f;  // board units around the board
 
     // Frames a board of that size (and keeps doing so after resizes).
     void Frame(float width, float height);

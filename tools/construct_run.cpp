@@ -119,8 +119,7 @@ bool ConstructRun::Advance(std::chrono::steady_clock::duration wait) {
         std::vector<Made> ready;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!done_.wait_until(lock, deadline, [&] { return made_.count(taken_ + ready.size()) > 0; }))
-                return false;
+            if (!done_.wait_until(lock, deadline, [&] { return made_.count(taken_ + ready.size()) > 0; })) return false;
             for (auto it = made_.find(taken_); it != made_.end() && it->first == taken_ + ready.size();
                  it = made_.erase(it))
                 ready.push_back(std::move(it->second));
@@ -144,7 +143,8 @@ void ConstructRun::Stop() {
     std::vector<Made> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = made_.find(taken_); it != made_.end() && it->first == taken_ + ready.size(); it = made_.erase(it))
+        for (auto it = made_.find(taken_); it != made_.end() && it->first == taken_ + ready.size();
+             it = made_.erase(it))
             ready.push_back(std::move(it->second));
     }
     for (Made& m : ready) {

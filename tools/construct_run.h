@@ -83,8 +83,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_, done_;
-    uint64_t next_ = 0;   // next board to make (guarded)
-    uint64_t until_ = 0;  // boards below this may be made (guarded)
+    uint64_t next_ = 0;              // next board to make (guarded)
+    uint64_t until_ = 0;             // boards below this may be made (guarded)
     std::map<uint64_t, Made> made_;  // guarded
     bool quit_ = false;              // guarded
     std::vector<std::thread> workers_;

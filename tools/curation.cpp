@@ -26,9 +26,7 @@ void RemoveMaxSolutions(model::World& world, int maxSolutions) {
     std::erase_if(world.Levels(), [maxSolutions](const Level& l) { return l.PossibleSolutions() > maxSolutions; });
 }
 
-void SortNatural(model::World& world) {
-    std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo);
-}
+void SortNatural(model::World& world) { std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo); }
 
 void SortByMinCurvesAsc(model::World& world) {
     std::sort(world.Levels().begin(), world.Levels().end(), Level::LessByMinCurvesAsc);
@@ -102,8 +100,7 @@ SameSolutionCleaner::Progress SameSolutionCleaner::Step(const std::function<bool
 
 void ClearSameSolutions(model::World& world) {
     SameSolutionCleaner cleaner(world);
-    while (!cleaner.Step().complete) {
-    }
+    while (!cleaner.Step().complete) {}
 }
 
 }  // namespace tools::curation

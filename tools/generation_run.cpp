@@ -124,8 +124,8 @@ GenerationRun::Event GenerationRun::Step() {
 
             case Phase::Solving:
                 if (cell_ < board_.Cells()) {
-                    CellSearch found = SearchCell(*grid_, board_, cell_, settings.method, settings.withLinkCheck,
-                                                  tally_, notes_);
+                    CellSearch found =
+                        SearchCell(*grid_, board_, cell_, settings.method, settings.withLinkCheck, tally_, notes_);
                     if (found == CellSearch::Failed) {
                         Say(Note::Kind::Error, "Generation stopped: the solver failed");
                         Finish();
@@ -144,8 +144,9 @@ GenerationRun::Event GenerationRun::Step() {
                     for (const auto& row : grid_->Cells())
                         for (const auto& cell : row) level.Cells().push_back(cell);
                     if (!FitsLevelFile(tally_.solutions))
-                        Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                                     std::to_string(UndirectedCount(tally_.solutions)));
+                        Say(Note::Kind::Warning,
+                            "possibleSolutions does not fit the level file, stored as 2147483647: " +
+                                std::to_string(UndirectedCount(tally_.solutions)));
                     level.SetPossibleSolutions(StoredSolutions(tally_.solutions));
                     level.SetSolution(tally_.solution);
                     level.SetMinCurvesCount(tally_.minCurvesCount);

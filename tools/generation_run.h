@@ -40,11 +40,11 @@ CellSearch SearchCell(const Grid& grid, const solver::Board& board, int cell, so
                       SearchTally& tally, std::vector<Note>& notes);
 
 struct GenerationProgress {
-    int boards = 0;          // boards generated
-    int accepted = 0;        // levels accepted so far
-    int discarded = 0;       // boards discarded so far
-    int alreadyMetInRow = 0; // boards since the last solved board (the `tests` counter)
-    int alreadyMet = 0;      // boards already met, in all
+    int boards = 0;           // boards generated
+    int accepted = 0;         // levels accepted so far
+    int discarded = 0;        // boards discarded so far
+    int alreadyMetInRow = 0;  // boards since the last solved board (the `tests` counter)
+    int alreadyMet = 0;       // boards already met, in all
     // The counters as taken at the start of the current cycle.
     int levelsCount = 0, discardedCount = 0, totalLevelsCount = 0;
     bool finished = false;

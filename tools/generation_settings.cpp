@@ -20,8 +20,8 @@ std::string GenerationSettings::BoardProblem() const {
     if (width < 1 || height < 1) return "Board size must be at least 1 x 1, not " + Size(width, height);
     // Placement only ends once every requested wall has found a free edge.
     if (int64_t edges = Grid::InteriorEdges(width, height); wallCount > edges)
-        return "Too many walls: " + std::to_string(wallCount) + " requested, a " + Size(width, height) +
-               " board has " + std::to_string(edges) + " interior edges";
+        return "Too many walls: " + std::to_string(wallCount) + " requested, a " + Size(width, height) + " board has " +
+               std::to_string(edges) + " interior edges";
     return "";
 }
 

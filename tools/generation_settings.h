@@ -16,8 +16,8 @@ struct GenerationSettings {
     int width = 5;
     int height = 5;
     int wallCount = 4;
-    int minCurvesAccepted = 0;    // fewest turns of an accepted level's best path
-    int levelMaxCount = 10;       // count limit, used only with stopIfMaxCountReached
+    int minCurvesAccepted = 0;       // fewest turns of an accepted level's best path
+    int levelMaxCount = 10;          // count limit, used only with stopIfMaxCountReached
     int maxTestWithoutResult = 100;  // boards in a row already met that end the run
     bool stopIfMaxCountReached = false;
     bool withLinkCheck = true;

@@ -92,8 +92,10 @@ void CloseQuestion(MazeGenerator& g) {
         const bool saved = g.IsGenerating() ? false : g.SaveLevels();
         // A run saves as it ends; a file that exists asks first. Either way the window closes
         // once the levels are written.
-        if (saved) close();
-        else closeAfterSave = true;
+        if (saved)
+            close();
+        else
+            closeAfterSave = true;
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
@@ -180,8 +182,7 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     Counter("boards generated", g.boardsCount, "boardsCount", "random boards made in this run");
     Counter("boards already met", g.alreadyMetCount, "alreadyMetCount",
             "boards dropped unsolved: a mirror image or turn of a recorded board");
-    Counter("  in a row", g.tests, "tests",
-            "boards since the last solved one; the run ends at maxTestWithoutResult");
+    Counter("  in a row", g.tests, "tests", "boards since the last solved one; the run ends at maxTestWithoutResult");
     Counter("levels accepted", (long long)g.levels.size(), "levels", "solved boards with enough turns");
     Counter("boards discarded", (long long)g.discarded.size(), "discarded",
             "solved boards with no covering path or too few turns");
@@ -190,10 +191,11 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     else
         ImGui::Text("%-26s %d (no limit)", "counted toward the limit", g.totalLevelsCount);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("totalLevelsCount = levelsCount %d + discardedCount %d: accepted and discarded as "
-                          "counted when the current board was made; the run stops when it reaches "
-                          "levelMaxCount and stopIfMaxCountReached is set",
-                          g.levelsCount, g.discardedCount);
+        ImGui::SetTooltip(
+            "totalLevelsCount = levelsCount %d + discardedCount %d: accepted and discarded as "
+            "counted when the current board was made; the run stops when it reaches "
+            "levelMaxCount and stopIfMaxCountReached is set",
+            g.levelsCount, g.discardedCount);
 
     Section("Current board");
     ImGui::Text("%-22s %llu", "solutions (directed)", (unsigned long long)g.solutions);

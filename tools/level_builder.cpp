@@ -20,8 +20,7 @@ namespace log = platform::log;
 using model::Level;
 
 std::string LevelTextFor(int index, int count) {
-    return std::to_string(index + 1) + "<br><size=40>______________________________</size><br>" +
-           std::to_string(count);
+    return std::to_string(index + 1) + "<br><size=40>______________________________</size><br>" + std::to_string(count);
 }
 
 std::string ProgressLine(int i, int n) { return curation::ProgressLine(i, n); }

@@ -33,12 +33,12 @@ public:
     platform::Ref<platform::TextLabel> curveText;
     model::World world;
     platform::Ref<platform::Polyline> line;  // draws in this object's coordinates
-    int minCurvesCount = 4;              // threshold of RemoveMinCurvesCount
-    int maxSolutionCount = 10;           // threshold of RemoveMaxSolutionCount
+    int minCurvesCount = 4;                  // threshold of RemoveMinCurvesCount
+    int maxSolutionCount = 10;               // threshold of RemoveMaxSolutionCount
 
     // ---- additions of this tool ----
     platform::Ref<BoardFraming> framing;  // the camera's framing, told the board's size on display
-    std::string dataFolder;  // folder of fileName; empty: the platform's data folder
+    std::string dataFolder;               // folder of fileName; empty: the platform's data folder
     // Work of one cleaning frame, in milliseconds: an outer step that takes longer goes on in the
     // next frame where it stopped. 0: every outer step in one frame.
     double cleanBudgetMs = 8;

@@ -27,7 +27,9 @@ public:
     void Rect(float x, float y, float w, float h, platform::Color c) override {
         list_->AddRectFilled(At(x, y), At(x + w, y + h), U32(c));
     }
-    void Circle(float cx, float cy, float r, platform::Color c) override { list_->AddCircleFilled(At(cx, cy), r, U32(c)); }
+    void Circle(float cx, float cy, float r, platform::Color c) override {
+        list_->AddCircleFilled(At(cx, cy), r, U32(c));
+    }
     void Line(const std::vector<platform::Vec2>& points, float width, platform::Color c) override {
         std::vector<ImVec2> pts;
         pts.reserve(points.size());
@@ -117,8 +119,10 @@ void SaveAsRow(LevelBuilder& b) {
         }
     }
     ImGui::EndDisabled();
-    if (exists && warned) panel::Error("That file exists: click again to replace it.");
-    else if (!warned) confirm.clear();
+    if (exists && warned)
+        panel::Error("That file exists: click again to replace it.");
+    else if (!warned)
+        confirm.clear();
 }
 
 // The strip of thumbnails under the board: every level, the one on show framed; a click shows it.
@@ -226,8 +230,10 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         if (ImGui::IsWindowAppearing()) files = platform::DataFolder(b.FolderPath()).List(".json");
         for (const std::string& f : files)
             if (ImGui::Selectable(f.c_str(), f == b.fileName)) {
-                if (dirty) pending.open = f;
-                else b.Open(f);
+                if (dirty)
+                    pending.open = f;
+                else
+                    b.Open(f);
             }
         ImGui::EndCombo();
     }
@@ -242,8 +248,10 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Reload")) {
-        if (dirty) pending.open = b.fileName;
-        else b.Open(b.fileName);
+        if (dirty)
+            pending.open = b.fileName;
+        else
+            b.Open(b.fileName);
     }
     SaveAsRow(b);
     if (dirty)

@@ -69,8 +69,7 @@ Place PlaceUnder(const std::string& temporary, const std::string& name, int& err
 #ifdef RENAME_NOREPLACE
     // A file system without hard links may still rename without replacing.
     if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK) {
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
-            return Place::Done;
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return Place::Done;
         error = errno;
         if (error == EEXIST) return Place::Taken;
     }
@@ -118,7 +117,8 @@ LevelFileWrite WriteLevelFileKeeping(const std::string& path, const model::World
         }
     }
     ::unlink(temporary.c_str());
-    result.error = "cannot write " + path + ": it and the next " + std::to_string(kMostNames - 1) + " numbered names exist";
+    result.error =
+        "cannot write " + path + ": it and the next " + std::to_string(kMostNames - 1) + " numbered names exist";
     return result;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <vector>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace tools {
 namespace {
@@ -47,8 +47,8 @@ std::string StatsTable(const model::World& world) {
     for (D d : kOrder) {
         if (!byClass.count(d)) continue;
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%-12s %7d  %d..%d\n", std::string(model::DifficultName(d)).c_str(),
-                      byClass[d], solutionRange[d].first, solutionRange[d].second);
+        std::snprintf(buf, sizeof buf, "%-12s %7d  %d..%d\n", std::string(model::DifficultName(d)).c_str(), byClass[d],
+                      solutionRange[d].first, solutionRange[d].second);
         out += buf;
     }
 

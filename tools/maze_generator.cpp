@@ -390,10 +390,9 @@ bool MazeGenerator::WriteLevels(const std::string& name, const model::World& wor
         written = WriteLevelFile((std::filesystem::path(saveFolder) / name).string(), world,
                                  platform::DataFolder::WriteFileAtomic);
     } else if (auto* folder = platform::Engine::Current().Service<platform::DataFolder>()) {
-        written = WriteLevelFile(folder->Join(name), world,
-                                 [folder, &name](const std::string&, const std::string& text) {
-                                     return folder->WriteFile(name, text);
-                                 });
+        written = WriteLevelFile(
+            folder->Join(name), world,
+            [folder, &name](const std::string&, const std::string& text) { return folder->WriteFile(name, text); });
     } else {
         written.error = "no data folder to write " + name + " to";
     }

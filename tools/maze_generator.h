@@ -33,7 +33,7 @@ public:
     int width = 5;
     int height = 5;
     int wallCount = 4;
-    int row = 0;     // start cell of Solve
+    int row = 0;  // start cell of Solve
     int column = 0;
     int minCurvesAccepted = 0;
     int levelMaxCount = 10;
@@ -45,9 +45,9 @@ public:
     bool stopIfMaxCountReached = false;
     bool withLinkCheck = true;
     bool printJson = false;
-    std::vector<model::Level> levels;     // accepted levels of the run, in order of acceptance
-    std::vector<model::Level> discarded;  // boards with no covering path or too few turns
-    std::vector<model::CellPtr> solution; // best covering path of the current board
+    std::vector<model::Level> levels;      // accepted levels of the run, in order of acceptance
+    std::vector<model::Level> discarded;   // boards with no covering path or too few turns
+    std::vector<model::CellPtr> solution;  // best covering path of the current board
     // ---- not scene settings ----
     std::shared_ptr<Grid> grid;
     uint64_t solutions = 0;  // directed covering paths counted on the current board
@@ -55,10 +55,10 @@ public:
 
     // ---- additions of this tool ----
     solver::Method method = solver::Method::Auto;  // how the core searches
-    std::string saveFolder;  // where SaveToFile writes; empty: the platform's data folder
-    int alreadyMetCount = 0;  // boards of the current run that were already met
-    int boardsCount = 0;      // boards generated in the current run
-    std::string lastSaveError;  // "" after a good save
+    std::string saveFolder;                        // where SaveToFile writes; empty: the platform's data folder
+    int alreadyMetCount = 0;                       // boards of the current run that were already met
+    int boardsCount = 0;                           // boards generated in the current run
+    std::string lastSaveError;                     // "" after a good save
     std::string lastSavedPath;
     // Called each time `solution` is replaced by a path with fewer turns (the plain search calls
     // it for every such path it meets, the core once per start cell at most).

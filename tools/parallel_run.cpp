@@ -1,8 +1,8 @@
 #include "tools/parallel_run.h"
 
 #include <algorithm>
-#include <system_error>
 #include <stdexcept>
+#include <system_error>
 
 #include "model/data_loader.h"
 #include "tools/solver_bridge.h"
@@ -21,9 +21,7 @@ Level LevelOf(const Grid& grid) {
 }
 
 // Side bits under a transpose (top <-> left, right <-> bottom) and the two mirrors.
-uint8_t Transposed(uint8_t m) {
-    return uint8_t(((m & 1) << 3) | ((m & 8) >> 3) | ((m & 2) << 1) | ((m & 4) >> 1));
-}
+uint8_t Transposed(uint8_t m) { return uint8_t(((m & 1) << 3) | ((m & 8) >> 3) | ((m & 2) << 1) | ((m & 4) >> 1)); }
 uint8_t RowsFlipped(uint8_t m) { return uint8_t((m & 0b1010) | ((m & 1) << 2) | ((m & 4) >> 2)); }
 uint8_t ColumnsFlipped(uint8_t m) { return uint8_t((m & 0b0101) | ((m & 2) << 2) | ((m & 8) >> 2)); }
 
@@ -80,8 +78,8 @@ ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int 
         }
     }
     // The start of the run: it may end before its first board.
-    const bool done = (settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) ||
-                      settings_.maxTestWithoutResult <= 0;
+    const bool done =
+        (settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) || settings_.maxTestWithoutResult <= 0;
     if (done) planned_ = true;
 }
 
@@ -243,8 +241,7 @@ void ParallelRun::Finish() {
 void ParallelRun::Stop() {
     if (finished_) return;
     stopped_ = true;
-    while (!finished_ && !pending_.empty() && ApplyFront()) {
-    }
+    while (!finished_ && !pending_.empty() && ApplyFront()) {}
     if (finished_) return;
     Say(Note::Kind::Warning, "Generation stopped on request after " + std::to_string(progress_.boards) +
                                  " boards: the levels accepted so far are kept");

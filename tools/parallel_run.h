@@ -114,8 +114,8 @@ private:
     std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<std::shared_ptr<Job>> queue_;  // guarded by mutex_
-    const Job* awaited_ = nullptr;             // guarded by mutex_: the job the caller waits for
-    bool quit_ = false;                        // guarded by mutex_
+    const Job* awaited_ = nullptr;            // guarded by mutex_: the job the caller waits for
+    bool quit_ = false;                       // guarded by mutex_
     std::vector<std::thread> workers_;
 };
 

@@ -74,8 +74,8 @@ std::string SolverLimit(int width, int height, solver::Method method, size_t max
             if (method == solver::Method::Auto && cells <= 12) break;  // Auto enumerates these
             if (shorter > solver::kFrontierMaxWidth)
                 return "the solver takes boards whose shorter side is at most " +
-                       std::to_string(solver::kFrontierMaxWidth) + " cells, not " + std::to_string(width) +
-                       " x " + std::to_string(height);
+                       std::to_string(solver::kFrontierMaxWidth) + " cells, not " + std::to_string(width) + " x " +
+                       std::to_string(height);
             if (double need = solver::EstimateFrontierBytes(width, height); need > double(maxMemory))
                 return "a " + std::to_string(width) + " x " + std::to_string(height) + " board needs about " +
                        std::to_string(int64_t(need / double(1 << 20))) + " MiB, more than the memory limit of " +

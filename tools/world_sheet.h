@@ -62,7 +62,7 @@ std::string ThumbnailCaption(const model::Level& level);
 std::string ShortCount(long long n);
 
 struct SheetLayout {
-    int count = 0;    // thumbnails
+    int count = 0;  // thumbnails
     int columns = 1;
     int rows = 0;
     float tileWidth = 132, tileHeight = 164, gap = 8, margin = 16;

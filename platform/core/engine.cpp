@@ -337,9 +337,9 @@ void Engine::EndOfFrame() {
         for (size_t i = 0; i < live_.size(); ++i) live_[i]->rt_.liveIndex = int(i);
         liveDirty_ = false;
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Component* c) { return c->rt_.destroyed; }),
-                        pendingStart_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->rt_.destroyed; }),
+        pendingStart_.end());
     graveyard_.clear();
     oldScenes_.clear();
 }

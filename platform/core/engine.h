@@ -25,9 +25,9 @@
 namespace platform {
 
 struct Time {
-    double time = 0;          // scaled seconds since the engine started
+    double time = 0;  // scaled seconds since the engine started
     double unscaledTime = 0;
-    float deltaTime = 0;      // scaled seconds of the current frame
+    float deltaTime = 0;  // scaled seconds of the current frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     uint64_t frameCount = 0;
@@ -62,8 +62,8 @@ public:
     Scene* ActiveScene() const { return active_.get(); }
     Scene* PersistentScene() const { return persistent_.get(); }
 
-    bool LoadSceneNow(const std::string& nameOrPath);           // at once (start-up, tests)
-    bool LoadScene(const std::string& nameOrPath);              // takes effect after this frame
+    bool LoadSceneNow(const std::string& nameOrPath);  // at once (start-up, tests)
+    bool LoadScene(const std::string& nameOrPath);     // takes effect after this frame
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& nameOrPath);
     bool SceneChangePending() const { return !pendingLoad_.empty() || bool(asyncLoad_); }
 

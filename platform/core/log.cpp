@@ -45,8 +45,10 @@ std::filesystem::path Absolute(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
-    struct stat sa{}, sb{};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return Absolute(a) == Absolute(b);
 }
 
@@ -91,9 +93,10 @@ std::string OpenLogFile(const std::string& path, const std::vector<std::string>&
     if (path.empty()) return "no log file named";
     for (const std::string& own : ownFiles)
         if (SameFile(path, own)) return "the log file " + path + " is one of this program's own files (" + own + ")";
-    struct stat st{};
+    struct stat st {};
     // Appending to a FIFO or a device would block or feed a stream that is not a log.
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "the log file " + path + " is not a regular file";
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "the log file " + path + " is not a regular file";
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return "cannot write the log file " + path + ": " + std::strerror(errno);
     std::lock_guard lock(g_mutex);

@@ -48,10 +48,10 @@ public:
     CaptureSink& operator=(const CaptureSink&) = delete;
 
     std::vector<Entry> Entries() const;
-    std::vector<std::string> Lines() const;                 // texts only, all levels
-    std::vector<std::string> Lines(Level level) const;      // texts of one level
-    bool Contains(std::string_view text) const;             // an exact line
-    int Count(std::string_view text) const;                 // how often an exact line was written
+    std::vector<std::string> Lines() const;             // texts only, all levels
+    std::vector<std::string> Lines(Level level) const;  // texts of one level
+    bool Contains(std::string_view text) const;         // an exact line
+    int Count(std::string_view text) const;             // how often an exact line was written
     void Clear();
 
 private:

@@ -41,7 +41,8 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (auto* e = Engine::CurrentOrNull(); e && rt_.object && rt_.object->IsLive()) e->ComponentEnabledChanged(this, enabled);
+    if (auto* e = Engine::CurrentOrNull(); e && rt_.object && rt_.object->IsLive())
+        e->ComponentEnabledChanged(this, enabled);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -50,7 +51,8 @@ bool Component::IsActiveAndEnabled() const {
 
 void Component::StartTask(Task task) {
     if (rt_.destroyed || !rt_.object || !rt_.object->IsLive() || !rt_.object->ActiveInHierarchy()) {
-        log::Warning("Frame task not started: the object is inactive: " + (rt_.object ? rt_.object->Name() : TypeName()));
+        log::Warning("Frame task not started: the object is inactive: " +
+                     (rt_.object ? rt_.object->Name() : TypeName()));
         return;
     }
     Engine& e = Engine::Current();

@@ -127,7 +127,7 @@ public:
 
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    Vec3 WorldPosition() const;                       // no rotation or scale: offsets add up
+    Vec3 WorldPosition() const;  // no rotation or scale: offsets add up
     Vec3 WorldToLocal(Vec3 world) const { return world - WorldPosition(); }
 
     GameObject* Parent() const { return parent_; }

@@ -40,8 +40,10 @@ TaskScheduler::Record* CurrentRecord(const char* what) {
 }  // namespace
 
 void Task::ResumeNext(std::coroutine_handle<> h) noexcept {
-    if (t_chains > 0) t_next = h;
-    else RunChain(h);
+    if (t_chains > 0)
+        t_next = h;
+    else
+        RunChain(h);
 }
 
 void Task::RunChain(std::coroutine_handle<> h) {
@@ -160,7 +162,8 @@ void TaskScheduler::Step(double now, uint64_t frame) {
 void TaskScheduler::Sweep() {
     if (stepping_) return;
     // A running chain cannot be destroyed from inside itself; it goes once it has suspended.
-    records_.remove_if([](const std::unique_ptr<Record>& r) { return !r->running && (r->finished || r->stopRequested); });
+    records_.remove_if(
+        [](const std::unique_ptr<Record>& r) { return !r->running && (r->finished || r->stopRequested); });
 }
 
 void TaskScheduler::Clear() {

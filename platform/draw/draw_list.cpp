@@ -108,7 +108,10 @@ void DrawList::Emit(const Item& item, const View* view, float uiScale) {
         float small = std::min(cmd.w, cmd.h);
         switch (p->shape) {
             case platform::Shape::Rect: cmd.op = DrawOp::Rect; break;
-            case platform::Shape::Circle: cmd.op = DrawOp::Mask; cmd.mask = Mask::Ellipse; break;
+            case platform::Shape::Circle:
+                cmd.op = DrawOp::Mask;
+                cmd.mask = Mask::Ellipse;
+                break;
             case platform::Shape::Ring:
                 cmd.op = DrawOp::Mask;
                 cmd.mask = Mask::Ring;

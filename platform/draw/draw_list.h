@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/graphics.h"
 #include "platform/draw/sprite_art.h"
+#include "platform/graphics.h"
 
 namespace draw {
 
@@ -34,15 +34,15 @@ enum class DrawOp : uint8_t { Rect, Mask, Sprite, Line, Text };
 
 struct DrawCmd {
     DrawOp op = DrawOp::Rect;
-    Mask mask = Mask::Ellipse;                          // Mask
+    Mask mask = Mask::Ellipse;                                // Mask
     platform::TextAlign align = platform::TextAlign::Center;  // Text
-    bool bold = false;                                  // Text
+    bool bold = false;                                        // Text
     Rgba color;
     float x = 0, y = 0, w = 0, h = 0;  // pixels, top-left and size (Line: unused)
-    float param = 0;                   // Mask: ring line width or corner radius; Line: width; Text: font size (reference px)
-    float scale = 1;                   // Text: UI scale
-    uint32_t first = 0, count = 0;     // Line: its points in DrawList::Points()
-    const std::string* text = nullptr; // Sprite: the name; Text: the text (owned by the component)
+    float param = 0;  // Mask: ring line width or corner radius; Line: width; Text: font size (reference px)
+    float scale = 1;  // Text: UI scale
+    uint32_t first = 0, count = 0;      // Line: its points in DrawList::Points()
+    const std::string* text = nullptr;  // Sprite: the name; Text: the text (owned by the component)
 };
 
 class DrawList {

@@ -40,7 +40,7 @@ float Polygon(V p, const std::vector<V>& v) {
         V e = v[j] - v[i], w = p - v[i];
         V b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
         d = std::min(d, Dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -96,7 +96,8 @@ const std::unordered_map<std::string, IconFn>& Icons() {
         {platform::sprites::kIconSoundOn,
          [](V p) {
              V c{0.52f, 0.5f};
-             float waves = Union(Arc(p, c, 0.14f, -0.8f, 0.8f, kStroke * 0.85f), Arc(p, c, 0.28f, -0.85f, 0.85f, kStroke * 0.85f));
+             float waves = Union(Arc(p, c, 0.14f, -0.8f, 0.8f, kStroke * 0.85f),
+                                 Arc(p, c, 0.28f, -0.85f, 0.85f, kStroke * 0.85f));
              return Union(Speaker(p), waves);
          }},
         {platform::sprites::kIconSoundOff,
@@ -110,7 +111,8 @@ const std::unordered_map<std::string, IconFn>& Icons() {
              V c{0.5f, 0.35f};
              float hook = Arc(p, c, 0.17f, 160 * kPi / 180, 400 * kPi / 180, kStroke * 1.1f);
              V end = c + V{std::cos(40 * kPi / 180), std::sin(40 * kPi / 180)} * 0.17f;
-             float stem = Union(Capsule(p, end, {0.5f, 0.56f}, kStroke * 1.1f), Capsule(p, {0.5f, 0.56f}, {0.5f, 0.62f}, kStroke * 1.1f));
+             float stem = Union(Capsule(p, end, {0.5f, 0.56f}, kStroke * 1.1f),
+                                Capsule(p, {0.5f, 0.56f}, {0.5f, 0.62f}, kStroke * 1.1f));
              return Union(Union(hook, stem), Circle(p, {0.5f, 0.8f}, 0.062f));
          }},
         {platform::sprites::kIconHome,
@@ -121,10 +123,13 @@ const std::unordered_map<std::string, IconFn>& Icons() {
              return Cut(Union(roof, body), door);
          }},
         {platform::sprites::kIconPlay,
-         [](V p) { return Polygon(p, {{0.34f, 0.22f}, {0.8f, 0.5f}, {0.34f, 0.78f}}) - 0.05f; }},
+         [](V p) {
+             return Polygon(p, {{0.34f, 0.22f}, {0.8f, 0.5f}, {0.34f, 0.78f}}) - 0.05f;
+         }},
         {platform::sprites::kIconClose,
          [](V p) {
-             return Union(Capsule(p, {0.27f, 0.27f}, {0.73f, 0.73f}, kStroke), Capsule(p, {0.27f, 0.73f}, {0.73f, 0.27f}, kStroke));
+             return Union(Capsule(p, {0.27f, 0.27f}, {0.73f, 0.73f}, kStroke),
+                          Capsule(p, {0.27f, 0.73f}, {0.73f, 0.27f}, kStroke));
          }},
         {platform::sprites::kIconLock,
          [](V p) {
@@ -164,7 +169,8 @@ const std::unordered_map<std::string, IconFn>& Icons() {
         {platform::sprites::kIconShowControls,
          [](V p) {
              return Union(Capsule(p, {0.27f, 0.3f}, {0.73f, 0.3f}, kStroke),
-                          Union(Capsule(p, {0.27f, 0.5f}, {0.73f, 0.5f}, kStroke), Capsule(p, {0.27f, 0.7f}, {0.73f, 0.7f}, kStroke)));
+                          Union(Capsule(p, {0.27f, 0.5f}, {0.73f, 0.5f}, kStroke),
+                                Capsule(p, {0.27f, 0.7f}, {0.73f, 0.7f}, kStroke)));
          }},
     };
     return icons;
@@ -291,7 +297,8 @@ void DrawBackground(const BackgroundFn& fn, Image& img) {
     std::vector<Rgb> grid(size_t(gw) * size_t(gh));
     for (int j = 0; j < gh; ++j)
         for (int i = 0; i < gw; ++i)
-            grid[size_t(j) * size_t(gw) + size_t(i)] = fn(float(i * step) / float(img.width), float(j * step) / float(img.height), aspect);
+            grid[size_t(j) * size_t(gw) + size_t(i)] =
+                fn(float(i * step) / float(img.width), float(j * step) / float(img.height), aspect);
     for (int y = 0; y < img.height; ++y) {
         float fy = (float(y) + 0.5f) / step;
         int j = std::min(int(fy), gh - 2);
@@ -325,9 +332,12 @@ bool DrawSprite(const std::string& name, int width, int height, Image& out) {
     out.width = width;
     out.height = height;
     out.rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    if (name == platform::sprites::kDotGlow) DrawGlow(out);
-    else if (auto it = Icons().find(name); it != Icons().end()) DrawIcon(it->second, out);
-    else DrawBackground(Backgrounds().at(name), out);
+    if (name == platform::sprites::kDotGlow)
+        DrawGlow(out);
+    else if (auto it = Icons().find(name); it != Icons().end())
+        DrawIcon(it->second, out);
+    else
+        DrawBackground(Backgrounds().at(name), out);
     return true;
 }
 

@@ -87,8 +87,12 @@ platform::Vec2 HeadlessPlatform::WorldToScreen(platform::Vec2 world) const {
     return world;
 }
 
-void HeadlessPlatform::FingerDown(int id, platform::Vec2 world) { services_.touch.TouchBegan(id, WorldToScreen(world)); }
-void HeadlessPlatform::FingerMove(int id, platform::Vec2 world) { services_.touch.TouchMoved(id, WorldToScreen(world)); }
+void HeadlessPlatform::FingerDown(int id, platform::Vec2 world) {
+    services_.touch.TouchBegan(id, WorldToScreen(world));
+}
+void HeadlessPlatform::FingerMove(int id, platform::Vec2 world) {
+    services_.touch.TouchMoved(id, WorldToScreen(world));
+}
 void HeadlessPlatform::FingerUp(int id, platform::Vec2 world) { services_.touch.TouchEnded(id, WorldToScreen(world)); }
 
 void HeadlessPlatform::TapKey(platform::Key key) {

@@ -27,8 +27,10 @@ void OneFrame() {
     const double start = emscripten_get_now();
     const bool more = g_loop.host->RunFrame();
     const float ms = float(emscripten_get_now() - start);
-    if (g_loop.frameMs.size() < kKeptFrames) g_loop.frameMs.push_back(ms);
-    else g_loop.frameMs[g_loop.next++ % kKeptFrames] = ms;
+    if (g_loop.frameMs.size() < kKeptFrames)
+        g_loop.frameMs.push_back(ms);
+    else
+        g_loop.frameMs[g_loop.next++ % kKeptFrames] = ms;
     if (more) return;
     emscripten_cancel_main_loop();
     auto done = std::move(g_loop.done);
@@ -58,9 +60,11 @@ void RunLoop(SdlPlatform& host, std::function<void()> done) {
 
 void SyncSettings(const std::string& prefDir) {
     static long long lastStamp = -1;
-    struct stat st{};
+    struct stat st {};
     const std::string file = prefDir + "/settings.txt";
-    long long stamp = stat(file.c_str(), &st) == 0 ? (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec + st.st_size : 0;
+    long long stamp = stat(file.c_str(), &st) == 0
+                          ? (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec + st.st_size
+                          : 0;
     if (lastStamp < 0) {
         lastStamp = stamp;
         return;
@@ -79,10 +83,12 @@ void FrameDrawn() {
 }
 
 bool OpenInNewTab(const std::string& url) {
-    return EM_ASM_INT({
-        var w = window.open(UTF8ToString($0), "_blank", "noopener");
-        return w ? 1 : 0;
-    }, url.c_str()) != 0;
+    return EM_ASM_INT(
+               {
+                   var w = window.open(UTF8ToString($0), "_blank", "noopener");
+                   return w ? 1 : 0;
+               },
+               url.c_str()) != 0;
 }
 
 }  // namespace sdl::browser

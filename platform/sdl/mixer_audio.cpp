@@ -43,7 +43,8 @@ std::unique_ptr<platform::AudioBackend> MixerAudio::Open() {
             return std::make_unique<platform::SilentAudio>();
         }
     }
-    if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy" && !SDL_getenv("SDL_AUDIODRIVER"))
+    if (const char* driver = SDL_GetCurrentAudioDriver();
+        driver && std::string(driver) == "dummy" && !SDL_getenv("SDL_AUDIODRIVER"))
         platform::log::Warning("No sound device, sound goes to the audio driver: dummy");
     std::unique_ptr<MixerAudio> audio(new MixerAudio);
     audio->open_ = true;
@@ -71,7 +72,8 @@ Mix_Chunk* MixerAudio::ChunkFor(const platform::ClipPtr& clip) {
     c.clip = clip;
     SDL_AudioCVT cvt;
     const int bytes = int(clip->samples.size() * sizeof(int16_t));
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0) return nullptr;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0)
+        return nullptr;
     c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
     std::memcpy(c.pcm.data(), clip->samples.data(), size_t(bytes));
     if (cvt.needed) {
@@ -122,7 +124,8 @@ void MixerAudio::Stop(int voice) {
 }
 
 void MixerAudio::SetVolume(int voice, float volume) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (int ch = ChannelOf(voice); ch >= 0)
+        Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 }  // namespace sdl

@@ -59,8 +59,10 @@ std::string RenderScenePng(const platform::SceneBuilder& build, int width, int h
         {
             Renderer drawer(r);
             drawer.SetFonts(Font("DejaVuSans.ttf"), Font("DejaVuSans-Bold.ttf"));
-            if (!drawer.HasFonts()) error = "no font found, the picture would have no text";
-            else drawer.Draw(list);
+            if (!drawer.HasFonts())
+                error = "no font found, the picture would have no text";
+            else
+                drawer.Draw(list);
         }
         SDL_RenderFlush(r);
         SDL_DestroyRenderer(r);

@@ -33,7 +33,8 @@ bool ShowProblemWindow(const std::string& title, const std::string& text, const 
         }
         if (font) {
             const std::string message = text + "\n\nPress any key to close.";
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, message.c_str(), {244, 246, 255, 255}, Uint32(w - 60))) {
+            if (SDL_Surface* s =
+                    TTF_RenderUTF8_Blended_Wrapped(font, message.c_str(), {244, 246, 255, 255}, Uint32(w - 60))) {
                 texture = SDL_CreateTextureFromSurface(renderer, s);
                 tw = s->w;
                 th = s->h;
@@ -47,7 +48,8 @@ bool ShowProblemWindow(const std::string& title, const std::string& text, const 
     for (bool open = true; open;) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+            if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN ||
+                e.type == SDL_FINGERDOWN)
                 open = false;
         SDL_SetRenderDrawColor(renderer, 0x14, 0x1a, 0x2e, 255);
         SDL_RenderClear(renderer);

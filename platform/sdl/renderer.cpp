@@ -12,8 +12,8 @@ namespace {
 
 constexpr uint64_t kKeepFrames = 600;  // unused textures go after this many frames
 constexpr uint32_t kWhite = 0xffffff;
-constexpr int kBakesPerFrame = 48;     // new baked-colour textures one frame may make
-constexpr int kTile = 256;             // solid fill tiles are this many pixels square
+constexpr int kBakesPerFrame = 48;  // new baked-colour textures one frame may make
+constexpr int kTile = 256;          // solid fill tiles are this many pixels square
 
 int Px(float v) { return std::max(1, int(std::lround(v))); }
 
@@ -90,8 +90,10 @@ SDL_Texture* Renderer::MakeTexture(const Image& img, uint32_t rgb, bool* opaque)
 
 void Renderer::Blit(const Tex& t, Rgba color, const SDL_Rect& dst) {
     // A baked texture already has the colour; white modulation makes SDL skip the tinting.
-    if (t.rgb == kWhite) SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
-    else SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    if (t.rgb == kWhite)
+        SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+    else
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, color.a);
     // An opaque picture drawn fully opaque is a plain copy.
     SDL_SetTextureBlendMode(t.texture, t.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -101,7 +103,9 @@ void Renderer::Blit(const Tex& t, Rgba color, const SDL_Rect& dst) {
 
 Renderer::Tex* Renderer::MaskTexture(Mask mask, int w, int h, float param, uint32_t rgb) {
     int q = std::clamp(int(std::lround(param * 4)), 0, 0xfffff);
-    MaskKey key{uint64_t(mask) << 60 | uint64_t(std::min(w, 0xfffff)) << 40 | uint64_t(std::min(h, 0xfffff)) << 20 | uint64_t(q), rgb};
+    MaskKey key{uint64_t(mask) << 60 | uint64_t(std::min(w, 0xfffff)) << 40 | uint64_t(std::min(h, 0xfffff)) << 20 |
+                    uint64_t(q),
+                rgb};
     auto it = masks_.find(key);
     if (it == masks_.end()) {
         Tex t;
@@ -248,8 +252,10 @@ const Renderer::Layout& Renderer::LayoutFor(const DrawCmd& c) {
             // Consecutive words of one style make one piece.
             std::vector<Piece> pieces;
             for (Tok& t : row) {
-                if (!pieces.empty() && pieces.back().px == t.px && pieces.back().bold == t.bold) pieces.back().text += t.text;
-                else pieces.push_back({"", t.text, t.px, t.bold, 0, 0});
+                if (!pieces.empty() && pieces.back().px == t.px && pieces.back().bold == t.bold)
+                    pieces.back().text += t.text;
+                else
+                    pieces.push_back({"", t.text, t.px, t.bold, 0, 0});
             }
             int ascent = 0, descent = 0;
             float width = 0;
@@ -271,8 +277,10 @@ const Renderer::Layout& Renderer::LayoutFor(const DrawCmd& c) {
                 }
             }
             float x = 0;
-            if (c.align == platform::TextAlign::Center) x = (c.w - width) * 0.5f;
-            else if (c.align == platform::TextAlign::Right) x = c.w - width;
+            if (c.align == platform::TextAlign::Center)
+                x = (c.w - width) * 0.5f;
+            else if (c.align == platform::TextAlign::Right)
+                x = c.w - width;
             for (size_t i = 0; i < pieces.size(); ++i) {
                 Piece& p = pieces[i];
                 p.x = x;
@@ -330,15 +338,19 @@ void Renderer::CopyFill(const SDL_FRect* rects, int n, Rgba color) {
     }
     auto merge = [&](bool rows) {
         std::sort(boxes.begin(), boxes.end(), [rows](const Box& a, const Box& b) {
-            return rows ? std::tie(a.y0, a.y1, a.x0) < std::tie(b.y0, b.y1, b.x0) : std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+            return rows ? std::tie(a.y0, a.y1, a.x0) < std::tie(b.y0, b.y1, b.x0)
+                        : std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
         });
         size_t out = 0;
         for (size_t i = 0; i < boxes.size(); ++i) {
             Box& last = boxes[out > 0 ? out - 1 : 0];
             const Box& b = boxes[i];
-            if (out > 0 && rows && b.y0 == last.y0 && b.y1 == last.y1 && b.x0 <= last.x1) last.x1 = std::max(last.x1, b.x1);
-            else if (out > 0 && !rows && b.x0 == last.x0 && b.x1 == last.x1 && b.y0 <= last.y1) last.y1 = std::max(last.y1, b.y1);
-            else boxes[out++] = b;
+            if (out > 0 && rows && b.y0 == last.y0 && b.y1 == last.y1 && b.x0 <= last.x1)
+                last.x1 = std::max(last.x1, b.x1);
+            else if (out > 0 && !rows && b.x0 == last.x0 && b.x1 == last.x1 && b.y0 <= last.y1)
+                last.y1 = std::max(last.y1, b.y1);
+            else
+                boxes[out++] = b;
         }
         boxes.resize(out);
     };
@@ -359,7 +371,8 @@ void Renderer::CopyFill(const SDL_FRect* rects, int n, Rgba color) {
 }
 
 bool Renderer::CoversScreen(const DrawCmd& c, int w, int h) {
-    if (c.color.a != 255 || c.x > 0.5f || c.y > 0.5f || c.x + c.w < float(w) - 0.5f || c.y + c.h < float(h) - 0.5f) return false;
+    if (c.color.a != 255 || c.x > 0.5f || c.y > 0.5f || c.x + c.w < float(w) - 0.5f || c.y + c.h < float(h) - 0.5f)
+        return false;
     if (c.op == DrawOp::Rect) return true;
     if (c.op != DrawOp::Sprite) return false;
     int sw = Px(c.w), sh = Px(c.h);
@@ -394,10 +407,13 @@ void Renderer::DrawMaskAt(Mask mask, float cx, float cy, int w, int h, float par
         return;
     }
     const float x = float(dst.x), y = float(dst.y), fw = float(w), fh = float(h), fr = float(r);
-    const SDL_FRect body[3] = {{x + fr, y, fw - 2 * fr, fh}, {x, y + fr, fr, fh - 2 * fr}, {x + fw - fr, y + fr, fr, fh - 2 * fr}};
+    const SDL_FRect body[3] = {
+        {x + fr, y, fw - 2 * fr, fh}, {x, y + fr, fr, fh - 2 * fr}, {x + fw - fr, y + fr, fr, fh - 2 * fr}};
     CopyFill(body, 3, color);
-    if (t->rgb == kWhite) SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
-    else SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+    if (t->rgb == kWhite)
+        SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+    else
+        SDL_SetTextureColorMod(t->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t->texture, 255);
     SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
     for (int corner = 0; corner < 4; ++corner) {
@@ -445,9 +461,12 @@ void Renderer::LineGeometry(const platform::Vec2* pts, uint32_t n, float width, 
         float a = std::ceil(lo), b = std::floor(hi);
         auto push = [&](float p0, float p1, float cover, bool core) {
             if (p1 <= p0 || cover <= 0.004f) return;
-            SDL_FRect r = horizontal ? SDL_FRect{from, p0, to - from, p1 - p0} : SDL_FRect{p0, from, p1 - p0, to - from};
-            if (core) cores.push_back(r);
-            else partials_.push_back({uint8_t(std::lround(std::min(1.0f, cover) * 255)), r});
+            SDL_FRect r =
+                horizontal ? SDL_FRect{from, p0, to - from, p1 - p0} : SDL_FRect{p0, from, p1 - p0, to - from};
+            if (core)
+                cores.push_back(r);
+            else
+                partials_.push_back({uint8_t(std::lround(std::min(1.0f, cover) * 255)), r});
         };
         if (b < a) {  // thinner than a pixel, inside one row
             push(std::floor(lo), std::floor(lo) + 1, hi - lo, false);
@@ -493,12 +512,14 @@ void Renderer::LineGeometry(const platform::Vec2* pts, uint32_t n, float width, 
     }
     if (!partials_.empty()) {
         // Edge rows of one cover go together (a path on a grid has only a few).
-        std::sort(partials_.begin(), partials_.end(), [](const Partial& x, const Partial& y) { return x.alpha < y.alpha; });
+        std::sort(partials_.begin(), partials_.end(),
+                  [](const Partial& x, const Partial& y) { return x.alpha < y.alpha; });
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
         for (size_t i = 0; i < partials_.size();) {
             size_t j = i;
             cores.clear();
-            while (j < partials_.size() && partials_[j].alpha == partials_[i].alpha) cores.push_back(partials_[j++].rect);
+            while (j < partials_.size() && partials_[j].alpha == partials_[i].alpha)
+                cores.push_back(partials_[j++].rect);
             SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, partials_[i].alpha);
             SDL_RenderFillRectsF(r_, cores.data(), int(cores.size()));
             ++stats_.calls;
@@ -592,7 +613,9 @@ void Renderer::Draw(const DrawList& list) {
         }
         FillRects();
         switch (c.op) {
-            case DrawOp::Mask: DrawMaskAt(c.mask, c.x + c.w * 0.5f, c.y + c.h * 0.5f, Px(c.w), Px(c.h), c.param, c.color); break;
+            case DrawOp::Mask:
+                DrawMaskAt(c.mask, c.x + c.w * 0.5f, c.y + c.h * 0.5f, Px(c.w), Px(c.h), c.param, c.color);
+                break;
             case DrawOp::Sprite: DrawSpriteCmd(c); break;
             case DrawOp::Text: DrawTextCmd(c); break;
             case DrawOp::Line: DrawLineCmd(c, points + c.first); break;

@@ -13,9 +13,9 @@
 // Polylines: axis-aligned segments are rectangles with anti-aliased long edges, other segments
 // anti-aliased triangle strips (SDL_RenderGeometry); round joins at turns and round caps at the
 // ends. On the software renderer opaque fills and the clear are copies from a solid tile, and
-// the clear is left out when the first thing drawn covers the screen. A translucent polyline is drawn opaque into an offscreen texture that is then blended
-// once, so that where its pieces overlap it does not darken.
-// Textures not used for 600 frames are dropped.
+// the clear is left out when the first thing drawn covers the screen. A translucent polyline is drawn opaque into an
+// offscreen texture that is then blended once, so that where its pieces overlap it does not darken. Textures not used
+// for 600 frames are dropped.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -30,14 +30,14 @@
 namespace sdl {
 
 using draw::DrawCmd;
-using draw::DrawMask;
-using draw::DrawSprite;
-using draw::ToRgba;
 using draw::DrawList;
+using draw::DrawMask;
 using draw::DrawOp;
+using draw::DrawSprite;
 using draw::Image;
 using draw::Mask;
 using draw::Rgba;
+using draw::ToRgba;
 
 class Renderer {
 public:
@@ -56,12 +56,12 @@ public:
     void DropTextures();
 
     struct Stats {
-        int commands = 0;      // commands drawn in the last frame
-        int calls = 0;         // SDL draw calls of the last frame
-        int masks = 0;         // cached textures of each kind
+        int commands = 0;  // commands drawn in the last frame
+        int calls = 0;     // SDL draw calls of the last frame
+        int masks = 0;     // cached textures of each kind
         int sprites = 0;
         int texts = 0;
-        int madeThisFrame = 0; // textures made in the last frame
+        int madeThisFrame = 0;  // textures made in the last frame
     };
     Stats GetStats() const;
 
@@ -70,8 +70,8 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t used = 0;
-        bool opaque = false;     // every pixel's alpha is 255
-        uint32_t rgb = 0xffffff; // the colour baked in (white: tinted when drawn)
+        bool opaque = false;      // every pixel's alpha is 255
+        uint32_t rgb = 0xffffff;  // the colour baked in (white: tinted when drawn)
     };
     struct MaskKey {
         uint64_t shape;  // mask, size and parameter
@@ -90,7 +90,7 @@ private:
         std::string text;
         int px;
         bool bold;
-        float x, y;       // from the rectangle's left and the text block's top
+        float x, y;  // from the rectangle's left and the text block's top
     };
     struct Layout {
         std::vector<Piece> pieces;

@@ -288,7 +288,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 #ifdef DOTPATH_WITH_IMGUI
     if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
 #endif
-    const double now = double(SDL_GetPerformanceCounter() - lastCounter_) / double(SDL_GetPerformanceFrequency()) + now_;
+    const double now =
+        double(SDL_GetPerformanceCounter() - lastCounter_) / double(SDL_GetPerformanceFrequency()) + now_;
     auto& touch = services_.touch;
     const float sw = float(services_.screen.Width()), sh = float(services_.screen.Height());
     switch (e.type) {
@@ -296,8 +297,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             if (!onQuitRequest || onQuitRequest()) engine_.RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) mouseKnown_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+                mouseKnown_ = false;
             redraw_ = true;
             lastInput_ = now;
             break;
@@ -335,8 +338,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 #ifdef DOTPATH_WITH_IMGUI
             if (imgui_ && ImGui::GetIO().WantTextInput) break;
 #endif
-            if (e.type == SDL_KEYDOWN) services_.keyboard.Press(key);
-            else services_.keyboard.Release(key);
+            if (e.type == SDL_KEYDOWN)
+                services_.keyboard.Press(key);
+            else
+                services_.keyboard.Release(key);
             break;
         }
         case SDL_MOUSEMOTION:

@@ -117,11 +117,11 @@ private:
     int refreshHz_ = 60;
     uint64_t lastHash_ = 0;
     uint64_t lastCounter_ = 0;
-    double now_ = 0;           // seconds since Init, real clock
+    double now_ = 0;  // seconds since Init, real clock
     double lastInput_ = 0;
     double lastChange_ = 0;
     double firstFrameMs_ = -1;
-    platform::Vec2 mouse_;     // the mouse in window coordinates, from its events (ImGui)
+    platform::Vec2 mouse_;  // the mouse in window coordinates, from its events (ImGui)
     bool mouseKnown_ = false;
     struct FingerKey {
         SDL_TouchID touch;

@@ -64,9 +64,11 @@ std::string WallProblem(const model::Level& level) {
         for (int c = 0; c < w; ++c)
             for (int side = 0; side < 4; ++side) {
                 const model::Coordinates at(r, c), across = model::Across(at, side);
-                const bool mirrored = board.View().Inside(across) ? board.View().HasWall(across, (side + 2) % 4) : false;
+                const bool mirrored =
+                    board.View().Inside(across) ? board.View().HasWall(across, (side + 2) % 4) : false;
                 if (board.View().HasWall(at, side) != mirrored)
-                    return "wall on side " + std::to_string(side) + " of " + std::to_string(r) + "," + std::to_string(c);
+                    return "wall on side " + std::to_string(side) + " of " + std::to_string(r) + "," +
+                           std::to_string(c);
             }
     return "";
 }
@@ -82,7 +84,8 @@ int Turns(const model::Level& level) {
 TEST(ShippedLevels, TheGameShipsTheTutorialAndSevenWorlds) {
     auto files = LevelFiles();
     std::set<std::string> names(files.begin(), files.end());
-    for (const char* f : {"Tutorial.json", "4x4.json", "5x5.json", "5x7.json", "6x6.json", "6x8.json", "7x7.json", "8x8.json"})
+    for (const char* f :
+         {"Tutorial.json", "4x4.json", "5x5.json", "5x7.json", "6x6.json", "6x8.json", "7x7.json", "8x8.json"})
         EXPECT_TRUE(names.count(f)) << f;
 }
 

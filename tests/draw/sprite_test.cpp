@@ -46,8 +46,8 @@ TEST(Sprites, BackgroundsAreOpaqueCalmAndDarkEnoughForLightDots) {
                 hi = std::max(hi, l);
             }
         EXPECT_LT(sum / (img.width * img.height), 0.35) << name;
-        EXPECT_LT(hi, 0.5) << name;        // white dots and text keep their contrast everywhere
-        EXPECT_LT(hi - lo, 0.3) << name;   // soft, no busy pattern
+        EXPECT_LT(hi, 0.5) << name;       // white dots and text keep their contrast everywhere
+        EXPECT_LT(hi - lo, 0.3) << name;  // soft, no busy pattern
     }
 }
 
@@ -64,7 +64,7 @@ TEST(Sprites, LightBackgroundsAreOpaqueCalmAndLightEnoughForDarkDots) {
                 lo = std::min(lo, l);
                 hi = std::max(hi, l);
             }
-        EXPECT_GT(lo, 0.75) << name;      // dark dots, walls and text keep their contrast
+        EXPECT_GT(lo, 0.75) << name;  // dark dots, walls and text keep their contrast
         EXPECT_LT(hi - lo, 0.15) << name;
     }
 }

@@ -76,7 +76,8 @@ TEST_F(GameTest, TheBoardsFrameHoldsEveryTileAndWallAtEverySize) {
             const float inset = r * (1 - std::sqrt(0.5f));
             for (float sx : {-1.0f, 1.0f})
                 for (float sy : {-1.0f, 1.0f}) {
-                    const platform::Vec2 corner{at.x + sx * (p->size.x * 0.5f - inset), at.y + sy * (p->size.y * 0.5f - inset)};
+                    const platform::Vec2 corner{at.x + sx * (p->size.x * 0.5f - inset),
+                                                at.y + sy * (p->size.y * 0.5f - inset)};
                     EXPECT_TRUE(InRoundedRect(corner, centre, frame->size, frame->cornerRadius))
                         << p->gameObject()->Name() << " at " << at.x << "," << at.y;
                 }
@@ -95,8 +96,12 @@ TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
         Platform().Services().screen.SetSize(w, h);
         Play(WorldOf({OpenLevel(8, 8), OpenLevel(8, 8)}));
         host.StepSeconds(0.5);
-        auto rectOf = [&](const std::string& name) { return Find(name)->GetComponent<platform::UIRect>()->ScreenRect(); };
-        auto onScreen = [&](const Rect& r) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; };
+        auto rectOf = [&](const std::string& name) {
+            return Find(name)->GetComponent<platform::UIRect>()->ScreenRect();
+        };
+        auto onScreen = [&](const Rect& r) {
+            return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f;
+        };
         // The board's frame, in pixels.
         const platform::Picture* frame = Maze().backdrop;
         const platform::Vec2 c = frame->gameObject()->WorldPosition().xy();
@@ -249,7 +254,8 @@ TEST_F(GameTest, HelpDrawsTheStoredSolutionOverTheDotsUntilTheBoardIsCleaned) {
     ASSERT_EQ(line->PositionCount(), 9);
     for (int i = 0; i < 9; ++i) {
         Vec3 world = line->gameObject()->WorldPosition() + line->GetPosition(i);
-        EXPECT_EQ(world, DotAt(solution[size_t(i)].first, solution[size_t(i)].second)->gameObject()->WorldPosition()) << i;
+        EXPECT_EQ(world, DotAt(solution[size_t(i)].first, solution[size_t(i)].second)->gameObject()->WorldPosition())
+            << i;
     }
     EXPECT_EQ(Maze().solutionStart->LocalPosition(), line->GetPosition(0));
     EXPECT_TRUE(Maze().solutionStart->ActiveSelf());

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "game_fixture.h"
 #include "app/autoplay.h"
+#include "game_fixture.h"
 
 namespace gametest {
 namespace {
@@ -160,7 +160,8 @@ TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
     // The cue is over that dot.
     auto ringShown = [&](int row, int column) {
         const platform::GameObject* ring = Maze().refusalCue->gameObject();
-        return ring->ActiveSelf() && Vec3::Distance(ring->WorldPosition(), DotAt(row, column)->gameObject()->WorldPosition()) < 0.07f;
+        return ring->ActiveSelf() &&
+               Vec3::Distance(ring->WorldPosition(), DotAt(row, column)->gameObject()->WorldPosition()) < 0.07f;
     };
     Drag({{1, 1}});
     host.Step(3);  // resting on the path's own last dot is no step

@@ -119,10 +119,12 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
-                         ::testing::Values(Kind{{5, 5, app::Difficulty::Hard}, 1}, Kind{{4, 4, app::Difficulty::Easy}, 3}));
+                         ::testing::Values(Kind{{5, 5, app::Difficulty::Hard}, 1},
+                                           Kind{{4, 4, app::Difficulty::Easy}, 3}));
 
 TEST_F(EndlessTest, EventsCarryTheModeBesideTheBoardSize) {
-    Open(scenes::kEndlessGameScene, app::BoardRecipe{4, 4, app::Difficulty::Easy}, [](app::EndlessPlay& s) { s.seed = 3; });
+    Open(scenes::kEndlessGameScene, app::BoardRecipe{4, 4, app::Difficulty::Easy},
+         [](app::EndlessPlay& s) { s.seed = 3; });
     ASSERT_TRUE(StepUntilPlaying());
     Maze().ShowHelp();
     Drag(SolutionSteps());
@@ -131,7 +133,8 @@ TEST_F(EndlessTest, EventsCarryTheModeBesideTheBoardSize) {
         if (e["event"] != "game_start")
             seen.push_back(e["event"].get<std::string>() + " " + e["params"].value("world", "") + " " +
                            e["params"].value("mode", ""));
-    EXPECT_EQ(seen, (std::vector<std::string>{"level_start 4x4 endless", "asked 4x4 endless", "level_complete 4x4 endless"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"level_start 4x4 endless", "asked 4x4 endless", "level_complete 4x4 endless"}));
 }
 
 TEST_F(EndlessTest, ABoardWonBeforeTheNextIsMadeWaitsForItOnAnEmptyBoard) {

@@ -7,9 +7,9 @@
 #include "app/popup_panel.h"
 #include "app/world_selection.h"
 #include "game_fixture.h"
+#include "platform/data_folder.h"
 #include "platform/sprites.h"
 #include "scenes/ui_kit.h"
-#include "platform/data_folder.h"
 
 namespace gametest {
 namespace {
@@ -94,8 +94,7 @@ TEST_F(StartUpTest, AnUnreadableTutorialFileSendsThePlayerHome) {
         const char* text;  // null: no file
         const char* reason;
     };
-    for (const Case& c : {Case{"missing", nullptr, "Tutorial.json: file not found"},
-                          Case{"empty", "", "Tutorial.json"},
+    for (const Case& c : {Case{"missing", nullptr, "Tutorial.json: file not found"}, Case{"empty", "", "Tutorial.json"},
                           Case{"malformed", "{\"levels\":[{\"width\":", "Tutorial.json"}}) {
         SCOPED_TRACE(c.name);
         std::string text = c.text ? c.text : "";

@@ -57,7 +57,8 @@ TEST_F(DataFolderSearchTest, TakesTheFirstPlaceInOrder) {
 }
 
 TEST_F(DataFolderSearchTest, FallsBackOnTheBuildTreeOnlyForThatBuildsPrograms) {
-    const auto ofBuild = platform::FindDataFolder("", (fs::path(DOTPATH_BUILD_TREE) / "no-such-folder" / "bin").string());
+    const auto ofBuild =
+        platform::FindDataFolder("", (fs::path(DOTPATH_BUILD_TREE) / "no-such-folder" / "bin").string());
     EXPECT_EQ(fs::path(ofBuild.path), fs::path(DOTPATH_DATA_OUT));
     EXPECT_EQ(ofBuild.how, "the build tree");
 

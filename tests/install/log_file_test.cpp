@@ -64,8 +64,8 @@ TEST(LogFile, RefusesTheProgramsOwnFilesHoweverTheyAreSpelled) {
     fs::create_symlink(levels, t.path / "link.json");
     const std::vector<std::string> own{levels.string(), (t.path / "out.json").string()};
 
-    for (const fs::path& spelling : {levels, t.path / "sub" / ".." / "k.json", t.path / "link.json",
-                                     t.path / "out.json"}) {
+    for (const fs::path& spelling :
+         {levels, t.path / "sub" / ".." / "k.json", t.path / "link.json", t.path / "out.json"}) {
         const std::string problem = log::OpenLogFile(spelling.string(), own);
         EXPECT_NE(problem.find("is one of this program's own files"), std::string::npos) << spelling << ": " << problem;
     }

@@ -87,20 +87,22 @@ TEST(Programs, LogOptionNeverOverwritesALevelFile) {
     fs::copy_file(fs::path(DOTPATH_DATA_OUT) / "4x4.json", t.path / "k.json");
     const std::string before = Read(t.path / "k.json");
     Outcome curate = RunIn(t.path, std::string(DOTPATH_CURATE_EXE) + " " + (t.path / "k.json").string() +
-                                   " --keep 1 --log-file " + (t.path / "k.json").string());
+                                       " --keep 1 --log-file " + (t.path / "k.json").string());
     EXPECT_EQ(curate.status, 1) << curate.out;
     EXPECT_EQ(Read(t.path / "k.json"), before);
 
     Outcome generate = RunIn(t.path, std::string(DOTPATH_GENERATE_EXE) + " --data-dir " + t.path.string() +
-                                     " --log-file " + (t.path / "k.json").string());
+                                         " --log-file " + (t.path / "k.json").string());
     EXPECT_EQ(generate.status, 1) << generate.out;
     EXPECT_EQ(Read(t.path / "k.json"), before);
 
     const fs::path prefs = t.path / "prefs";
-    ASSERT_EQ(RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " + prefs.string()).status, 0);
+    ASSERT_EQ(
+        RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " + prefs.string()).status,
+        0);
     const std::string settings = Read(prefs / "settings.txt");
-    Outcome game = RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " + prefs.string() +
-                                 " --log-file " + (prefs / "settings.txt").string());
+    Outcome game = RunIn(t.path, std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --pref-dir " +
+                                     prefs.string() + " --log-file " + (prefs / "settings.txt").string());
     EXPECT_EQ(game.status, 1) << game.out;
     EXPECT_EQ(Read(prefs / "settings.txt"), settings);
 }
@@ -114,7 +116,8 @@ TEST(Programs, GameRunsFromAnInstalledLayout) {
     fs::copy(DOTPATH_DATA_OUT, t.path / "usr" / "share" / "dotpath", fs::copy_options::recursive);
     Outcome r = RunIn(t.path, (t.path / "usr" / "games" / "dotpath").string() + " --headless --seconds 1 --verbose");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Data folder (installed): " + (t.path / "usr" / "share" / "dotpath").string()), std::string::npos)
+    EXPECT_NE(r.out.find("Data folder (installed): " + (t.path / "usr" / "share" / "dotpath").string()),
+              std::string::npos)
         << r.out;
     // Only warnings and errors reach the terminal unless asked.
     Outcome quiet = RunIn(t.path, (t.path / "usr" / "games" / "dotpath").string() + " --headless --seconds 1");

@@ -85,9 +85,10 @@ TEST(LevelFileTest, AbsentKeysKeepNewRecordValues) {
     EXPECT_TRUE(levels[1].Cells().empty());
     // An absent solution is written as an empty list; reading that back records an empty one.
     const std::string written = WriteWorld(*read.world);
-    EXPECT_EQ(written,
-              R"({"levels":[{"width":3,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[{"row":0,"column":2,"wall":[false,false,false,false]}],"solution":[]},)"
-              R"({"width":0,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[],"solution":[]}]})");
+    EXPECT_EQ(
+        written,
+        R"({"levels":[{"width":3,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[{"row":0,"column":2,"wall":[false,false,false,false]}],"solution":[]},)"
+        R"({"width":0,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[],"solution":[]}]})");
     EXPECT_TRUE(ParseWorld(written, "x.json").world->Levels()[0].HasSolution());
 
     for (const char* empty : {"{}", R"({"other":[1]})", R"({"levels":[]})"}) {
@@ -123,24 +124,31 @@ TEST(LevelFileTest, RoundTripOfGeneratedWorld) {
 TEST(LevelFileTest, MalformedInputsGiveClearErrors) {
     const std::string cell = R"({"row":2,"column":1,"wall":[false,false,false,false]})";
     auto threeLevels = [&](const std::string& third) {
-        return R"({"levels":[{},{},{"width":3,"cells":[{"row":0,"column":0,"wall":[false,false,false,false]},)" + third + "]}]}";
+        return R"({"levels":[{},{},{"width":3,"cells":[{"row":0,"column":0,"wall":[false,false,false,false]},)" +
+               third + "]}]}";
     };
     const std::pair<std::string, std::string> table[] = {
         {"", "T.json: empty file, no world"},
-        {kExample.substr(0, 120), "T.json: level 1: cell (0,0): not valid JSON at line 1, column 121: syntax error while parsing value - invalid literal"},
+        {kExample.substr(0, 120),
+         "T.json: level 1: cell (0,0): not valid JSON at line 1, column 121: syntax error while parsing value - "
+         "invalid literal"},
         {R"({"levels":[{"width":"2"}]})", R"(T.json: level 1: "width" must be an integer)"},
         {R"({"levels":[{"width":1.5}]})", R"(T.json: level 1: "width" must be an integer)"},
         {R"({"levels":[{"height":true}]})", R"(T.json: level 1: "height" must be an integer)"},
         {R"({"levels":[{"width":2147483648}]})", R"(T.json: level 1: "width" does not fit a 32-bit integer)"},
-        {R"({"levels":[{"minCurvesCount":-2147483649}]})", R"(T.json: level 1: "minCurvesCount" does not fit a 32-bit integer)"},
+        {R"({"levels":[{"minCurvesCount":-2147483649}]})",
+         R"(T.json: level 1: "minCurvesCount" does not fit a 32-bit integer)"},
         {R"({"levels":[{"width":99999999999999999999999}]})", R"(T.json: level 1: "width" must be an integer)"},
-        {threeLevels(R"({"row":2,"column":1,"wall":[true,false,true]})"), R"(T.json: level 3: cell (2,1): "wall" must hold 4 booleans)"},
-        {threeLevels(R"({"row":2,"column":1,"wall":[true,false,true,true,false]})"), R"(T.json: level 3: cell (2,1): "wall" must hold 4 booleans)"},
+        {threeLevels(R"({"row":2,"column":1,"wall":[true,false,true]})"),
+         R"(T.json: level 3: cell (2,1): "wall" must hold 4 booleans)"},
+        {threeLevels(R"({"row":2,"column":1,"wall":[true,false,true,true,false]})"),
+         R"(T.json: level 3: cell (2,1): "wall" must hold 4 booleans)"},
         {threeLevels(R"({"wall":[0,0,0,0]})"), R"(T.json: level 3: cell 2: "wall" must hold 4 booleans)"},
         {threeLevels(R"({"wall":true})"), R"(T.json: level 3: cell 2: "wall" must hold 4 booleans)"},
         {threeLevels(R"({"row":[2]})"), R"(T.json: level 3: cell 2: "row" must be an integer)"},
         {threeLevels("7"), "T.json: level 3: cell 2 must be an object"},
-        {R"({"levels":[{"solution":[{"row":0},{"column":"1"}]}]})", R"(T.json: level 1: solution point 2: "column" must be an integer)"},
+        {R"({"levels":[{"solution":[{"row":0},{"column":"1"}]}]})",
+         R"(T.json: level 1: solution point 2: "column" must be an integer)"},
         {R"({"levels":[{"cells":{}}]})", R"(T.json: level 1: "cells" must be an array)"},
         {R"({"levels":[{"solution":null}]})", R"(T.json: level 1: "solution" must be an array)"},
         {R"({"levels":{}})", R"(T.json: "levels" must be an array)"},
@@ -149,7 +157,8 @@ TEST(LevelFileTest, MalformedInputsGiveClearErrors) {
         {"42", "T.json: the top level must be a JSON object"},
         {"   ", "T.json: not valid JSON at line 1, column 4"},
         {R"({"levels":[]} {})", "T.json: not valid JSON at line 1, column 15"},
-        {R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}", "T.json: nesting deeper than 64 levels"},
+        {R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "T.json: nesting deeper than 64 levels"},
     };
     for (const auto& [text, error] : table) {
         const LoadResult r = ParseWorld(text, "T.json");
@@ -172,7 +181,9 @@ protected:
         Write("Bad.json", R"({"levels":[{"width":2147483648}]})");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
 
     std::filesystem::path dir_;
 };

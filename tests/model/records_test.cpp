@@ -43,9 +43,9 @@ TEST(CellTest, EqualsWallsAndNeighbours) {
 
 TEST(LevelTest, DifficultyBounds) {
     const std::pair<int, D> table[] = {
-        {1, D::EXTREME}, {0, D::HARD},    {-3, D::HARD},  {2, D::HARD},       {3, D::HARD},
-        {4, D::MEDIUM},  {10, D::MEDIUM}, {11, D::EASY},  {25, D::EASY},      {26, D::VERY_EASY},
-        {INT_MAX, D::VERY_EASY},
+        {1, D::EXTREME}, {0, D::HARD},       {-3, D::HARD},           {2, D::HARD},
+        {3, D::HARD},    {4, D::MEDIUM},     {10, D::MEDIUM},         {11, D::EASY},
+        {25, D::EASY},   {26, D::VERY_EASY}, {INT_MAX, D::VERY_EASY},
     };
     for (auto [solutions, expected] : table) {
         Level level;

@@ -38,7 +38,8 @@ TEST(BoardSymmetryTest, FlipHorizontalOfTheExample) {
 TEST(BoardSymmetryTest, ResultsAreFreshBoardsWithCopiedSolutionCount) {
     std::mt19937 rng(7);
     const Level level = RandomLevel(rng, 4, 4);
-    for (auto op : {&Level::FlipHorizontal, &Level::FlipVertical, &Level::TrasposeClockwise, &Level::TrasposeUnClockwise}) {
+    for (auto op :
+         {&Level::FlipHorizontal, &Level::FlipVertical, &Level::TrasposeClockwise, &Level::TrasposeUnClockwise}) {
         const Level out = op(level);
         EXPECT_EQ(out.Width(), 4);
         EXPECT_EQ(out.PossibleSolutions(), level.PossibleSolutions());
@@ -153,15 +154,22 @@ TEST(SameSolutionTest, Table) {
     const Case cases[] = {
         {"itself", WithSolution(3, 3, snake), WithSolution(3, 3, snake), true},
         {"travelled backwards", WithSolution(3, 3, snake), WithSolution(3, 3, reversed(snake)), true},
-        {"rectangle, half turn", WithSolution(3, 2, rect), WithSolution(3, 2, Map(rect, [](int r, int c) { return Coordinates(1 - r, 2 - c); })), true},
-        {"rectangle, vertical mirror backwards", WithSolution(3, 2, rect), WithSolution(3, 2, reversed(Map(rect, [](int r, int c) { return Coordinates(1 - r, c); }))), true},
-        {"square, main diagonal", WithSolution(3, 3, snake), WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, r); })), true},
-        {"square, other diagonal", WithSolution(3, 3, snake), WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(2 - c, 2 - r); })), true},
-        {"square, clockwise turn", WithSolution(3, 3, snake), WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, 2 - r); })), true},
-        {"square, anticlockwise turn backwards", WithSolution(3, 3, snake), WithSolution(3, 3, reversed(Map(snake, [](int r, int c) { return Coordinates(2 - c, r); }))), true},
+        {"rectangle, half turn", WithSolution(3, 2, rect),
+         WithSolution(3, 2, Map(rect, [](int r, int c) { return Coordinates(1 - r, 2 - c); })), true},
+        {"rectangle, vertical mirror backwards", WithSolution(3, 2, rect),
+         WithSolution(3, 2, reversed(Map(rect, [](int r, int c) { return Coordinates(1 - r, c); }))), true},
+        {"square, main diagonal", WithSolution(3, 3, snake),
+         WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, r); })), true},
+        {"square, other diagonal", WithSolution(3, 3, snake),
+         WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(2 - c, 2 - r); })), true},
+        {"square, clockwise turn", WithSolution(3, 3, snake),
+         WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, 2 - r); })), true},
+        {"square, anticlockwise turn backwards", WithSolution(3, 3, snake),
+         WithSolution(3, 3, reversed(Map(snake, [](int r, int c) { return Coordinates(2 - c, r); }))), true},
         // Whether the board is square is the receiver's call: a non-square receiver never tries
         // the diagonal mirror.
-        {"non-square receiver, diagonal", WithSolution(9, 1, snake), WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, r); })), false},
+        {"non-square receiver, diagonal", WithSolution(9, 1, snake),
+         WithSolution(3, 3, Map(snake, [](int r, int c) { return Coordinates(c, r); })), false},
         {"all but the last point", WithSolution(3, 3, snake), WithSolution(3, 3, lastChanged), false},
         {"empty against empty", WithSolution(3, 3, {}), WithSolution(3, 3, {}), false},
         {"absent", Level(3, 3), Level(3, 3), false},
@@ -207,8 +215,14 @@ TEST(SameSolutionTest, AgreesWithMappedCopies) {
         switch ((round / 5) % 5) {
             case 0: b = RandomLevel(rng, w, h); break;  // almost never the same
             case 1: b = a.TrasposeSolutionClockwise().FlipSolutionVertical(); break;
-            case 2: b = a.FlipSolutionHorizontal(); std::reverse(b.Solution()->begin(), b.Solution()->end()); break;
-            case 3: b = RandomLevel(rng, h, w); b.SetSolution(*a.TrasposeSolutionUnclockwise().Solution()); break;
+            case 2:
+                b = a.FlipSolutionHorizontal();
+                std::reverse(b.Solution()->begin(), b.Solution()->end());
+                break;
+            case 3:
+                b = RandomLevel(rng, h, w);
+                b.SetSolution(*a.TrasposeSolutionUnclockwise().Solution());
+                break;
             default:  // same length, other board size: the maps then use other's size
                 b = a.FlipSolutionVertical();
                 b.SetWidth(w + 1);

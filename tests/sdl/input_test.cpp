@@ -26,10 +26,12 @@ public:
         auto* touch = platform::Engine::Current().Service<TouchInput>();
         const char* names[] = {"swipe", "down", "update", "up"};
         for (int e = 0; e < 4; ++e)
-            tokens_.push_back(touch->Subscribe(TouchInput::Event(e), [this, name = names[e]](const platform::Finger& f) {
-                out->push_back(std::string(name) + " " + std::to_string(f.id) + " " + std::to_string(std::lround(f.screenPosition.x)) +
-                               "," + std::to_string(std::lround(f.screenPosition.y)) + (f.startedOverGui ? " gui" : ""));
-            }));
+            tokens_.push_back(
+                touch->Subscribe(TouchInput::Event(e), [this, name = names[e]](const platform::Finger& f) {
+                    out->push_back(std::string(name) + " " + std::to_string(f.id) + " " +
+                                   std::to_string(std::lround(f.screenPosition.x)) + "," +
+                                   std::to_string(std::lround(f.screenPosition.y)) + (f.startedOverGui ? " gui" : ""));
+                }));
     }
     void OnDisable() override {
         if (auto* touch = platform::Engine::Current().Service<TouchInput>())
@@ -146,18 +148,24 @@ std::vector<std::string> Script(Driver& d) {
 
 const std::vector<std::string> kExpected{
     "frame 1",
-    "down 0 100,1000", "update 0 100,1000",
-    "down 1 360,50 gui", "update 1 360,50 gui",
+    "down 0 100,1000",
+    "update 0 100,1000",
+    "down 1 360,50 gui",
+    "update 1 360,50 gui",
     "frame 2",
     "update 0 150,1000",
     "update 1 360,50 gui",
     "frame 3",
     "update 0 400,1000",
-    "update 1 360,60 gui", "up 1 360,60 gui",
+    "update 1 360,60 gui",
+    "up 1 360,60 gui",
     "frame 4",
-    "swipe 0 400,1000", "update 0 400,1000", "up 0 400,1000",
+    "swipe 0 400,1000",
+    "update 0 400,1000",
+    "up 0 400,1000",
     "frame 5",
-    "key Back", "key Return",
+    "key Back",
+    "key Return",
     "frame 6",
 };
 

@@ -42,7 +42,7 @@ TEST(Platform, ResizeUpdatesTheScreenAndTheDrawing) {
     host.Platform().RunFrame();
     EXPECT_EQ(host.Platform().Services().screen.Width(), 600);
     EXPECT_EQ(host.Platform().Services().screen.Height(), 800);
-    EXPECT_EQ(PixelAt(host.Platform(), 300, 400), 0xff0000u);  // the camera's centre moved with it
+    EXPECT_EQ(PixelAt(host.Platform(), 300, 400), 0xff0000u);                     // the camera's centre moved with it
     EXPECT_FLOAT_EQ(host.Platform().Services().screen.UIScale(), 800.0f / 1280);  // the whole reference screen fits
 }
 

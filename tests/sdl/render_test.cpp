@@ -48,7 +48,8 @@ private:
 
 ::testing::AssertionResult Near(Px got, unsigned hex, int tolerance = 1) {
     Px want{int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff)};
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
     char buf[96];
     std::snprintf(buf, sizeof buf, "got #%02x%02x%02x, want #%06x", got.r, got.g, got.b, hex);
@@ -63,7 +64,8 @@ void AddCamera(Scene& s, unsigned background = kBg) {
     cam->background = Color::Rgb(background);
 }
 
-platform::Picture* AddPicture(Scene& s, platform::Vec3 at, platform::Shape shape, Vec2 size, unsigned color, int layer = 0) {
+platform::Picture* AddPicture(Scene& s, platform::Vec3 at, platform::Shape shape, Vec2 size, unsigned color,
+                              int layer = 0) {
     GameObject* g = s.CreateObject("Picture");
     g->SetLocalPosition(at);
     auto* p = g->AddComponent<platform::Picture>();
@@ -140,14 +142,14 @@ TEST(Render, DrawOrderBackdropWorldByLayerThenUi) {
     }));
     host.Platform().RunFrame();
     Screen screen(host.Platform());
-    EXPECT_TRUE(Near(screen.At(20, 20), 0x404040));               // backdrop over the camera's clear
-    EXPECT_TRUE(Near(screen.At(20, 1200), kBg));                  // no backdrop below
-    EXPECT_TRUE(Near(screen.At(ToScreen(0.1f, 3.2f)), 0xff0000)); // layer 1 over the blue of layer 0
-    EXPECT_TRUE(Near(screen.At(ToScreen(0.7f, 3.2f)), 0x00ff00)); // green after blue in the hierarchy
+    EXPECT_TRUE(Near(screen.At(20, 20), 0x404040));                // backdrop over the camera's clear
+    EXPECT_TRUE(Near(screen.At(20, 1200), kBg));                   // no backdrop below
+    EXPECT_TRUE(Near(screen.At(ToScreen(0.1f, 3.2f)), 0xff0000));  // layer 1 over the blue of layer 0
+    EXPECT_TRUE(Near(screen.At(ToScreen(0.7f, 3.2f)), 0x00ff00));  // green after blue in the hierarchy
     EXPECT_TRUE(Near(screen.At(ToScreen(0.7f, 2.6f)), 0x00ff00));
-    EXPECT_TRUE(Near(screen.At(360, 260), 0xffffff));             // UI in front of the world
-    EXPECT_TRUE(Near(screen.At(ToScreen(-2, -2)), kBg));          // disabled component
-    EXPECT_TRUE(Near(screen.At(ToScreen(2, -2)), kBg));           // inactive object
+    EXPECT_TRUE(Near(screen.At(360, 260), 0xffffff));     // UI in front of the world
+    EXPECT_TRUE(Near(screen.At(ToScreen(-2, -2)), kBg));  // disabled component
+    EXPECT_TRUE(Near(screen.At(ToScreen(2, -2)), kBg));   // inactive object
 }
 
 TEST(Render, PolylinesAreSolidAlongSegmentsAndJoinsOpaqueOrNot) {
@@ -226,23 +228,23 @@ TEST(Render, TextIsCrispAlignedCentredAndCached) {
 
     Box one = BrightBox(screen, 0, 0, 720, 300);
     ASSERT_GT(one.x1, 0);
-    EXPECT_GT(one.white, 50);                          // glyph cores are the exact colour
-    EXPECT_NEAR((one.x0 + one.x1) / 2.0, 360, 4);      // centred in the rectangle
-    EXPECT_NEAR((one.y0 + one.y1) / 2.0, 100, 12);     // and vertically
+    EXPECT_GT(one.white, 50);                       // glyph cores are the exact colour
+    EXPECT_NEAR((one.x0 + one.x1) / 2.0, 360, 4);   // centred in the rectangle
+    EXPECT_NEAR((one.y0 + one.y1) / 2.0, 100, 12);  // and vertically
     int lineH = one.y1 - one.y0;
-    EXPECT_GT(lineH, 30);                              // 48 reference px at UI scale 1
+    EXPECT_GT(lineH, 30);  // 48 reference px at UI scale 1
     EXPECT_LT(lineH, 60);
 
     Box two = BrightBox(screen, 0, 300, 720, 600);
-    EXPECT_NEAR(two.x0, 60, 6);                        // left aligned
-    EXPECT_GT(two.y1 - two.y0, 1.6 * lineH);           // <br> made a second line
+    EXPECT_NEAR(two.x0, 60, 6);               // left aligned
+    EXPECT_GT(two.y1 - two.y0, 1.6 * lineH);  // <br> made a second line
 
     Box small = BrightBox(screen, 0, 600, 720, 900);
-    EXPECT_NEAR(small.x1, 660, 6);                     // right aligned
-    EXPECT_LT(small.y1 - small.y0, lineH * 0.75);      // <size=24>
+    EXPECT_NEAR(small.x1, 660, 6);                 // right aligned
+    EXPECT_LT(small.y1 - small.y0, lineH * 0.75);  // <size=24>
 
     Box wrapped = BrightBox(screen, 0, 900, 720, 1200);
-    EXPECT_GE(wrapped.x0, 55);                         // wrapped inside the rectangle
+    EXPECT_GE(wrapped.x0, 55);  // wrapped inside the rectangle
     EXPECT_LE(wrapped.x1, 665);
     EXPECT_GT(wrapped.y1 - wrapped.y0, 1.6 * lineH);
 
@@ -266,11 +268,11 @@ TEST(Render, SpritesAndRoundedImagesDrawTinted) {
     host.Platform().RunFrame();
     Screen screen(host.Platform());
     Px bg = screen.At(360, 200);
-    EXPECT_GT(bg.r + bg.g + bg.b, 60);  // a picture, not the black clear
+    EXPECT_GT(bg.r + bg.g + bg.b, 60);                    // a picture, not the black clear
     EXPECT_TRUE(Near(screen.At(360, 660), 0xff8000, 2));  // the triangle's middle, tinted
     EXPECT_TRUE(Near(screen.At(302, 602), 0x000000, 2));  // its transparent corner
     EXPECT_TRUE(Near(screen.At(200, 950), 0x3080ff));
-    EXPECT_TRUE(Near(screen.At(101, 901), 0x000000, 40)); // the rounded corner is cut off
+    EXPECT_TRUE(Near(screen.At(101, 901), 0x000000, 40));  // the rounded corner is cut off
 }
 
 TEST(Render, ScreenshotWritesTheLastFrameAsOpaquePng) {
@@ -292,7 +294,9 @@ TEST(Render, ScreenshotWritesTheLastFrameAsOpaquePng) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(w, 720);
     EXPECT_EQ(h, 1280);
-    auto at = [&](int x, int y) { return Px{img[(y * w + x) * 4], img[(y * w + x) * 4 + 1], img[(y * w + x) * 4 + 2]}; };
+    auto at = [&](int x, int y) {
+        return Px{img[(y * w + x) * 4], img[(y * w + x) * 4 + 1], img[(y * w + x) * 4 + 2]};
+    };
     EXPECT_TRUE(Near(at(360, 640), kDot));
     EXPECT_TRUE(Near(at(360, 300), kBg));
     EXPECT_TRUE(Near(at(50, 50), 0x8f979f, 2));  // half white over the background

@@ -103,8 +103,10 @@ TEST_F(MixerTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
     std::string saved = was ? was : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto audio = sdl::MixerAudio::Open();
-    if (was) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     auto* mixer = dynamic_cast<sdl::MixerAudio*>(audio.get());
     ASSERT_NE(mixer, nullptr);
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");

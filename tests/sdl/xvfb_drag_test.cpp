@@ -26,7 +26,8 @@ public:
         const char* names[] = {"Finger swipe: ", "Finger down: ", "Finger update: ", "Finger up: "};
         for (int e = 0; e < 4; ++e)
             touch->Subscribe(TouchInput::Event(e), [name = names[e]](const platform::Finger& f) {
-                platform::log::Info(name + std::to_string(f.id) + " at " + std::to_string(std::lround(f.screenPosition.x)) + "," +
+                platform::log::Info(name + std::to_string(f.id) + " at " +
+                                    std::to_string(std::lround(f.screenPosition.x)) + "," +
                                     std::to_string(std::lround(f.screenPosition.y)));
             });
     }
@@ -56,9 +57,11 @@ public:
     }
     // A drag along a row of the window with the left button, in the background; then frames.
     void Drag(int fromX, int toX, int row) {
-        std::string cmd = "xdotool mousemove " + std::to_string(x_ + fromX) + " " + std::to_string(y_ + row) + " sleep 0.1 mousedown 1";
+        std::string cmd = "xdotool mousemove " + std::to_string(x_ + fromX) + " " + std::to_string(y_ + row) +
+                          " sleep 0.1 mousedown 1";
         for (int i = 1; i <= 8; ++i)
-            cmd += " sleep 0.05 mousemove " + std::to_string(x_ + fromX + (toX - fromX) * i / 8) + " " + std::to_string(y_ + row);
+            cmd += " sleep 0.05 mousemove " + std::to_string(x_ + fromX + (toX - fromX) * i / 8) + " " +
+                   std::to_string(y_ + row);
         cmd += " sleep 0.05 mouseup 1 &";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         Frames(1.5);
@@ -77,7 +80,10 @@ private:
     int x_ = 0, y_ = 0;
 };
 
-bool Wanted() { return std::getenv("DOTPATH_XVFB_DRAG") && std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null") == 0; }
+bool Wanted() {
+    return std::getenv("DOTPATH_XVFB_DRAG") && std::getenv("DISPLAY") &&
+           std::system("command -v xdotool >/dev/null") == 0;
+}
 
 TEST(Xvfb, MouseDragArrivesAsOneFinger) {
     if (!Wanted()) GTEST_SKIP() << "needs DOTPATH_XVFB_DRAG=1, an X display and xdotool";

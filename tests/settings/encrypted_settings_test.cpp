@@ -132,15 +132,15 @@ TEST_F(EncryptedSettingsTest, UndecipherableTextWarnsAndIsReturnedUnchanged) {
     const std::string salt(kSalt);
     const std::string one = secure_.Encipher("1");
     std::string badPadding = Unbase64(secure_.Encipher("FIRST_TIME_PLAY"));  // 15 bytes + one padding byte
-    badPadding[badPadding.size() - 9] ^= 0x01 ^ 0x09;  // the last plain byte becomes 9
+    badPadding[badPadding.size() - 9] ^= 0x01 ^ 0x09;                        // the last plain byte becomes 9
     const std::string cases[] = {
-        "",                                      // nothing at all
-        "not Base64!",                           // bad characters
-        one.substr(0, one.size() - 2),           // padding stripped
+        "",                                          // nothing at all
+        "not Base64!",                               // bad characters
+        one.substr(0, one.size() - 2),               // padding stripped
         "A" + one.substr(1, one.size() - 3) + "=A",  // '=' inside
-        Base64(salt.substr(0, 10)),              // shorter than the salt
-        Base64(salt),                            // no ciphertext
-        Base64(salt + "12345"),                  // ciphertext not a multiple of 8
+        Base64(salt.substr(0, 10)),                  // shorter than the salt
+        Base64(salt),                                // no ciphertext
+        Base64(salt + "12345"),                      // ciphertext not a multiple of 8
         Base64(badPadding),
     };
     for (const std::string& stored : cases) {

@@ -120,7 +120,7 @@ TEST_F(FileSafetyTest, SavingThroughALinkReplacesTheFileItPointsTo) {
     fs::create_directory(At("real"));
     WriteFile(At("real/k.json"), "old");
     fs::create_symlink("real/k.json", At("hop.json"));
-    fs::create_symlink("hop.json", At("k.json"));  // two hops, relative each
+    fs::create_symlink("hop.json", At("k.json"));           // two hops, relative each
     fs::create_symlink("real/new.json", At("fresh.json"));  // a link to a file not made yet
 
     ASSERT_EQ(platform::WriteFileAtomic(At("k.json").string(), "new"), "");
@@ -234,7 +234,8 @@ TEST_F(FileSafetyTest, ASettingsFileThatIsNotAPlainFileIsLeftAloneAndNotOverwrit
         SettingsStore store(file);  // a FIFO without a writer must not hang this
         EXPECT_EQ(store.Size(), 0u);
         ASSERT_EQ(log.Lines(Level::Warning).size(), 1u);
-        EXPECT_NE(log.Lines(Level::Warning)[0].find("left as it is"), std::string::npos) << log.Lines(Level::Warning)[0];
+        EXPECT_NE(log.Lines(Level::Warning)[0].find("left as it is"), std::string::npos)
+            << log.Lines(Level::Warning)[0];
         store.SetInt("5x5", 1);
         EXPECT_FALSE(store.Save());
         struct stat after {};

@@ -27,8 +27,15 @@ protected:
 };
 
 // Keys and texts that the escaping must carry through unchanged.
-const std::string kAwkward[] = {"",          "plain",      "tab\there",       "new\nline", "cr\rhere",
-                                "back\\slash", "\\t literal", "Größe ✓ 日本", std::string("nul\0in", 6)};
+const std::string kAwkward[] = {"",
+                                "plain",
+                                "tab\there",
+                                "new\nline",
+                                "cr\rhere",
+                                "back\\slash",
+                                "\\t literal",
+                                "Größe ✓ 日本",
+                                std::string("nul\0in", 6)};
 
 TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveSaveAndReload) {
     {
@@ -86,18 +93,18 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryLineThatReadsIsKept) {
         bool clean;
     };
     const Case cases[] = {
-        {"", {}, false},                                                   // empty
-        {"settings 1\n" + good, {}, false},                                // not a settings file
-        {header + good + "i\tk\t1", {"good"}, false},                      // torn last line
-        {header + "i\tk\n" + good, {"good"}, false},                       // no value field
-        {header + "x\tk\t1\n" + good, {"good"}, false},                    // unknown type
-        {header + "i\tk\t1.5\n" + good, {"good"}, false},                  // not an integer
-        {header + "i\tk\t99999999999\n" + good, {"good"}, false},          // out of range
-        {header + "f\tk\t1.5x\n" + good, {"good"}, false},                 // trailing garbage
-        {header + "s\tk\\q\tv\n" + good, {"good"}, false},                 // bad escape
-        {header + "s\tk\tv\\\n" + good, {"good"}, false},                  // escape cut short
-        {header + "i\tgood\t7\ni\tgood\t2\n", {"good"}, false},            // repeated key: the first wins
-        {header + "\n" + good, {"good"}, false},                           // empty line
+        {"", {}, false},                                                               // empty
+        {"settings 1\n" + good, {}, false},                                            // not a settings file
+        {header + good + "i\tk\t1", {"good"}, false},                                  // torn last line
+        {header + "i\tk\n" + good, {"good"}, false},                                   // no value field
+        {header + "x\tk\t1\n" + good, {"good"}, false},                                // unknown type
+        {header + "i\tk\t1.5\n" + good, {"good"}, false},                              // not an integer
+        {header + "i\tk\t99999999999\n" + good, {"good"}, false},                      // out of range
+        {header + "f\tk\t1.5x\n" + good, {"good"}, false},                             // trailing garbage
+        {header + "s\tk\\q\tv\n" + good, {"good"}, false},                             // bad escape
+        {header + "s\tk\tv\\\n" + good, {"good"}, false},                              // escape cut short
+        {header + "i\tgood\t7\ni\tgood\t2\n", {"good"}, false},                        // repeated key: the first wins
+        {header + "\n" + good, {"good"}, false},                                       // empty line
         {"dotpath-settings 1\r\ni\tgood\t7\r\ns\tk\ta\\rb\r\n", {"good", "k"}, true},  // CRLF
         {header, {}, true},
         {header + "s\t\t\n", {""}, true},
@@ -134,7 +141,8 @@ TEST_F(SettingsStoreTest, ADamagedFileKeepsWhatReadsAndIsCopiedAside) {
     EXPECT_EQ(store.Keys(), (std::vector<std::string>{"5x5", "FIRST"}));
     EXPECT_EQ(store.GetInt("5x5"), 12);
     ASSERT_EQ(log.Lines(Level::Warning).size(), 1u);
-    EXPECT_TRUE(log.Lines(Level::Warning)[0].starts_with("Settings file " + File().string() + " has 2 bad lines (line 3"))
+    EXPECT_TRUE(
+        log.Lines(Level::Warning)[0].starts_with("Settings file " + File().string() + " has 2 bad lines (line 3"))
         << log.Lines(Level::Warning)[0];
 
     // The original is kept byte for byte beside the mended file, which reads clean next time.

@@ -23,7 +23,8 @@ protected:
     std::function<void(Scene&)> build;
 
     void SetUp() override {
-        shell_test::WriteText(data.Path() / "strings/en.json", R"({"tutorial.level1":"First","tutorial.level2":"Second"})");
+        shell_test::WriteText(data.Path() / "strings/en.json",
+                              R"({"tutorial.level1":"First","tutorial.level2":"Second"})");
         host = std::make_unique<Host>(data.Str(), prefs.Str());
         host->Services().localisation->Load(*host->Services().data, {"en"});
         host->Services().secure->Open("TestPassword00000000", "TestSalt000000000000");
@@ -218,7 +219,8 @@ TEST(ListWorlds, OnlyWidthByHeightFilesSmallestBoardFirstWithTheirLevelCounts) {
     shell_test::WriteWorld(dir.Path(), "4x6.json", 4, 6, 2);
     shell_test::WriteWorld(dir.Path(), "6x4.json", 6, 4, 2);
     shell_test::WriteWorld(dir.Path(), "3x4.json", 3, 4, 4);
-    for (const char* other : {"Tutorial.json", "5x5-3.json", "05x5.json", "x5.json", "5x.json", "3x4.json.bak", "0x4.json"})
+    for (const char* other :
+         {"Tutorial.json", "5x5-3.json", "05x5.json", "x5.json", "5x.json", "3x4.json.bak", "0x4.json"})
         shell_test::WriteWorld(dir.Path(), other, 2, 2, 1);
     shell_test::WriteText(dir.Path() / "7x7.json", "not json");
     platform::DataFolder data(dir.Str());

@@ -29,7 +29,8 @@ protected:
 
     void SetUp() override {
         platform::log::SetQuiet(true);
-        std::filesystem::copy_file(std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/Tutorial.json", data.Path() / "Tutorial.json");
+        std::filesystem::copy_file(std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/Tutorial.json",
+                                   data.Path() / "Tutorial.json");
         CopyStrings(data.Path());
         WriteWorld(data.Path(), "5x5.json", 5, 5, 4);
         WriteWorld(data.Path(), "3x4.json", 3, 4, 3);
@@ -72,7 +73,9 @@ protected:
     }
     platform::EncryptedSettings& Store() { return *host->Services().secure; }
     MyApplication& App() { return *MyApplication::Instance(); }
-    play::MazeManager* Board() { return play::MazeManager::HasLiveInstance() ? play::MazeManager::Instance() : nullptr; }
+    play::MazeManager* Board() {
+        return play::MazeManager::HasLiveInstance() ? play::MazeManager::Instance() : nullptr;
+    }
 
     bool WaitForBoard() {
         for (int i = 0; i < 240; ++i) {
@@ -89,7 +92,9 @@ protected:
         ASSERT_TRUE(WaitForBoard());
         const model::Level& level = App().World().Levels().at(size_t(App().LevelIndex()));
         platform::Vec3 origin = Board()->gameObject()->WorldPosition();
-        auto at = [&](const model::Coordinates& c) { return platform::Vec2{origin.x + c.Column(), origin.y - c.Row()}; };
+        auto at = [&](const model::Coordinates& c) {
+            return platform::Vec2{origin.x + c.Column(), origin.y - c.Row()};
+        };
         const auto& path = *level.Solution();
         host->Platform().FingerDown(0, at(path.front()));
         host->Step();
@@ -108,6 +113,5 @@ protected:
     }
     std::vector<nlohmann::json> Events() { return ReadEvents(prefs.Path() / platform::kAnalyticsFileName); }
 };
-
 
 }  // namespace shell_test

@@ -6,13 +6,13 @@
 #include "app/my_application.h"
 #include "app/scene_loader.h"
 #include "app/world_selection.h"
+#include "flow_fixture.h"
 #include "platform/core/log.h"
 #include "platform/encrypted_settings.h"
 #include "platform/graphics.h"
 #include "platform/localisation.h"
 #include "play/maze_manager.h"
 #include "scenes/scenes.h"
-#include "flow_fixture.h"
 
 using namespace shell_test;
 using app::Costanti;
@@ -264,7 +264,8 @@ TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)
                 << name << " leaves the " << w << "x" << h << " screen";
             for (size_t j = i + 1; j < items.size(); ++j)
-                EXPECT_FALSE(Overlap(r, items[j].second)) << name << " overlaps " << items[j].first << " on " << w << "x" << h;
+                EXPECT_FALSE(Overlap(r, items[j].second))
+                    << name << " overlaps " << items[j].first << " on " << w << "x" << h;
         }
     }
 }

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "app/game_settings.h"
+#include "app/world_progress.h"
+#include "flow_fixture.h"
 #include "platform/audio.h"
 #include "platform/sprites.h"
 #include "play/dot.h"
-#include "app/world_progress.h"
-#include "flow_fixture.h"
 #include "play/player_input_manager.h"
 #include "scenes/ui_kit.h"
 
@@ -105,7 +105,9 @@ protected:
         platform::GameObject* g = Find(name);
         return g && g->ActiveInHierarchy();
     }
-    bool CompleteMark(const std::string& world) { return ui::FindChild(Find("Card_" + world), "CompleteMark")->ActiveSelf(); }
+    bool CompleteMark(const std::string& world) {
+        return ui::FindChild(Find("Card_" + world), "CompleteMark")->ActiveSelf();
+    }
     // The little board's dots of a world's card that are lit.
     int LitDots(const std::string& world) {
         int lit = 0;
@@ -388,7 +390,8 @@ TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
             EXPECT_GE(buttons.size(), 8u);
             for (size_t i = 0; i < buttons.size(); ++i)
                 for (size_t j = i + 1; j < buttons.size(); ++j)
-                    EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second)) << buttons[i].first << " over " << buttons[j].first;
+                    EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
+                        << buttons[i].first << " over " << buttons[j].first;
         }
 }
 

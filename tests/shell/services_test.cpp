@@ -113,7 +113,8 @@ TEST(Analytics, TheEventFileIsRotatedAtItsCapAndNeverGrowsPastTwice) {
     auto file = dir.Path() / kAnalyticsFileName;
     Analytics analytics(file);
     analytics.SetMaxFileBytes(4096);
-    for (int i = 0; i < 400; ++i) ASSERT_EQ(analytics.CustomEvent("level_start", {{"world", std::to_string(i)}}), AnalyticsResult::Ok);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(analytics.CustomEvent("level_start", {{"world", std::to_string(i)}}), AnalyticsResult::Ok);
     ASSERT_TRUE(std::filesystem::exists(analytics.RotatedPath()));
     EXPECT_LE(std::filesystem::file_size(file), 4096u);
     EXPECT_LE(std::filesystem::file_size(analytics.RotatedPath()), 4096u);
@@ -188,7 +189,10 @@ TEST(HeadlessPlatform, RemovesTheSettingsFoldersOfKilledRunsAtStart) {
         EXPECT_TRUE(std::filesystem::is_directory(made));
         EXPECT_EQ(std::filesystem::path(made).parent_path(), dir.Path());
     }
-    if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(live));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "dotpath-prefs-notes" / "keep"));
@@ -199,8 +203,9 @@ TEST(Localisation, LanguageOfALocaleName) {
     struct Case {
         const char* locale;
         const char* language;
-    } cases[] = {{"it_IT.UTF-8", "it"}, {"it-IT", "it"}, {"EN", "en"}, {"de", "de"}, {"fil_PH", "fil"},
-                 {"sr@latin", "sr"}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}, {"../x", ""}, {"e1", ""}};
+    } cases[] = {{"it_IT.UTF-8", "it"}, {"it-IT", "it"},    {"EN", "en"}, {"de", "de"},
+                 {"fil_PH", "fil"},     {"sr@latin", "sr"}, {"C", ""},    {"POSIX", ""},
+                 {"C.UTF-8", ""},       {"", ""},           {"../x", ""}, {"e1", ""}};
     for (auto& c : cases) EXPECT_EQ(Localisation::LanguageOf(c.locale), c.language) << c.locale;
 }
 
@@ -210,14 +215,18 @@ class LocaleEnv {
 public:
     LocaleEnv() {
         for (const char* n : kNames)
-            if (const char* v = std::getenv(n)) saved_.push_back({n, v});
-            else saved_.push_back({n, std::nullopt});
+            if (const char* v = std::getenv(n))
+                saved_.push_back({n, v});
+            else
+                saved_.push_back({n, std::nullopt});
         for (const char* n : kNames) unsetenv(n);
     }
     ~LocaleEnv() {
         for (auto& [n, v] : saved_)
-            if (v) setenv(n, v->c_str(), 1);
-            else unsetenv(n);
+            if (v)
+                setenv(n, v->c_str(), 1);
+            else
+                unsetenv(n);
     }
     static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
@@ -263,19 +272,17 @@ TEST(Localisation, ChoosesTheFirstPreferredLanguageWithATableAndFallsBackToEngli
         const char* language;
         const char* hello;
     } cases[] = {
-        {{"it_IT.UTF-8"}, "it", "Ciao"},
-        {{"fr_FR", "it"}, "it", "Ciao"},     // no French table: the next preference
-        {{"de_DE", "it"}, "it", "Ciao"},     // a malformed table counts as absent
-        {{"en_US", "it"}, "en", "Hello"},    // English preferred over Italian
-        {{"fr", "C"}, "en", "Hello"},
-        {{}, "en", "Hello"},
+        {{"it_IT.UTF-8"}, "it", "Ciao"},  {{"fr_FR", "it"}, "it", "Ciao"},  // no French table: the next preference
+        {{"de_DE", "it"}, "it", "Ciao"},                                    // a malformed table counts as absent
+        {{"en_US", "it"}, "en", "Hello"},                                   // English preferred over Italian
+        {{"fr", "C"}, "en", "Hello"},     {{}, "en", "Hello"},
     };
     for (auto& c : cases) {
         Localisation l;
         EXPECT_EQ(l.Load(data, c.locales), c.language);
         EXPECT_EQ(l.Get("hello"), c.hello);
         EXPECT_EQ(l.Get("only.en"), "English only");  // key by key fallback
-        EXPECT_EQ(l.Find("n"), nullptr);               // not text: skipped
+        EXPECT_EQ(l.Find("n"), nullptr);              // not text: skipped
         EXPECT_EQ(l.Get("missing", "fb"), "fb");
     }
     EXPECT_TRUE(sink.Contains("Language: it"));

@@ -72,9 +72,9 @@ inline void WriteWorld(const std::filesystem::path& dir, const std::string& name
 inline void CopyStrings(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(dataDir / "strings");
     for (const char* lang : {"en", "it"})
-        std::filesystem::copy_file(std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/strings" / (std::string(lang) + ".json"),
-                                   dataDir / "strings" / (std::string(lang) + ".json"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(DOTPATH_SOURCE_DIR) / "data/strings" / (std::string(lang) + ".json"),
+            dataDir / "strings" / (std::string(lang) + ".json"), std::filesystem::copy_options::overwrite_existing);
 }
 
 // An engine and a headless platform over the given folders, with a 60 Hz virtual clock.

@@ -39,7 +39,8 @@ protected:
     }
     Outcome Solve(const std::string& args) {
         const fs::path out = dir_ / "out", err = dir_ / "err";
-        const std::string cmd = std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+        const std::string cmd =
+            std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
         Outcome r;
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

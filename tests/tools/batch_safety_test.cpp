@@ -82,9 +82,9 @@ TEST(BatchSafety, InterruptedRunWritesTheLevelsItAccepted) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
         TempDir dir;
         // No limit but the signal: the run would go on for hours.
-        const pid_t pid = StartGenerator(dir, {"--width", "6", "--height", "6", "--walls", "6", "--min-turns", "0",
-                                               "--no-stop-at-max", "--max-tests", "1000000", "--jobs", "2",
-                                               "--print-json", "--data-dir", dir.Path()});
+        const pid_t pid = StartGenerator(
+            dir, {"--width", "6", "--height", "6", "--walls", "6", "--min-turns", "0", "--no-stop-at-max",
+                  "--max-tests", "1000000", "--jobs", "2", "--print-json", "--data-dir", dir.Path()});
         ASSERT_GT(pid, 0);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (Lines(ReadText(dir.File("out.txt"))).size() < 3 && std::chrono::steady_clock::now() < end)
@@ -102,8 +102,8 @@ TEST(BatchSafety, InterruptedRunWritesTheLevelsItAccepted) {
 
 TEST(BatchSafety, ExistingLevelFileIsKeptWithoutForce) {
     TempDir dir;
-    const std::vector<std::string> run{"--width", "2", "--height", "2", "--walls", "0", "--max-tests", "1",
-                                       "--min-turns", "0", "--data-dir", dir.Path()};
+    const std::vector<std::string> run{"--width",     "2", "--height",    "2", "--walls",    "0",
+                                       "--max-tests", "1", "--min-turns", "0", "--data-dir", dir.Path()};
     tools_test::WriteText(dir.File("2x2-0.json"), "the designer's batch");
     fs::create_symlink("nowhere", dir.File("2x2-0_2.json"));  // a broken link holds its name too
     for (const char* next : {"2x2-0_3.json", "2x2-0_4.json"}) {
@@ -124,8 +124,9 @@ TEST(BatchSafety, ExistingLevelFileIsKeptWithoutForce) {
 
 TEST(BatchSafety, JobsDoNotChangeTheFileOfASeed) {
     TempDir one, eight, other;
-    const std::vector<std::string> run{"--width", "6", "--height", "6", "--walls", "7", "--min-turns", "6",
-                                       "--stop-at-max", "--max-levels", "300", "--seed", "12345"};
+    const std::vector<std::string> run{
+        "--width",      "6",   "--height", "6",    "--walls", "7", "--min-turns", "6", "--stop-at-max",
+        "--max-levels", "300", "--seed",   "12345"};
     auto with = [&](const TempDir& dir, const char* jobs) {
         std::vector<std::string> args = run;
         args.insert(args.end(), {"--jobs", jobs, "--data-dir", dir.Path()});
@@ -176,7 +177,8 @@ TEST(BatchSafety, CurationThatChangesNothingWritesNothing) {
         SCOPED_TRACE(args);
         TempDir dir;
         tools_test::WriteText(dir.File("k.json"), text);
-        std::string line = "cd '" + dir.Path() + "' && " + DOTPATH_CURATE_EXE + " k.json " + args + " >out.txt 2>err.txt";
+        std::string line =
+            "cd '" + dir.Path() + "' && " + DOTPATH_CURATE_EXE + " k.json " + args + " >out.txt 2>err.txt";
         int status = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir.File("err.txt"));

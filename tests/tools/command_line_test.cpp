@@ -61,8 +61,8 @@ TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
     for (auto [tool, args] : cases) {
         tools_test::TempDir dir;
         tools_test::WriteText(dir.File("k.json"), ThreeLevels());
-        std::string command = std::string(tool) == "curate" ? Curate() + " k.json " + args
-                                                            : Generate() + " " + args + " --data-dir .";
+        std::string command =
+            std::string(tool) == "curate" ? Curate() + " k.json " + args : Generate() + " " + args + " --data-dir .";
         EXPECT_EQ(RunIn(dir.Path(), command), 2) << args;
         EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), ThreeLevels()) << args;
         int files = 0;
@@ -87,7 +87,8 @@ TEST(CommandLine, OperationsApplyInTheOrderGiven) {
 
 TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
     tools_test::TempDir dir;
-    const std::string big = R"({"levels":[{"width":2147483647,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
+    const std::string big =
+        R"({"levels":[{"width":2147483647,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
     tools_test::WriteText(dir.File("big.json"), big);
     EXPECT_EQ(RunIn(dir.Path(), Curate() + " big.json --keep 1"), 1);
     EXPECT_EQ(tools_test::ReadText(dir.File("big.json")), big);
@@ -127,7 +128,8 @@ TEST(CommandLine, ConstructMethodWritesALevelFile) {
         EXPECT_LE(l.PossibleSolutions(), 2);
     }
     ASSERT_EQ(RunIn(dir.Path(), Generate() + " --method construct --width 5 --height 4 --unique --minimal-walls "
-                                             "--max-levels 3 --data-dir ."), 0);
+                                             "--max-levels 3 --data-dir ."),
+              0);
     read = model::ParseWorld(tools_test::ReadText(dir.File("5x4-unique-minimal.json")), "made");
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.world->Levels().size(), 3u);

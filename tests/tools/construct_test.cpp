@@ -75,22 +75,16 @@ struct Case {
 // Sizes odd and even in cell count, square and not, one row; unique and at most k; with and
 // without a wanted number of turns.
 const Case kCases[] = {
-    {4, 4, 1, true, 0, {1, 2, 3, 4, 5}},
-    {5, 5, 1, true, 0, {1, 2, 3}},
-    {7, 3, 1, true, 8, {1, 2, 3}},
-    {6, 6, 3, false, 0, {1, 2, 3}},
-    {5, 4, 3, true, 12, {1, 2, 3}},
-    {5, 4, 6, false, 12, {1, 2}},
-    {8, 8, 1, true, 25, {11}},
-    {2, 2, 1, true, 0, {1}},
-    {1, 5, 1, true, 0, {1}},
+    {4, 4, 1, true, 0, {1, 2, 3, 4, 5}}, {5, 5, 1, true, 0, {1, 2, 3}},  {7, 3, 1, true, 8, {1, 2, 3}},
+    {6, 6, 3, false, 0, {1, 2, 3}},      {5, 4, 3, true, 12, {1, 2, 3}}, {5, 4, 6, false, 12, {1, 2}},
+    {8, 8, 1, true, 25, {11}},           {2, 2, 1, true, 0, {1}},        {1, 5, 1, true, 0, {1}},
 };
 
 TEST(Construct, EveryBoardMeetsItsBoundAsTheSolverCountsIt) {
     for (const Case& k : kCases)
         for (uint64_t seed : k.seeds) {
-            SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height) + " k=" +
-                         std::to_string(k.maxSolutions) + " seed " + std::to_string(seed));
+            SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height) +
+                         " k=" + std::to_string(k.maxSolutions) + " seed " + std::to_string(seed));
             ConstructOptions o{k.width, k.height, k.minTurns, k.maxSolutions, k.minimal, seed};
             std::string error;
             auto level = tools::Construct(o, &error);
@@ -154,8 +148,7 @@ TEST(Construct, EveryBoardMeetsItsBoundAsTheSolverCountsIt) {
 TEST(Construct, WallsOnlyEdgesTheDrawnPathDoesNotUse) {
     for (bool minimal : {false, true}) {
         tools::Constructor c({6, 5, 0, 1, minimal, 9});
-        while (c.Step()) {
-        }
+        while (c.Step()) {}
         ASSERT_FALSE(c.Failed()) << c.Error();
         const solver::Board b = BoardOfLevel(*c.Result());
         const auto& path = c.DrawnPath();
@@ -244,7 +237,8 @@ TEST(Construct, TheSameSeedGivesTheSameBoard) {
     EXPECT_EQ(hash({8, 8, 0, 1, true, 77}), 1040240830916637382ull);
     std::vector<uint64_t> stream;
     for (uint64_t i = 0; i < 3; ++i) stream.push_back(hash({7, 7, 0, 1, true, tools::StreamSeed(42, i)}));
-    EXPECT_EQ(stream, (std::vector<uint64_t>{16161455929637256923ull, 5012804531604605080ull, 12284985680497852985ull}));
+    EXPECT_EQ(stream,
+              (std::vector<uint64_t>{16161455929637256923ull, 5012804531604605080ull, 12284985680497852985ull}));
 
     std::set<std::string> boards;
     for (uint64_t s = 0; s < 8; ++s) boards.insert(Picture(made({6, 6, 0, 1, true, s})));
@@ -288,12 +282,10 @@ TEST(Construct, TheRandomSourceIsFixedByItsSeed) {
 
 TEST(Construct, RefusedOptionsSayWhy) {
     const ConstructOptions bad[] = {
-        {1, 1, 0, 1, false, 0},   // one cell
-        {0, 5, 0, 1, false, 0},
-        {16, 16, 0, 1, false, 0}, // past the solver
-        {4, 4, 0, 0, false, 0},   // no solution allowed
-        {4, 4, -1, 1, false, 0},
-        {4, 4, 15, 1, false, 0},  // more turns than a 16-cell path has cells inside it
+        {1, 1, 0, 1, false, 0},                             // one cell
+        {0, 5, 0, 1, false, 0},  {16, 16, 0, 1, false, 0},  // past the solver
+        {4, 4, 0, 0, false, 0},                             // no solution allowed
+        {4, 4, -1, 1, false, 0}, {4, 4, 15, 1, false, 0},   // more turns than a 16-cell path has cells inside it
     };
     for (const ConstructOptions& o : bad) {
         const std::string why = tools::CheckConstructOptions(o);

@@ -117,7 +117,8 @@ TEST(CurationWindow, SaveAsWritesElsewhereAndWorksOnThatFile) {
     EXPECT_EQ(t.builder->FilePath(), copy);
     EXPECT_EQ(t.builder->lastSavedPath, copy);
     EXPECT_EQ(model::ParseWorld(tools_test::ReadText(copy), "copy.json").world->Levels().size(), 3u);
-    EXPECT_EQ(model::ParseWorld(tools_test::ReadText(t.host.Data().File("w.json")), "w.json").world->Levels().size(), 4u);
+    EXPECT_EQ(model::ParseWorld(tools_test::ReadText(t.host.Data().File("w.json")), "w.json").world->Levels().size(),
+              4u);
 
     // A folder that is not there: refused, the tool stays on its file, the edits stay unsaved.
     t.builder->DeleteLevel();

@@ -20,9 +20,8 @@ using tools::MazeGenerator;
 using tools_test::Points;
 
 struct RunHost {
-    tools_test::Host host{[this](platform::Scene& s) {
-        generator = s.CreateObject("MazeGenerator")->AddComponent<MazeGenerator>();
-    }};
+    tools_test::Host host{
+        [this](platform::Scene& s) { generator = s.CreateObject("MazeGenerator")->AddComponent<MazeGenerator>(); }};
     MazeGenerator* generator = nullptr;
     platform::log::CaptureSink log;
 
@@ -68,8 +67,8 @@ TEST(GenerationRun, EmptyFileWhenTheRunIsDoneBeforeItsFirstBoard) {
         EXPECT_FALSE(t.generator->IsGenerating());  // all within the call
         EXPECT_EQ(t.generator->boardsCount, 0);
         EXPECT_EQ(t.File(), R"({"levels":[]})");
-        EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{R"(JSON: {"levels":[]})", "Generation complete!",
-                                                           "Saved to file!"}));
+        EXPECT_EQ(t.log.Lines(),
+                  (std::vector<std::string>{R"(JSON: {"levels":[]})", "Generation complete!", "Saved to file!"}));
     }
     RunHost t(5, 5, 6);
     EXPECT_EQ(t.generator->FileName(), "5x5-6.json");
@@ -88,8 +87,7 @@ TEST(GenerationRun, CountLimitRecordsOneBoardMoreThanTheLimit) {
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.world->Levels().size(), t.generator->levels.size());
     for (const Level& l : read.world->Levels()) EXPECT_GE(l.MinCurvesCount(), 7);
-    for (const Level& l : t.generator->discarded)
-        EXPECT_TRUE(l.PossibleSolutions() == 0 || l.MinCurvesCount() < 7);
+    for (const Level& l : t.generator->discarded) EXPECT_TRUE(l.PossibleSolutions() == 0 || l.MinCurvesCount() < 7);
 }
 
 TEST(GenerationRun, OpenTwoByTwoIsAcceptedOnceThenMetAgain) {
@@ -239,9 +237,9 @@ TEST(GenerationRun, StepperReportsProgressAndNotesAsValues) {
         events.push_back(e);
         progress.push_back(run.Progress());
     }
-    EXPECT_EQ(events, (std::vector<Event>{Event::SearchedCell, Event::SearchedCell, Event::SearchedCell,
-                                          Event::SearchedCell, Event::AlreadyMet, Event::AlreadyMet,
-                                          Event::AlreadyMet, Event::Finished}));
+    EXPECT_EQ(events,
+              (std::vector<Event>{Event::SearchedCell, Event::SearchedCell, Event::SearchedCell, Event::SearchedCell,
+                                  Event::AlreadyMet, Event::AlreadyMet, Event::AlreadyMet, Event::Finished}));
     // The board is recorded one step after its last start cell.
     EXPECT_EQ(progress[3].accepted, 0);
     EXPECT_EQ(progress[4].accepted, 1);

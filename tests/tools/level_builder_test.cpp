@@ -7,8 +7,8 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/settings_store.h"
-#include "tool_host.h"
 #include "play/dot.h"
+#include "tool_host.h"
 #include "tools/dot_template.h"
 #include "tools/level_builder.h"
 
@@ -41,8 +41,7 @@ const Points kD = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 0}, {2, 1
 Level MakeD(int curves, int solutions) { return Make(curves, solutions, kD, 3, 3); }
 
 struct BuilderHost {
-    explicit BuilderHost(const std::string& prefDir = "")
-        : host([this](platform::Scene& s) { Build(s); }, prefDir) {}
+    explicit BuilderHost(const std::string& prefDir = "") : host([this](platform::Scene& s) { Build(s); }, prefDir) {}
 
     void Build(platform::Scene& s) {
         platform::GameObject* background = s.CreateTemplate("Background");
@@ -350,7 +349,8 @@ TEST(LevelBuilder, DisplayOfAnExtremeSizeDoesNotOverflow) {
 }
 
 TEST(LevelBuilder, UnreadFileIsNeverOverwritten) {
-    const char* tooBig = R"({"levels":[{"width":100000,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
+    const char* tooBig =
+        R"({"levels":[{"width":100000,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[]}]})";
     for (const char* text : {"", "{\"levels\":[{\"width\":", "not json", tooBig}) {
         BuilderHost t;
         t.StartText(text);

@@ -12,9 +12,8 @@ using tools::MazeGenerator;
 using tools_test::Points;
 
 struct SolverHost {
-    tools_test::Host host{[this](platform::Scene& s) {
-        generator = s.CreateObject("MazeGenerator")->AddComponent<MazeGenerator>();
-    }};
+    tools_test::Host host{
+        [this](platform::Scene& s) { generator = s.CreateObject("MazeGenerator")->AddComponent<MazeGenerator>(); }};
     MazeGenerator* generator = nullptr;
 
     explicit SolverHost(int w, int h) {

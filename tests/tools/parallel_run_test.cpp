@@ -120,8 +120,8 @@ TEST(ParallelRun, OrientationKeyMatchesTheModelsSymmetries) {
                 model::Level lb(w, h);
                 for (const auto& row : b.Cells()) lb.Cells().insert(lb.Cells().end(), row.begin(), row.end());
                 const bool met = tools::MetInLists(orientations, {lb}, {});
-                const bool sameKey = tools::OrientationFreeKey(w, h, a.WallBits()) ==
-                                     tools::OrientationFreeKey(w, h, b.WallBits());
+                const bool sameKey =
+                    tools::OrientationFreeKey(w, h, a.WallBits()) == tools::OrientationFreeKey(w, h, b.WallBits());
                 EXPECT_EQ(sameKey, met) << w << "x" << h;
                 same += met;
             }
@@ -135,8 +135,7 @@ TEST(ParallelRun, StoppedRunKeepsTheLevelsAcceptedSoFar) {
     const GenerationSettings endless = Settings(6, 6, 6, 0, 1000000, false, 0);
     const GenerationSettings limited = Settings(6, 6, 6, 0, 1000000, true, 400);
     ParallelRun whole(limited, 9, 4);
-    while (!whole.Advance(std::chrono::milliseconds(50))) {
-    }
+    while (!whole.Advance(std::chrono::milliseconds(50))) {}
     ParallelRun run(endless, 9, 4);
     while (run.Levels().size() < 20) ASSERT_FALSE(run.Advance(std::chrono::milliseconds(10)));
     run.Stop();

@@ -100,8 +100,10 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
     int thumbnails = 0;
     for (int slot = 0; slot < layout.rows * layout.columns; ++slot) {
         const Vec2 corner = layout.TileAt(slot) + Vec2{2, 2};
-        if (png.Is(corner, sheet::colors::kTile, 2)) ++thumbnails;
-        else EXPECT_TRUE(png.Is(corner, sheet::colors::kSheet, 2)) << "slot " << slot;
+        if (png.Is(corner, sheet::colors::kTile, 2))
+            ++thumbnails;
+        else
+            EXPECT_TRUE(png.Is(corner, sheet::colors::kSheet, 2)) << "slot " << slot;
     }
     EXPECT_EQ(thumbnails, int(levels.size()));
 
@@ -138,7 +140,7 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
                 if (r + dr >= h || c + dc >= w) continue;
                 const Vec2 a = board.Cell(r, c), b = board.Cell(r + dr, c + dc);
                 const Vec2 mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-                const Color want = cell->HasWall(side)           ? sheet::colors::kWall
+                const Color want = cell->HasWall(side)            ? sheet::colors::kWall
                                    : onPath(r, c, r + dr, c + dc) ? sheet::colors::kPath
                                                                   : sheet::colors::kTile;
                 EXPECT_TRUE(png.Is(mid, want)) << "between " << r << "," << c << " and " << r + dr << "," << c + dc;

@@ -30,8 +30,9 @@ public:
         const char* names[] = {"swipe", "down", "update", "up"};
         for (int e = 0; e < 4; ++e)
             tokens_.push_back(touch->Subscribe(TouchInput::Event(e), [name = names[e]](const platform::Finger& f) {
-                g_lines.push_back(std::string(name) + " " + std::to_string(f.id) + " " + std::to_string(std::lround(f.screenPosition.x)) +
-                                  "," + std::to_string(std::lround(f.screenPosition.y)) + (f.startedOverGui ? " gui" : ""));
+                g_lines.push_back(std::string(name) + " " + std::to_string(f.id) + " " +
+                                  std::to_string(std::lround(f.screenPosition.x)) + "," +
+                                  std::to_string(std::lround(f.screenPosition.y)) + (f.startedOverGui ? " gui" : ""));
             }));
     }
     void OnDisable() override {
@@ -66,7 +67,8 @@ EMSCRIPTEN_KEEPALIVE void probe_frame(int n) {
 EMSCRIPTEN_KEEPALIVE const char* probe_numbers() {
     static std::string out;
     out.clear();
-    const float values[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 0.75f, -2.5e-8f, 3.4028235e38f, 1.4e-45f, 123456792.0f, 1e-5f};
+    const float values[] = {0.0f,     -0.0f,         0.1f,     1.0f / 3.0f,  0.75f,
+                            -2.5e-8f, 3.4028235e38f, 1.4e-45f, 123456792.0f, 1e-5f};
     platform::SettingsStore store;
     for (size_t i = 0; i < sizeof values / sizeof *values; ++i) store.SetFloat("k" + std::to_string(i), values[i]);
     const std::string text = store.ToText();
@@ -74,14 +76,16 @@ EMSCRIPTEN_KEEPALIVE const char* probe_numbers() {
     if (!back.LoadFromText(text)) return (out = "not read back:\n" + text).c_str();
     for (size_t i = 0; i < sizeof values / sizeof *values; ++i) {
         const float got = back.GetFloat("k" + std::to_string(i), 99.0f);
-        if (std::signbit(got) != std::signbit(values[i]) || got != values[i]) out += "changed: " + std::to_string(i) + "\n";
+        if (std::signbit(got) != std::signbit(values[i]) || got != values[i])
+            out += "changed: " + std::to_string(i) + "\n";
     }
     for (const char* bad : {"f\tx\t\n", "f\tx\t1.5x\n", "f\tx\t 1\n", "f\tx\t+1\n", "f\tx\tabc\n"}) {
         platform::SettingsStore s;
         if (s.LoadFromText(std::string("dotpath-settings 1\n") + bad)) out += std::string("read: ") + bad;
     }
     platform::SettingsStore good;
-    if (!good.LoadFromText("dotpath-settings 1\nf\tx\t0.1\nf\ty\t-1e-05\n") || good.GetFloat("x") != 0.1f || good.GetFloat("y") != -1e-5f)
+    if (!good.LoadFromText("dotpath-settings 1\nf\tx\t0.1\nf\ty\t-1e-05\n") || good.GetFloat("x") != 0.1f ||
+        good.GetFloat("y") != -1e-5f)
         out += "a desktop file's numbers were not read\n";
     return out.c_str();
 }

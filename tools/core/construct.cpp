@@ -117,10 +117,18 @@ void Constructor::StepDraw() {
         const int r = end / w, c = end % w;
         int nb = -1;
         switch (side) {
-            case 0: if (r > 0) nb = end - w; break;
-            case 1: if (c + 1 < w) nb = end + 1; break;
-            case 2: if (r + 1 < h) nb = end + w; break;
-            default: if (c > 0) nb = end - 1; break;
+            case 0:
+                if (r > 0) nb = end - w;
+                break;
+            case 1:
+                if (c + 1 < w) nb = end + 1;
+                break;
+            case 2:
+                if (r + 1 < h) nb = end + w;
+                break;
+            default:
+                if (c > 0) nb = end - 1;
+                break;
         }
         if (nb < 0) continue;
         const int i = place_[size_t(nb)];
@@ -280,8 +288,7 @@ void Constructor::StepTest() {
     auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     const uint64_t bound = uint64_t(options_.maxSolutions) * (evenCells_ ? 1 : 2);
     const double left = double(starts_.size() - startIndex_);
-    const bool solveWhole =
-        !shortSteps_ && startIndex_ >= 2 && testSearchMs_ / double(startIndex_) * left > solveMs_;
+    const bool solveWhole = !shortSteps_ && startIndex_ >= 2 && testSearchMs_ / double(startIndex_) * left > solveMs_;
     if (!solveWhole) {
         const Start start = starts_[startIndex_++];
         bool bad;
@@ -308,8 +315,8 @@ void Constructor::StepTest() {
     solver::Result r = solver::SolveAll(board_, solver::Method::Auto, true);
     ++stats_.solves;
     solveMs_ = solveMs_ <= 0 ? ms() : 0.75 * solveMs_ + 0.25 * ms();
-    const bool good = !r.saturated && r.directedCount <= 2 * uint64_t(options_.maxSolutions) &&
-                      r.minTurns >= options_.minTurns;
+    const bool good =
+        !r.saturated && r.directedCount <= 2 * uint64_t(options_.maxSolutions) && r.minTurns >= options_.minTurns;
     if (good) {
         knownCount_ = r.directedCount / 2;
         goodResult_ = std::move(r);
@@ -397,8 +404,7 @@ void Constructor::StepRecord() {
 
 std::optional<model::Level> Construct(const ConstructOptions& options, std::string* error) {
     Constructor c(options);
-    while (c.Step()) {
-    }
+    while (c.Step()) {}
     if (error) *error = c.Error();
     if (c.Failed()) return std::nullopt;
     return c.Result();

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "model/level.h"
-#include "tools/core/solver.h"
 #include "tools/core/rng.h"
+#include "tools/core/solver.h"
 
 namespace tools {
 
 struct ConstructOptions {
     int width = 6;
     int height = 6;
-    int minTurns = 0;       // the board's fewest-turn covering path must have at least this many
-    int maxSolutions = 1;   // 1: exactly one covering path; k: at most k (a path and its reverse once)
+    int minTurns = 0;           // the board's fewest-turn covering path must have at least this many
+    int maxSolutions = 1;       // 1: exactly one covering path; k: at most k (a path and its reverse once)
     bool minimalWalls = false;  // take away every wall the bound above does not need
     uint64_t seed = 0;
 };
@@ -36,13 +36,13 @@ uint64_t StreamSeed(uint64_t seed, uint64_t index);
 uint64_t DailySeed(int year, int month, int day);
 
 struct ConstructStats {
-    int64_t pathMoves = 0;   // moves of the random path's chain
-    int pathRedraws = 0;     // chain runs added because the path had too few turns
-    int tests = 0;           // boards whose count was checked against the bound
-    int searches = 0;        // solver searches from one start cell
-    int solves = 0;          // whole-board solves
-    int wallsAdded = 0;      // walls when the bound was first met
-    int wallsRemoved = 0;    // of those, taken away again as not needed
+    int64_t pathMoves = 0;  // moves of the random path's chain
+    int pathRedraws = 0;    // chain runs added because the path had too few turns
+    int tests = 0;          // boards whose count was checked against the bound
+    int searches = 0;       // solver searches from one start cell
+    int solves = 0;         // whole-board solves
+    int wallsAdded = 0;     // walls when the bound was first met
+    int wallsRemoved = 0;   // of those, taken away again as not needed
 };
 
 class Constructor {

@@ -39,41 +39,41 @@ constexpr int kUnreachable = std::numeric_limits<int>::max();
 constexpr int kMaxTurns = std::numeric_limits<uint16_t>::max() - 1;
 
 inline uint64_t Plug(uint64_t code, int p) { return (code >> (2 * p)) & 3; }
-inline uint64_t WithPlug(uint64_t code, int p, uint64_t v) {
-  return (code & ~(3ull << (2 * p))) | (v << (2 * p));
-}
+inline uint64_t WithPlug(uint64_t code, int p, uint64_t v) { return (code & ~(3ull << (2 * p))) | (v << (2 * p)); }
 inline int Singles(uint64_t code) { return std::popcount(code & (code >> 1) & kLow); }
 inline uint64_t Occupied(uint64_t code) { return (code | (code >> 1)) & kLow; }
 
 // The kClose that pairs with the kOpen at p, and the other way round.
 inline int CloseOf(uint64_t code, int p) {
-  int depth = 0;
-  for (int q = p + 1;; ++q) {
-    uint64_t v = Plug(code, q);
-    if (v == kOpen) ++depth;
-    else if (v == kClose && depth-- == 0) return q;
-  }
+    int depth = 0;
+    for (int q = p + 1;; ++q) {
+        uint64_t v = Plug(code, q);
+        if (v == kOpen)
+            ++depth;
+        else if (v == kClose && depth-- == 0)
+            return q;
+    }
 }
 inline int OpenOf(uint64_t code, int p) {
-  int depth = 0;
-  for (int q = p - 1;; --q) {
-    uint64_t v = Plug(code, q);
-    if (v == kClose) ++depth;
-    else if (v == kOpen && depth-- == 0) return q;
-  }
+    int depth = 0;
+    for (int q = p - 1;; --q) {
+        uint64_t v = Plug(code, q);
+        if (v == kClose)
+            ++depth;
+        else if (v == kOpen && depth-- == 0)
+            return q;
+    }
 }
-inline int PartnerOf(uint64_t code, int p) {
-  return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p);
-}
+inline int PartnerOf(uint64_t code, int p) { return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p); }
 // The same frontier seen from the other side of the line: plugs in reverse order.
 inline uint64_t Mirror(uint64_t code, int w) {
-  uint64_t out = 0;
-  for (int p = 0; p < w; ++p) {
-    uint64_t v = Plug(code, p);
-    if (v == kOpen || v == kClose) v ^= 3;
-    out |= v << (2 * (w - 1 - p));
-  }
-  return out;
+    uint64_t out = 0;
+    for (int p = 0; p < w; ++p) {
+        uint64_t v = Plug(code, p);
+        if (v == kOpen || v == kClose) v ^= 3;
+        out |= v << (2 * (w - 1 - p));
+    }
+    return out;
 }
 
 // A run over one line can mark its states with 1 + the first column of that line where the
@@ -85,19 +85,19 @@ constexpr int kMaxTaggedWidth = kTagShift / 2 - 1;
 
 // The low bits of the plugs (as Occupied gives them) side by side: one bit per plug, in order.
 inline uint64_t Compact(uint64_t x) {
-  x &= kLow;
-  x = (x | (x >> 1)) & 0x3333333333333333ull;
-  x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
-  x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
-  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-  return (x | (x >> 16)) & 0xFFFFFFFFull;
+    x &= kLow;
+    x = (x | (x >> 1)) & 0x3333333333333333ull;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    return (x | (x >> 16)) & 0xFFFFFFFFull;
 }
 
 // Taken plugs (low bits of Occupied) in reverse order.
 inline uint64_t MirrorTaken(uint64_t taken, int w) {
-  uint64_t out = 0;
-  for (; taken; taken &= taken - 1) out |= 1ull << (2 * (w - 1) - std::countr_zero(taken));
-  return out;
+    uint64_t out = 0;
+    for (; taken; taken &= taken - 1) out |= 1ull << (2 * (w - 1) - std::countr_zero(taken));
+    return out;
 }
 
 struct Frozen;
@@ -109,138 +109,141 @@ std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w);
 
 template <int N>
 struct Wide {
-  std::array<uint64_t, N> w{};
+    std::array<uint64_t, N> w{};
 };
 inline void AddTo(u128& a, const u128& b, bool& over) {
-  u128 s = a + b;
-  over |= s < a;
-  a = s;
+    u128 s = a + b;
+    over |= s < a;
+    a = s;
 }
 // The first try: 128 bits in two words (8-byte aligned, so that an entry takes 32 bytes), and
 // 32 bits for the ways with the fewest turns, which are few. Either overflowing means a rerun
 // with wide counts.
 struct Narrow {
-  uint64_t lo = 0, hi = 0;
+    uint64_t lo = 0, hi = 0;
 };
 inline void AddTo(Narrow& a, const Narrow& b, bool& over) {
-  u128 x = (u128{a.hi} << 64) | a.lo, y = (u128{b.hi} << 64) | b.lo;
-  AddTo(x, y, over);
-  a.lo = static_cast<uint64_t>(x);
-  a.hi = static_cast<uint64_t>(x >> 64);
+    u128 x = (u128{a.hi} << 64) | a.lo, y = (u128{b.hi} << 64) | b.lo;
+    AddTo(x, y, over);
+    a.lo = static_cast<uint64_t>(x);
+    a.hi = static_cast<uint64_t>(x >> 64);
 }
 inline void AddTo(uint32_t& a, const uint32_t& b, bool& over) {
-  uint32_t s = a + b;
-  over |= s < a;
-  a = s;
+    uint32_t s = a + b;
+    over |= s < a;
+    a = s;
 }
 template <class C>
 struct AtMinOf {
-  using type = C;
+    using type = C;
 };
 template <>
 struct AtMinOf<Narrow> {
-  using type = uint32_t;
+    using type = uint32_t;
 };
 template <class C>
 using MinCount = typename AtMinOf<C>::type;
 template <int N>
 inline void AddTo(Wide<N>& a, const Wide<N>& b, bool& over) {
-  uint64_t carry = 0;
-  for (int i = 0; i < N; ++i) {
-    u128 s = u128{a.w[i]} + b.w[i] + carry;
-    a.w[i] = static_cast<uint64_t>(s);
-    carry = static_cast<uint64_t>(s >> 64);
-  }
-  over |= carry != 0;
+    uint64_t carry = 0;
+    for (int i = 0; i < N; ++i) {
+        u128 s = u128{a.w[i]} + b.w[i] + carry;
+        a.w[i] = static_cast<uint64_t>(s);
+        carry = static_cast<uint64_t>(s >> 64);
+    }
+    over |= carry != 0;
 }
 template <class C>
 C One() {
-  C c{};
-  if constexpr (std::is_same_v<C, u128> || std::is_same_v<C, uint32_t>) c = 1;
-  else if constexpr (std::is_same_v<C, Narrow>) c.lo = 1;
-  else if constexpr (requires { c.w[0]; }) c.w[0] = 1;
-  return c;
+    C c{};
+    if constexpr (std::is_same_v<C, u128> || std::is_same_v<C, uint32_t>)
+        c = 1;
+    else if constexpr (std::is_same_v<C, Narrow>)
+        c.lo = 1;
+    else if constexpr (requires { c.w[0]; })
+        c.w[0] = 1;
+    return c;
 }
 inline Count ToCount(const u128& v) {
-  return Count::FromWords({static_cast<uint64_t>(v), static_cast<uint64_t>(v >> 64)});
+    return Count::FromWords({static_cast<uint64_t>(v), static_cast<uint64_t>(v >> 64)});
 }
 inline Count ToCount(const Narrow& v) { return Count::FromWords({v.lo, v.hi}); }
 inline Count ToCount(uint32_t v) { return Count(v); }
 template <int N>
 Count ToCount(const Wide<N>& v) {
-  return Count::FromWords(std::vector<uint64_t>(v.w.begin(), v.w.end()));
+    return Count::FromWords(std::vector<uint64_t>(v.w.begin(), v.w.end()));
 }
 
 // ---- workers ----
 
 // A fixed team of threads; the caller is worker 0.
 class Workers {
- public:
-  explicit Workers(int n) {
-    for (int t = 1; t < n; ++t) threads_.emplace_back([this, t] { Loop(t); });
-  }
-  ~Workers() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
+public:
+    explicit Workers(int n) {
+        for (int t = 1; t < n; ++t) threads_.emplace_back([this, t] { Loop(t); });
     }
-    start_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-  int Size() const { return static_cast<int>(threads_.size()) + 1; }
-  // job(t) for every worker t; returns when all are done, and rethrows the first error.
-  void Run(const std::function<void(int)>& job) {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      job_ = &job;
-      pending_ = static_cast<int>(threads_.size());
-      error_ = nullptr;
-      ++generation_;
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (auto& t : threads_) t.join();
     }
-    start_.notify_all();
-    Do(job, 0);
-    std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [&] { return pending_ == 0; });
-    job_ = nullptr;
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  void Do(const std::function<void(int)>& job, int t) {
-    try {
-      job(t);
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(m_);
-      if (!error_) error_ = std::current_exception();
-    }
-  }
-  void Loop(int t) {
-    uint64_t seen = 0;
-    for (;;) {
-      const std::function<void(int)>* job;
-      {
+    int Size() const { return static_cast<int>(threads_.size()) + 1; }
+    // job(t) for every worker t; returns when all are done, and rethrows the first error.
+    void Run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            job_ = &job;
+            pending_ = static_cast<int>(threads_.size());
+            error_ = nullptr;
+            ++generation_;
+        }
+        start_.notify_all();
+        Do(job, 0);
         std::unique_lock<std::mutex> lock(m_);
-        start_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        job = job_;
-      }
-      Do(*job, t);
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        if (--pending_ == 0) done_.notify_one();
-      }
+        done_.wait(lock, [&] { return pending_ == 0; });
+        job_ = nullptr;
+        if (error_) std::rethrow_exception(error_);
     }
-  }
 
-  std::vector<std::thread> threads_;
-  std::mutex m_;
-  std::condition_variable start_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  uint64_t generation_ = 0;
-  int pending_ = 0;
-  bool stop_ = false;
-  std::exception_ptr error_;
+private:
+    void Do(const std::function<void(int)>& job, int t) {
+        try {
+            job(t);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_);
+            if (!error_) error_ = std::current_exception();
+        }
+    }
+    void Loop(int t) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                job = job_;
+            }
+            Do(*job, t);
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (--pending_ == 0) done_.notify_one();
+            }
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex m_;
+    std::condition_variable start_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    uint64_t generation_ = 0;
+    int pending_ = 0;
+    bool stop_ = false;
+    std::exception_ptr error_;
 };
 
 // ---- state tables ----
@@ -254,10 +257,10 @@ inline void AddTo(None&, const None&, bool&) {}
 
 template <class C>
 struct Entry {
-  uint64_t key;
-  [[no_unique_address]] C count;
-  [[no_unique_address]] MinCount<C> atMin;  // ways with the fewest turns
-  uint16_t turns;
+    uint64_t key;
+    [[no_unique_address]] C count;
+    [[no_unique_address]] MinCount<C> atMin;  // ways with the fewest turns
+    uint16_t turns;
 };
 
 static_assert(sizeof(Entry<Narrow>) == 32, "a counting state in half a cache line");
@@ -268,200 +271,204 @@ static_assert(sizeof(Entry<None>) == 16);
 // place) and found through an open-addressed index of 4-byte slots.
 template <class C>
 class StateTable {
- public:
-  void Clear() {
-    // A table left large by an earlier run clears only the slots it uses, latest first, so
-    // that every probe still runs over the slots of the entries placed before it.
-    if (entries_.size() * 16 < slots_.size()) {
-      const size_t mask = slots_.size() - 1;
-      for (size_t k = entries_.size(); k-- > 0;) {
-        const auto& e = entries_[k];
-        size_t i = (Mix(e.key) >> shift_) & mask;
-        while (slots_[i] && entries_[slots_[i] - 1].key != e.key) i = (i + 1) & mask;
-        slots_[i] = 0;
-      }
-    } else if (!slots_.empty()) {
-      std::fill(slots_.begin(), slots_.end(), 0u);
-    }
-    entries_.clear();
-  }
-  void Reserve(size_t states) {
-    size_t want = 64;
-    while (want < states * 2) want *= 2;
-    if (want > slots_.size()) Rehash(want);
-    entries_.reserve(states);
-  }
-  void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
-      const uint32_t s = slots_[i];
-      if (s == 0) {
-        entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns)});
-        slots_[i] = static_cast<uint32_t>(entries_.size());
-        return;
-      }
-      Entry<C>& e = entries_[s - 1];
-      if (e.key == key) {
-        AddTo(e.count, count, over);
-        if (turns < e.turns) {
-          e.atMin = atMin;
-          e.turns = static_cast<uint16_t>(turns);
-        } else if (turns == e.turns) {
-          AddTo(e.atMin, atMin, over);
+public:
+    void Clear() {
+        // A table left large by an earlier run clears only the slots it uses, latest first, so
+        // that every probe still runs over the slots of the entries placed before it.
+        if (entries_.size() * 16 < slots_.size()) {
+            const size_t mask = slots_.size() - 1;
+            for (size_t k = entries_.size(); k-- > 0;) {
+                const auto& e = entries_[k];
+                size_t i = (Mix(e.key) >> shift_) & mask;
+                while (slots_[i] && entries_[slots_[i] - 1].key != e.key) i = (i + 1) & mask;
+                slots_[i] = 0;
+            }
+        } else if (!slots_.empty()) {
+            std::fill(slots_.begin(), slots_.end(), 0u);
         }
-        return;
-      }
+        entries_.clear();
     }
-  }
-  // Adds a batch of states. The table is far larger than the caches, so the slots and then the
-  // entries of the whole batch are fetched first, and their misses overlap.
-  void AddBatch(const Entry<C>* items, size_t n, bool& over) {
-    while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
-    const size_t mask = slots_.size() - 1;
-    size_t at[kBatch];
-    for (size_t k = 0; k < n; ++k) {
-      at[k] = (Mix(items[k].key) >> shift_) & mask;
-      __builtin_prefetch(&slots_[at[k]]);
+    void Reserve(size_t states) {
+        size_t want = 64;
+        while (want < states * 2) want *= 2;
+        if (want > slots_.size()) Rehash(want);
+        entries_.reserve(states);
     }
-    for (size_t k = 0; k < n; ++k)
-      if (uint32_t s = slots_[at[k]]) __builtin_prefetch(&entries_[s - 1]);
-    for (size_t k = 0; k < n; ++k) Add(items[k].key, items[k].turns, items[k].count, items[k].atMin, over);
-  }
-  static constexpr size_t kBatch = 16;
-
-  size_t Size() const { return entries_.size(); }
-  const Entry<C>& At(size_t i) const { return entries_[i]; }
-  uint64_t Key(size_t i) const { return entries_[i].key; }
-  int Turns(size_t i) const { return entries_[i].turns; }
-  size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
-
- private:
-  void Rehash(size_t n) {
-    slots_.assign(n, 0u);
-    shift_ = 64 - std::countr_zero(n);
-    const size_t mask = n - 1;
-    for (size_t s = 0; s < entries_.size(); ++s) {
-      size_t i = (Mix(entries_[s].key) >> shift_) & mask;
-      while (slots_[i]) i = (i + 1) & mask;
-      slots_[i] = static_cast<uint32_t>(s + 1);
+    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns)});
+                slots_[i] = static_cast<uint32_t>(entries_.size());
+                return;
+            }
+            Entry<C>& e = entries_[s - 1];
+            if (e.key == key) {
+                AddTo(e.count, count, over);
+                if (turns < e.turns) {
+                    e.atMin = atMin;
+                    e.turns = static_cast<uint16_t>(turns);
+                } else if (turns == e.turns) {
+                    AddTo(e.atMin, atMin, over);
+                }
+                return;
+            }
+        }
     }
-  }
+    // Adds a batch of states. The table is far larger than the caches, so the slots and then the
+    // entries of the whole batch are fetched first, and their misses overlap.
+    void AddBatch(const Entry<C>* items, size_t n, bool& over) {
+        while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+        const size_t mask = slots_.size() - 1;
+        size_t at[kBatch];
+        for (size_t k = 0; k < n; ++k) {
+            at[k] = (Mix(items[k].key) >> shift_) & mask;
+            __builtin_prefetch(&slots_[at[k]]);
+        }
+        for (size_t k = 0; k < n; ++k)
+            if (uint32_t s = slots_[at[k]]) __builtin_prefetch(&entries_[s - 1]);
+        for (size_t k = 0; k < n; ++k) Add(items[k].key, items[k].turns, items[k].count, items[k].atMin, over);
+    }
+    static constexpr size_t kBatch = 16;
 
-  int shift_ = 58;
-  std::vector<Entry<C>> entries_;
-  std::vector<uint32_t> slots_;
+    size_t Size() const { return entries_.size(); }
+    const Entry<C>& At(size_t i) const { return entries_[i]; }
+    uint64_t Key(size_t i) const { return entries_[i].key; }
+    int Turns(size_t i) const { return entries_[i].turns; }
+    size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
+
+private:
+    void Rehash(size_t n) {
+        slots_.assign(n, 0u);
+        shift_ = 64 - std::countr_zero(n);
+        const size_t mask = n - 1;
+        for (size_t s = 0; s < entries_.size(); ++s) {
+            size_t i = (Mix(entries_[s].key) >> shift_) & mask;
+            while (slots_[i]) i = (i + 1) & mask;
+            slots_[i] = static_cast<uint32_t>(s + 1);
+        }
+    }
+
+    int shift_ = 58;
+    std::vector<Entry<C>> entries_;
+    std::vector<uint32_t> slots_;
 };
 
 // A step's states, split into shards by key so that workers can fill them side by side.
 template <class C>
 struct Layer {
-  std::vector<StateTable<C>> shards;
-  int shardBits = 0;
+    std::vector<StateTable<C>> shards;
+    int shardBits = 0;
 
-  void Init(int bits) {
-    shardBits = bits;
-    shards.assign(size_t{1} << bits, StateTable<C>{});
-  }
-  size_t ShardOf(uint64_t key) const {
-    return shardBits ? static_cast<size_t>(MixShard(key) >> (64 - shardBits)) : 0;
-  }
-  void Clear() {
-    for (auto& s : shards) s.Clear();
-  }
-  size_t Size() const {
-    size_t n = 0;
-    for (const auto& s : shards) n += s.Size();
-    return n;
-  }
-  size_t Bytes() const {
-    size_t n = 0;
-    for (const auto& s : shards) n += s.Bytes();
-    return n;
-  }
-  void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
-    shards[ShardOf(key)].Add(key, turns, count, atMin, over);
-  }
+    void Init(int bits) {
+        shardBits = bits;
+        shards.assign(size_t{1} << bits, StateTable<C>{});
+    }
+    size_t ShardOf(uint64_t key) const {
+        return shardBits ? static_cast<size_t>(MixShard(key) >> (64 - shardBits)) : 0;
+    }
+    void Clear() {
+        for (auto& s : shards) s.Clear();
+    }
+    size_t Size() const {
+        size_t n = 0;
+        for (const auto& s : shards) n += s.Size();
+        return n;
+    }
+    size_t Bytes() const {
+        size_t n = 0;
+        for (const auto& s : shards) n += s.Bytes();
+        return n;
+    }
+    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
+        shards[ShardOf(key)].Add(key, turns, count, atMin, over);
+    }
 };
 
 // A frozen table: the states at one line boundary of a sweep, with their fewest turns. Sorted on
 // first use by which plugs are taken and then by turns, so that a join finds its candidates in one
 // range, the most promising first.
 struct Frozen {
-  std::vector<uint64_t> keys;
-  std::vector<uint16_t> turns;
-  bool sorted = false;
-  size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
+    std::vector<uint64_t> keys;
+    std::vector<uint16_t> turns;
+    bool sorted = false;
+    size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
 
-  void Sort() {
-    if (sorted) return;
-    sorted = true;
-    uint64_t all = 0;
-    int maxTurns = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      all |= Occupied(keys[i]);
-      maxTurns = std::max<int>(maxTurns, turns[i]);
-    }
-    const int bits = 64 - std::countl_zero(Compact(all));
-    if (bits <= 20) {
-      // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
-      std::vector<uint64_t> k2(keys.size());
-      std::vector<uint16_t> t2(keys.size());
-      std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
-      auto pass = [&](auto bucketOf, size_t buckets, const std::vector<uint64_t>& kin,
-                      const std::vector<uint16_t>& tin, std::vector<uint64_t>& kout, std::vector<uint16_t>& tout) {
-        std::fill(at.begin(), at.begin() + buckets + 1, 0u);
-        for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
-        for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
-        for (size_t i = 0; i < kin.size(); ++i) {
-          uint32_t to = at[bucketOf(kin[i], tin[i])]++;
-          kout[to] = kin[i];
-          tout[to] = tin[i];
+    void Sort() {
+        if (sorted) return;
+        sorted = true;
+        uint64_t all = 0;
+        int maxTurns = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            all |= Occupied(keys[i]);
+            maxTurns = std::max<int>(maxTurns, turns[i]);
         }
-      };
-      pass([](uint64_t, uint16_t t) { return size_t{t}; }, size_t(maxTurns) + 1, keys, turns, k2, t2);
-      pass([](uint64_t k, uint16_t) { return size_t(Compact(Occupied(k))); }, size_t{1} << bits, k2, t2, keys, turns);
-      return;
+        const int bits = 64 - std::countl_zero(Compact(all));
+        if (bits <= 20) {
+            // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
+            std::vector<uint64_t> k2(keys.size());
+            std::vector<uint16_t> t2(keys.size());
+            std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
+            auto pass = [&](auto bucketOf, size_t buckets, const std::vector<uint64_t>& kin,
+                            const std::vector<uint16_t>& tin, std::vector<uint64_t>& kout,
+                            std::vector<uint16_t>& tout) {
+                std::fill(at.begin(), at.begin() + buckets + 1, 0u);
+                for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
+                for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
+                for (size_t i = 0; i < kin.size(); ++i) {
+                    uint32_t to = at[bucketOf(kin[i], tin[i])]++;
+                    kout[to] = kin[i];
+                    tout[to] = tin[i];
+                }
+            };
+            pass([](uint64_t, uint16_t t) { return size_t{t}; }, size_t(maxTurns) + 1, keys, turns, k2, t2);
+            pass([](uint64_t k, uint16_t) { return size_t(Compact(Occupied(k))); }, size_t{1} << bits, k2, t2, keys,
+                 turns);
+            return;
+        }
+        std::vector<std::pair<std::pair<uint64_t, uint16_t>, uint64_t>> tmp(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) tmp[i] = {{Occupied(keys[i]), turns[i]}, keys[i]};
+        std::sort(tmp.begin(), tmp.end());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = tmp[i].second;
+            turns[i] = tmp[i].first.second;
+        }
     }
-    std::vector<std::pair<std::pair<uint64_t, uint16_t>, uint64_t>> tmp(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) tmp[i] = {{Occupied(keys[i]), turns[i]}, keys[i]};
-    std::sort(tmp.begin(), tmp.end());
-    for (size_t i = 0; i < keys.size(); ++i) {
-      keys[i] = tmp[i].second;
-      turns[i] = tmp[i].first.second;
+    // The entries whose taken plugs are `occupied`.
+    std::pair<size_t, size_t> Range(uint64_t occupied) const {
+        auto lower = [&](uint64_t occ) {
+            size_t lo = 0, hi = keys.size();
+            while (lo < hi) {
+                size_t mid = (lo + hi) / 2;
+                if (Occupied(keys[mid]) < occ)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        return {lower(occupied), lower(occupied + 1)};
     }
-  }
-  // The entries whose taken plugs are `occupied`.
-  std::pair<size_t, size_t> Range(uint64_t occupied) const {
-    auto lower = [&](uint64_t occ) {
-      size_t lo = 0, hi = keys.size();
-      while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (Occupied(keys[mid]) < occ) lo = mid + 1;
-        else hi = mid;
-      }
-      return lo;
-    };
-    return {lower(occupied), lower(occupied + 1)};
-  }
 };
 
 std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
-  std::unordered_map<uint64_t, uint16_t> m;
-  m.reserve(f.keys.size());
-  for (size_t i = 0; i < f.keys.size(); ++i) {
-    auto [it, fresh] = m.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
-    if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
-  }
-  return m;
+    std::unordered_map<uint64_t, uint16_t> m;
+    m.reserve(f.keys.size());
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        auto [it, fresh] = m.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
+        if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
+    }
+    return m;
 }
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
 // columns from the right), so that its stored states serve the kept-path walk, whose path
 // starts near the top left. A caller may ask for another.
 int CountSweep(const Board& b, const FrontierOptions& options) {
-  if (options.countSweep >= 0) return options.countSweep;
-  return b.width < b.height ? 1 : 3;
+    if (options.countSweep >= 0) return options.countSweep;
+    return b.width < b.height ? 1 : 3;
 }
 
 // ---- the programme ----
@@ -471,48 +478,60 @@ int CountSweep(const Board& b, const FrontierOptions& options) {
 // (a half turn), 2 columns from the left, 3 columns from the right (the two transposes).
 // Sweeps 0 and 1 (and 2 and 3) see the same line boundaries from both sides.
 struct Sweep {
-  int kind = 0;
-  int w = 0, h = 0;
-  bool transposed = false;
-  std::vector<int> real;     // virtual cell -> board cell
-  std::vector<int> virt;     // board cell -> virtual cell
-  std::vector<uint8_t> down, right;  // open edges to the virtual cell below / to the right
+    int kind = 0;
+    int w = 0, h = 0;
+    bool transposed = false;
+    std::vector<int> real;             // virtual cell -> board cell
+    std::vector<int> virt;             // board cell -> virtual cell
+    std::vector<uint8_t> down, right;  // open edges to the virtual cell below / to the right
 };
 
 Sweep MakeSweep(const Board& b, int kind) {
-  Sweep s;
-  s.kind = kind;
-  s.transposed = kind >= 2;
-  s.w = s.transposed ? b.height : b.width;
-  s.h = s.transposed ? b.width : b.height;
-  int n = b.Cells();
-  s.real.resize(n);
-  s.virt.resize(n);
-  for (int i = 0; i < s.h; ++i)
-    for (int j = 0; j < s.w; ++j) {
-      int r, c;
-      switch (kind) {
-        case 0: r = i; c = j; break;
-        case 1: r = b.height - 1 - i; c = b.width - 1 - j; break;
-        case 2: r = j; c = i; break;
-        default: r = b.height - 1 - j; c = b.width - 1 - i; break;
-      }
-      s.real[i * s.w + j] = r * b.width + c;
-      s.virt[r * b.width + c] = i * s.w + j;
+    Sweep s;
+    s.kind = kind;
+    s.transposed = kind >= 2;
+    s.w = s.transposed ? b.height : b.width;
+    s.h = s.transposed ? b.width : b.height;
+    int n = b.Cells();
+    s.real.resize(n);
+    s.virt.resize(n);
+    for (int i = 0; i < s.h; ++i)
+        for (int j = 0; j < s.w; ++j) {
+            int r, c;
+            switch (kind) {
+                case 0:
+                    r = i;
+                    c = j;
+                    break;
+                case 1:
+                    r = b.height - 1 - i;
+                    c = b.width - 1 - j;
+                    break;
+                case 2:
+                    r = j;
+                    c = i;
+                    break;
+                default:
+                    r = b.height - 1 - j;
+                    c = b.width - 1 - i;
+                    break;
+            }
+            s.real[i * s.w + j] = r * b.width + c;
+            s.virt[r * b.width + c] = i * s.w + j;
+        }
+    s.down.assign(n, 0);
+    s.right.assign(n, 0);
+    auto linked = [&](int a, int c) {
+        for (int side = 0; side < 4; ++side)
+            if (b.Neighbor(a, side) == c) return true;
+        return false;
+    };
+    for (int v = 0; v < n; ++v) {
+        int i = v / s.w, j = v % s.w;
+        if (i + 1 < s.h) s.down[v] = linked(s.real[v], s.real[v + s.w]);
+        if (j + 1 < s.w) s.right[v] = linked(s.real[v], s.real[v + 1]);
     }
-  s.down.assign(n, 0);
-  s.right.assign(n, 0);
-  auto linked = [&](int a, int c) {
-    for (int side = 0; side < 4; ++side)
-      if (b.Neighbor(a, side) == c) return true;
-    return false;
-  };
-  for (int v = 0; v < n; ++v) {
-    int i = v / s.w, j = v % s.w;
-    if (i + 1 < s.h) s.down[v] = linked(s.real[v], s.real[v + s.w]);
-    if (j + 1 < s.w) s.right[v] = linked(s.real[v], s.real[v + 1]);
-  }
-  return s;
+    return s;
 }
 
 enum CellKind : uint8_t { kNormal = 0, kBlocked = 1, kEnd = 2 };
@@ -522,38 +541,38 @@ enum Orient : int { kNone = 0, kVertical = 1, kHorizontal = 2 };
 // of the path (and along which orientation the path arrives there from outside), and the most
 // turns worth keeping.
 struct Constraints {
-  std::vector<uint8_t> kind;  // per virtual cell; empty: all normal
-  int endCell = -1;           // virtual cell that must be an end, or -1
-  int endOrient = kNone;      // orientation of the step into endCell, in virtual terms
-  int maxTurns = kMaxTurns;
+    std::vector<uint8_t> kind;  // per virtual cell; empty: all normal
+    int endCell = -1;           // virtual cell that must be an end, or -1
+    int endOrient = kNone;      // orientation of the step into endCell, in virtual terms
+    int maxTurns = kMaxTurns;
 };
 
 template <class C>
 struct Outcome {
-  C count{};
-  MinCount<C> atMin{};
-  int minTurns = kUnreachable;
-  bool overflow = false;  // a count outgrew C
-  uint64_t tag = 0;       // on tagged runs: 1 + the first column of the line that ends a path
+    C count{};
+    MinCount<C> atMin{};
+    int minTurns = kUnreachable;
+    bool overflow = false;  // a count outgrew C
+    uint64_t tag = 0;       // on tagged runs: 1 + the first column of the line that ends a path
 };
 
 // Shared by every run of one solve: the memory limit and what is held outside the running
 // programme, the workers, and the figures.
 struct Context {
-  FrontierOptions options;
-  FrontierStats* stats = nullptr;
-  std::unique_ptr<Workers> workers;
-  size_t held = 0;        // bytes of stored tables
-  size_t peakStates = 0;  // largest table of any step so far
+    FrontierOptions options;
+    FrontierStats* stats = nullptr;
+    std::unique_ptr<Workers> workers;
+    size_t held = 0;        // bytes of stored tables
+    size_t peakStates = 0;  // largest table of any step so far
 
-  void Check(size_t running) const {
-    size_t total = held + running;
-    if (stats) stats->peakBytes = std::max(stats->peakBytes, total);
-    if (total > options.maxMemory)
-      throw MemoryLimit("the solver needs more than the memory limit of " +
-                        std::to_string(options.maxMemory >> 20) + " MiB (" +
-                        std::to_string(total >> 20) + " MiB held at that step)");
-  }
+    void Check(size_t running) const {
+        size_t total = held + running;
+        if (stats) stats->peakBytes = std::max(stats->peakBytes, total);
+        if (total > options.maxMemory)
+            throw MemoryLimit("the solver needs more than the memory limit of " +
+                              std::to_string(options.maxMemory >> 20) + " MiB (" + std::to_string(total >> 20) +
+                              " MiB held at that step)");
+    }
 };
 
 // Below this many states a step runs on one thread: handing out the work costs more.
@@ -561,396 +580,401 @@ constexpr size_t kParallelStates = 4096;
 
 template <class C>
 class Programme {
- public:
-  // `big`: tables large enough to be worth sharing out among the workers.
-  Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
-    // Frontiers of up to 9 cells hold a few thousand states at most: one table serves best.
-    if (sweep.w <= 9) big = false;
-    threads_ = big && ctx.workers ? ctx.workers->Size() : 1;
-    // Big tables are split into shards small enough for a core's cache: a step first deals its
-    // new states out to the shards in order, then adds each shard's states into its own table.
-    int bits = big ? 6 : 0;
-    while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
-    cur_.Init(bits);
-    next_.Init(bits);
-  }
-
-  struct Spec {
-    const Constraints* c = nullptr;
-    int firstLine = 0;              // the lines before it are given by `start`
-    const Frozen* start = nullptr;  // null: the empty frontier at line 0
-    int stopLine = -1;              // hand back the states after the lines before it; -1: all
-    std::vector<Frozen>* store = nullptr;  // the states at every line boundary (plain runs)
-    // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
-    std::vector<Frozen>* capture = nullptr;
-    int captureTo = -1;
-    // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
-    // states that cannot reach the target with any of them are dropped at the boundary.
-    const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
-    bool tagEnds = false;  // mark the states with where the path ends in the run's lines
-    bool tagReversed = false;  // the line's cells run against board order: rank them from the end
-  };
-
-  // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
-  // states after the line before the stop line.
-  Outcome<C> Run(const Spec& sp) {
-    if (ctx_.stats) ++ctx_.stats->programmes;
-    const Constraints& c = *sp.c;
-    const int w = g_.w, n = w * g_.h;
-    const int stop = sp.stopLine < 0 ? g_.h : sp.stopLine;
-    auto kindOf = [&](int v) -> uint8_t { return c.kind.empty() ? uint8_t{kNormal} : c.kind[v]; };
-    int last = -1;
-    for (int v = n - 1; v >= 0 && last < 0; --v)
-      if (kindOf(v) != kBlocked) last = v;
-    Outcome<C> out;
-    cur_.Clear();
-    if (last < 0) return out;
-
-    const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
-    bool over = false;
-    if (sp.start) {
-      for (size_t i = 0; i < sp.start->keys.size(); ++i) {
-        uint64_t code = sp.start->keys[i];
-        if (sp.start->turns[i] > c.maxTurns) continue;
-        if (Singles(code) > maxSinglesBefore) continue;
-        bool ok = true;  // no piece may come down into a cell taken out
-        for (int j = 0; j < w && ok; ++j)
-          if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
-        if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, over);
-      }
-    } else {
-      cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), over);
-    }
-    if (sp.store) {
-      sp.store->assign(g_.h + 1, Frozen{});
-      Keep(cur_, (*sp.store)[sp.firstLine]);
+public:
+    // `big`: tables large enough to be worth sharing out among the workers.
+    Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
+        // Frontiers of up to 9 cells hold a few thousand states at most: one table serves best.
+        if (sweep.w <= 9) big = false;
+        threads_ = big && ctx.workers ? ctx.workers->Size() : 1;
+        // Big tables are split into shards small enough for a core's cache: a step first deals its
+        // new states out to the shards in order, then adds each shard's states into its own table.
+        int bits = big ? 6 : 0;
+        while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
+        cur_.Init(bits);
+        next_.Init(bits);
     }
 
-    const int end = std::min(stop * w, last + 1);
-    size_t stored = StoredBytes(sp.store);
-    for (int v = sp.firstLine * w; v < end; ++v) {
-      Cell cell;
-      cell.i = v / w;
-      cell.j = v % w;
-      cell.kind = kindOf(v);
-      cell.shift = cell.j == 0 ? 2 : 0;  // a new line: every plug moves one place on
-      cell.isLast = v == last;
-      cell.canDown = g_.down[v] && (cell.i + 1 >= g_.h || kindOf(v + w) != kBlocked);
-      cell.canRight = g_.right[v] && kindOf(v + 1) != kBlocked;
-      cell.maxSingles = (c.endCell > v) ? 1 : 2;
-      cell.endOrient = c.endOrient;
-      cell.maxTurns = c.maxTurns;
-      cell.beyond = nullptr;
-      cell.tagEnds = sp.tagEnds;
-      cell.tagValue = sp.tagReversed ? uint64_t(w - cell.j) : uint64_t(cell.j) + 1;
-      if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
-      Step(cell, out);
-      ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
-      if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
-      if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
-        ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored);
-      if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
-        Keep(cur_, (*sp.store)[cell.i + 1]);
-        stored += (*sp.store)[cell.i + 1].Bytes();
-      }
-      if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
-        if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
-        Keep(cur_, (*sp.capture)[cell.i + 1]);
-      }
-    }
-    out.overflow |= over;
-    return out;
-  }
+    struct Spec {
+        const Constraints* c = nullptr;
+        int firstLine = 0;                     // the lines before it are given by `start`
+        const Frozen* start = nullptr;         // null: the empty frontier at line 0
+        int stopLine = -1;                     // hand back the states after the lines before it; -1: all
+        std::vector<Frozen>* store = nullptr;  // the states at every line boundary (plain runs)
+        // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
+        std::vector<Frozen>* capture = nullptr;
+        int captureTo = -1;
+        // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
+        // states that cannot reach the target with any of them are dropped at the boundary.
+        const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
+        bool tagEnds = false;      // mark the states with where the path ends in the run's lines
+        bool tagReversed = false;  // the line's cells run against board order: rank them from the end
+    };
 
-  const Layer<C>& States() const { return cur_; }
+    // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
+    // states after the line before the stop line.
+    Outcome<C> Run(const Spec& sp) {
+        if (ctx_.stats) ++ctx_.stats->programmes;
+        const Constraints& c = *sp.c;
+        const int w = g_.w, n = w * g_.h;
+        const int stop = sp.stopLine < 0 ? g_.h : sp.stopLine;
+        auto kindOf = [&](int v) -> uint8_t { return c.kind.empty() ? uint8_t{kNormal} : c.kind[v]; };
+        int last = -1;
+        for (int v = n - 1; v >= 0 && last < 0; --v)
+            if (kindOf(v) != kBlocked) last = v;
+        Outcome<C> out;
+        cur_.Clear();
+        if (last < 0) return out;
 
- private:
-  struct Cell {
-    int i = 0, j = 0;
-    uint8_t kind = kNormal;
-    int shift = 0;
-    bool isLast = false, canDown = false, canRight = false;
-    int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
-    const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
-    bool tagEnds = false;
-    uint64_t tagValue = 0;  // this cell's mark: smaller for cells earlier in board order
-  };
-  static bool Promising(const Cell& x, uint64_t key, int turns) {
-    if (!x.beyond) return true;
-    auto it = x.beyond->find(Occupied(key));
-    return it != x.beyond->end() && turns + it->second <= x.maxTurns;
-  }
-  // The transitions of one state at one cell: emit(key, turns added, whether a path end is
-  // placed here) for each way on, finish(turns added, the same) when the path is complete here.
-  template <class Emit, class Finish>
-  static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
-    const int j = x.j;
-    const uint64_t a = Plug(code, j), b = Plug(code, j + 1);
-    const uint64_t rest = code & ~(0xFull << (2 * j));
-    if (x.kind == kBlocked) {
-      if (!a && !b) emit(code, 0);
-      return;
-    }
-    if (x.kind == kEnd) {
-      if (a && b) return;
-      if (!a && !b) {
-        if (Singles(rest) + 1 > 2) return;
-        if (x.canDown) emit(rest | kSingle << (2 * j), x.endOrient == kHorizontal);
-        if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), x.endOrient == kVertical);
-        return;
-      }
-      const uint64_t v = a | b;
-      const int edge = a ? kHorizontal : kVertical;
-      const int add = x.endOrient != kNone && x.endOrient != edge;
-      if (v == kSingle) {
-        if (x.isLast && rest == 0) finish(add);
-      } else if (Singles(rest) + 1 <= 2) {
-        emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), add);
-      }
-      return;
-    }
-    if (!a && !b) {
-      if (x.canDown && x.canRight) emit(rest | kOpen << (2 * j) | kClose << (2 * (j + 1)), 1);
-      if (Singles(rest) + 1 <= x.maxSingles) {
-        if (x.canDown) emit(rest | kSingle << (2 * j), 0, true);
-        if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), 0, true);
-      }
-    } else if (a && b) {
-      if (a == kSingle && b == kSingle) {
-        if (x.isLast && rest == 0) finish(1);
-      } else if (a == kSingle) {
-        emit(WithPlug(rest, PartnerOf(code, j + 1), kSingle), 1);
-      } else if (b == kSingle) {
-        emit(WithPlug(rest, PartnerOf(code, j), kSingle), 1);
-      } else if (a == kOpen && b == kClose) {
-        // the two ends of one piece: a closed loop
-      } else if (a == kClose && b == kOpen) {
-        emit(rest, 1);
-      } else if (a == kOpen) {  // both open: the inner piece's far end now opens the joined one
-        emit(WithPlug(rest, CloseOf(code, j + 1), kOpen), 1);
-      } else {  // both close
-        emit(WithPlug(rest, OpenOf(code, j), kClose), 1);
-      }
-    } else {
-      const uint64_t v = a | b;
-      const bool fromLeft = a != 0;
-      if (x.canDown) emit(rest | v << (2 * j), fromLeft);
-      if (x.canRight) emit(rest | v << (2 * (j + 1)), !fromLeft);
-      if (v == kSingle) {
-        if (x.isLast && rest == 0) finish(0, true);
-      } else if (Singles(rest) + 1 <= x.maxSingles) {
-        emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), 0, true);
-      }
-    }
-  }
-
-  // Runs every state of one shard through the cell, handing the results to `put`.
-  template <class Put>
-  void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
-    for (size_t s = 0; s < in.Size(); ++s) {
-      const Entry<C>& e = in.At(s);
-      uint64_t code = e.key;
-      uint64_t tag = kNoTag;
-      if (x.tagEnds) {
-        if (code >> kTagShift) tag = code >> kTagShift;
-        code &= kPlugs;
-      }
-      code <<= x.shift;
-      const int t0 = e.turns;
-      const C n0 = e.count;
-      const MinCount<C> m0 = e.atMin;
-      Expand(
-          code, x,
-          [&](uint64_t key, int add, bool end = false) {
-            if (x.isLast) return;
-            int t = t0 + add;
-            if (t > x.maxTurns || !Promising(x, key, t)) return;
-            if (x.tagEnds) {
-              const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
-              if (v != kNoTag) key |= v << kTagShift;
+        const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
+        bool over = false;
+        if (sp.start) {
+            for (size_t i = 0; i < sp.start->keys.size(); ++i) {
+                uint64_t code = sp.start->keys[i];
+                if (sp.start->turns[i] > c.maxTurns) continue;
+                if (Singles(code) > maxSinglesBefore) continue;
+                bool ok = true;  // no piece may come down into a cell taken out
+                for (int j = 0; j < w && ok; ++j)
+                    if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
+                if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, over);
             }
-            put(key, t, n0, m0);
-          },
-          [&](int add, bool end = false) {
-            int t = t0 + add;
-            if (t > x.maxTurns) return;
-            if (x.tagEnds) {
-              const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
-              if (v != kNoTag && (out.tag == 0 || v < out.tag)) out.tag = v;
-            }
-            AddTo(out.count, n0, over);
-            if (t < out.minTurns) out.atMin = m0;
-            else if (t == out.minTurns) AddTo(out.atMin, m0, over);
-            out.minTurns = std::min(out.minTurns, t);
-          });
-    }
-  }
-
-  void Step(const Cell& x, Outcome<C>& out) {
-    next_.Clear();
-    const size_t states = cur_.Size();
-    const int threads = threads_;
-    bool over = false;
-    if (states < kParallelStates || cur_.shards.size() == 1) {
-      for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
-      if (next_.shards.size() == 1) {
-        auto& table = next_.shards[0];
-        Entry<C> batch[StateTable<C>::kBatch];
-        size_t pending = 0;
-        for (const auto& shard : cur_.shards)
-          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
-            batch[pending++] = Entry<C>{key, n0, m0, static_cast<uint16_t>(t)};
-            if (pending == StateTable<C>::kBatch) {
-              table.AddBatch(batch, pending, over);
-              pending = 0;
-            }
-          });
-        table.AddBatch(batch, pending, over);
-      } else {
-        for (const auto& shard : cur_.shards)
-          StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
-            next_.Add(key, t, n0, m0, over);
-          });
-      }
-    } else {
-      const size_t shards = cur_.shards.size();
-      buffers_.resize(threads);
-      for (auto& b : buffers_) b.resize(shards);
-      std::vector<Outcome<C>> outs(threads);
-      std::vector<char> overs(threads, 0);
-      auto run = [&](const std::function<void(int)>& job) {
-        if (threads > 1) ctx_.workers->Run(job);
-        else job(0);
-      };
-      run([&](int t) {
-        for (auto& b : buffers_[t]) b.clear();
-        bool o = false;
-        for (size_t s = t; s < shards; s += threads)
-          StepShard(cur_.shards[s], x, outs[t], o, [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0) {
-            buffers_[t][next_.ShardOf(key)].push_back(
-                Entry<C>{key, n0, m0, static_cast<uint16_t>(turns)});
-          });
-        overs[t] = o;
-      });
-      ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
-      run([&](int t) {
-        bool o = false;
-        for (size_t s = t; s < shards; s += threads) {
-          size_t size = 0;
-          for (int u = 0; u < threads; ++u) size += buffers_[u][s].size();
-          auto& table = next_.shards[s];
-          table.Reserve(size / 2);
-          for (int u = 0; u < threads; ++u) {
-            const auto& b = buffers_[u][s];
-            for (size_t k = 0; k < b.size(); k += StateTable<C>::kBatch)
-              table.AddBatch(b.data() + k, std::min(StateTable<C>::kBatch, b.size() - k), o);
-          }
+        } else {
+            cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), over);
         }
-        overs[t] |= o;
-      });
-      for (int t = 0; t < threads; ++t) {
-        over |= overs[t] != 0;
-        const Outcome<C>& o = outs[t];
-        if (o.minTurns == kUnreachable) continue;
-        AddTo(out.count, o.count, over);
-        if (o.minTurns < out.minTurns) out.atMin = o.atMin;
-        else if (o.minTurns == out.minTurns) AddTo(out.atMin, o.atMin, over);
-        out.minTurns = std::min(out.minTurns, o.minTurns);
-        if (o.tag && (out.tag == 0 || o.tag < out.tag)) out.tag = o.tag;
-      }
+        if (sp.store) {
+            sp.store->assign(g_.h + 1, Frozen{});
+            Keep(cur_, (*sp.store)[sp.firstLine]);
+        }
+
+        const int end = std::min(stop * w, last + 1);
+        size_t stored = StoredBytes(sp.store);
+        for (int v = sp.firstLine * w; v < end; ++v) {
+            Cell cell;
+            cell.i = v / w;
+            cell.j = v % w;
+            cell.kind = kindOf(v);
+            cell.shift = cell.j == 0 ? 2 : 0;  // a new line: every plug moves one place on
+            cell.isLast = v == last;
+            cell.canDown = g_.down[v] && (cell.i + 1 >= g_.h || kindOf(v + w) != kBlocked);
+            cell.canRight = g_.right[v] && kindOf(v + 1) != kBlocked;
+            cell.maxSingles = (c.endCell > v) ? 1 : 2;
+            cell.endOrient = c.endOrient;
+            cell.maxTurns = c.maxTurns;
+            cell.beyond = nullptr;
+            cell.tagEnds = sp.tagEnds;
+            cell.tagValue = sp.tagReversed ? uint64_t(w - cell.j) : uint64_t(cell.j) + 1;
+            if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
+            Step(cell, out);
+            ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
+            if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
+            if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
+                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored);
+            if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
+                Keep(cur_, (*sp.store)[cell.i + 1]);
+                stored += (*sp.store)[cell.i + 1].Bytes();
+            }
+            if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
+                if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
+                Keep(cur_, (*sp.capture)[cell.i + 1]);
+            }
+        }
+        out.overflow |= over;
+        return out;
     }
-    out.overflow |= over;
-    std::swap(cur_, next_);
-  }
 
-  size_t BufferBytes() const {
-    size_t n = 0;
-    for (const auto& t : buffers_)
-      for (const auto& b : t) n += b.capacity() * sizeof(Entry<C>);
-    return n;
-  }
-  static size_t StoredBytes(const std::vector<Frozen>* store) {
-    size_t n = 0;
-    if (store)
-      for (const auto& f : *store) n += f.Bytes();
-    return n;
-  }
-  static void Keep(const Layer<C>& layer, Frozen& f) {
-    f.keys.clear();
-    f.turns.clear();
-    f.keys.reserve(layer.Size());
-    f.turns.reserve(layer.Size());
-    for (const auto& shard : layer.shards)
-      for (size_t i = 0; i < shard.Size(); ++i) {
-        f.keys.push_back(shard.Key(i));
-        f.turns.push_back(static_cast<uint16_t>(shard.Turns(i)));
-      }
-  }
+    const Layer<C>& States() const { return cur_; }
 
-  const Sweep& g_;
-  Context& ctx_;
-  int threads_ = 1;
-  Layer<C> cur_, next_;
-  std::vector<std::vector<std::vector<Entry<C>>>> buffers_;  // [worker][shard]
+private:
+    struct Cell {
+        int i = 0, j = 0;
+        uint8_t kind = kNormal;
+        int shift = 0;
+        bool isLast = false, canDown = false, canRight = false;
+        int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
+        const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
+        bool tagEnds = false;
+        uint64_t tagValue = 0;  // this cell's mark: smaller for cells earlier in board order
+    };
+    static bool Promising(const Cell& x, uint64_t key, int turns) {
+        if (!x.beyond) return true;
+        auto it = x.beyond->find(Occupied(key));
+        return it != x.beyond->end() && turns + it->second <= x.maxTurns;
+    }
+    // The transitions of one state at one cell: emit(key, turns added, whether a path end is
+    // placed here) for each way on, finish(turns added, the same) when the path is complete here.
+    template <class Emit, class Finish>
+    static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
+        const int j = x.j;
+        const uint64_t a = Plug(code, j), b = Plug(code, j + 1);
+        const uint64_t rest = code & ~(0xFull << (2 * j));
+        if (x.kind == kBlocked) {
+            if (!a && !b) emit(code, 0);
+            return;
+        }
+        if (x.kind == kEnd) {
+            if (a && b) return;
+            if (!a && !b) {
+                if (Singles(rest) + 1 > 2) return;
+                if (x.canDown) emit(rest | kSingle << (2 * j), x.endOrient == kHorizontal);
+                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), x.endOrient == kVertical);
+                return;
+            }
+            const uint64_t v = a | b;
+            const int edge = a ? kHorizontal : kVertical;
+            const int add = x.endOrient != kNone && x.endOrient != edge;
+            if (v == kSingle) {
+                if (x.isLast && rest == 0) finish(add);
+            } else if (Singles(rest) + 1 <= 2) {
+                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), add);
+            }
+            return;
+        }
+        if (!a && !b) {
+            if (x.canDown && x.canRight) emit(rest | kOpen << (2 * j) | kClose << (2 * (j + 1)), 1);
+            if (Singles(rest) + 1 <= x.maxSingles) {
+                if (x.canDown) emit(rest | kSingle << (2 * j), 0, true);
+                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), 0, true);
+            }
+        } else if (a && b) {
+            if (a == kSingle && b == kSingle) {
+                if (x.isLast && rest == 0) finish(1);
+            } else if (a == kSingle) {
+                emit(WithPlug(rest, PartnerOf(code, j + 1), kSingle), 1);
+            } else if (b == kSingle) {
+                emit(WithPlug(rest, PartnerOf(code, j), kSingle), 1);
+            } else if (a == kOpen && b == kClose) {
+                // the two ends of one piece: a closed loop
+            } else if (a == kClose && b == kOpen) {
+                emit(rest, 1);
+            } else if (a == kOpen) {  // both open: the inner piece's far end now opens the joined one
+                emit(WithPlug(rest, CloseOf(code, j + 1), kOpen), 1);
+            } else {  // both close
+                emit(WithPlug(rest, OpenOf(code, j), kClose), 1);
+            }
+        } else {
+            const uint64_t v = a | b;
+            const bool fromLeft = a != 0;
+            if (x.canDown) emit(rest | v << (2 * j), fromLeft);
+            if (x.canRight) emit(rest | v << (2 * (j + 1)), !fromLeft);
+            if (v == kSingle) {
+                if (x.isLast && rest == 0) finish(0, true);
+            } else if (Singles(rest) + 1 <= x.maxSingles) {
+                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), 0, true);
+            }
+        }
+    }
+
+    // Runs every state of one shard through the cell, handing the results to `put`.
+    template <class Put>
+    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
+        for (size_t s = 0; s < in.Size(); ++s) {
+            const Entry<C>& e = in.At(s);
+            uint64_t code = e.key;
+            uint64_t tag = kNoTag;
+            if (x.tagEnds) {
+                if (code >> kTagShift) tag = code >> kTagShift;
+                code &= kPlugs;
+            }
+            code <<= x.shift;
+            const int t0 = e.turns;
+            const C n0 = e.count;
+            const MinCount<C> m0 = e.atMin;
+            Expand(
+                code, x,
+                [&](uint64_t key, int add, bool end = false) {
+                    if (x.isLast) return;
+                    int t = t0 + add;
+                    if (t > x.maxTurns || !Promising(x, key, t)) return;
+                    if (x.tagEnds) {
+                        const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
+                        if (v != kNoTag) key |= v << kTagShift;
+                    }
+                    put(key, t, n0, m0);
+                },
+                [&](int add, bool end = false) {
+                    int t = t0 + add;
+                    if (t > x.maxTurns) return;
+                    if (x.tagEnds) {
+                        const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
+                        if (v != kNoTag && (out.tag == 0 || v < out.tag)) out.tag = v;
+                    }
+                    AddTo(out.count, n0, over);
+                    if (t < out.minTurns)
+                        out.atMin = m0;
+                    else if (t == out.minTurns)
+                        AddTo(out.atMin, m0, over);
+                    out.minTurns = std::min(out.minTurns, t);
+                });
+        }
+    }
+
+    void Step(const Cell& x, Outcome<C>& out) {
+        next_.Clear();
+        const size_t states = cur_.Size();
+        const int threads = threads_;
+        bool over = false;
+        if (states < kParallelStates || cur_.shards.size() == 1) {
+            for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
+            if (next_.shards.size() == 1) {
+                auto& table = next_.shards[0];
+                Entry<C> batch[StateTable<C>::kBatch];
+                size_t pending = 0;
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
+                        batch[pending++] = Entry<C>{key, n0, m0, static_cast<uint16_t>(t)};
+                        if (pending == StateTable<C>::kBatch) {
+                            table.AddBatch(batch, pending, over);
+                            pending = 0;
+                        }
+                    });
+                table.AddBatch(batch, pending, over);
+            } else {
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
+                        next_.Add(key, t, n0, m0, over);
+                    });
+            }
+        } else {
+            const size_t shards = cur_.shards.size();
+            buffers_.resize(threads);
+            for (auto& b : buffers_) b.resize(shards);
+            std::vector<Outcome<C>> outs(threads);
+            std::vector<char> overs(threads, 0);
+            auto run = [&](const std::function<void(int)>& job) {
+                if (threads > 1)
+                    ctx_.workers->Run(job);
+                else
+                    job(0);
+            };
+            run([&](int t) {
+                for (auto& b : buffers_[t]) b.clear();
+                bool o = false;
+                for (size_t s = t; s < shards; s += threads)
+                    StepShard(cur_.shards[s], x, outs[t], o,
+                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0) {
+                                  buffers_[t][next_.ShardOf(key)].push_back(
+                                      Entry<C>{key, n0, m0, static_cast<uint16_t>(turns)});
+                              });
+                overs[t] = o;
+            });
+            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
+            run([&](int t) {
+                bool o = false;
+                for (size_t s = t; s < shards; s += threads) {
+                    size_t size = 0;
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size();
+                    auto& table = next_.shards[s];
+                    table.Reserve(size / 2);
+                    for (int u = 0; u < threads; ++u) {
+                        const auto& b = buffers_[u][s];
+                        for (size_t k = 0; k < b.size(); k += StateTable<C>::kBatch)
+                            table.AddBatch(b.data() + k, std::min(StateTable<C>::kBatch, b.size() - k), o);
+                    }
+                }
+                overs[t] |= o;
+            });
+            for (int t = 0; t < threads; ++t) {
+                over |= overs[t] != 0;
+                const Outcome<C>& o = outs[t];
+                if (o.minTurns == kUnreachable) continue;
+                AddTo(out.count, o.count, over);
+                if (o.minTurns < out.minTurns)
+                    out.atMin = o.atMin;
+                else if (o.minTurns == out.minTurns)
+                    AddTo(out.atMin, o.atMin, over);
+                out.minTurns = std::min(out.minTurns, o.minTurns);
+                if (o.tag && (out.tag == 0 || o.tag < out.tag)) out.tag = o.tag;
+            }
+        }
+        out.overflow |= over;
+        std::swap(cur_, next_);
+    }
+
+    size_t BufferBytes() const {
+        size_t n = 0;
+        for (const auto& t : buffers_)
+            for (const auto& b : t) n += b.capacity() * sizeof(Entry<C>);
+        return n;
+    }
+    static size_t StoredBytes(const std::vector<Frozen>* store) {
+        size_t n = 0;
+        if (store)
+            for (const auto& f : *store) n += f.Bytes();
+        return n;
+    }
+    static void Keep(const Layer<C>& layer, Frozen& f) {
+        f.keys.clear();
+        f.turns.clear();
+        f.keys.reserve(layer.Size());
+        f.turns.reserve(layer.Size());
+        for (const auto& shard : layer.shards)
+            for (size_t i = 0; i < shard.Size(); ++i) {
+                f.keys.push_back(shard.Key(i));
+                f.turns.push_back(static_cast<uint16_t>(shard.Turns(i)));
+            }
+    }
+
+    const Sweep& g_;
+    Context& ctx_;
+    int threads_ = 1;
+    Layer<C> cur_, next_;
+    std::vector<std::vector<std::vector<Entry<C>>>> buffers_;  // [worker][shard]
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
-  if (board.width < 1 || board.height < 1)
-    throw std::invalid_argument("board needs at least one cell");
-  if (!board.walls.empty() && board.walls.size() != static_cast<size_t>(board.Cells()))
-    throw std::invalid_argument("walls must hold one entry per cell");
-  if (std::min(board.width, board.height) > kFrontierMaxWidth)
-    throw std::invalid_argument("the frontier programme takes boards at most " +
-                                std::to_string(kFrontierMaxWidth) + " cells across");
-  if (options.countSweep > 3)
-    throw std::invalid_argument("sweeps are numbered 0 to 3");
-  if (options.countSweep >= 0 && (options.countSweep >= 2 ? board.height : board.width) > kFrontierMaxWidth)
-    throw std::invalid_argument("that sweep's frontier is wider than " + std::to_string(kFrontierMaxWidth));
+    if (board.width < 1 || board.height < 1) throw std::invalid_argument("board needs at least one cell");
+    if (!board.walls.empty() && board.walls.size() != static_cast<size_t>(board.Cells()))
+        throw std::invalid_argument("walls must hold one entry per cell");
+    if (std::min(board.width, board.height) > kFrontierMaxWidth)
+        throw std::invalid_argument("the frontier programme takes boards at most " + std::to_string(kFrontierMaxWidth) +
+                                    " cells across");
+    if (options.countSweep > 3) throw std::invalid_argument("sweeps are numbered 0 to 3");
+    if (options.countSweep >= 0 && (options.countSweep >= 2 ? board.height : board.width) > kFrontierMaxWidth)
+        throw std::invalid_argument("that sweep's frontier is wider than " + std::to_string(kFrontierMaxWidth));
 }
 
-int OrientOf(const Board& b, int from, int to) {
-  return (from / b.width == to / b.width) ? kHorizontal : kVertical;
-}
+int OrientOf(const Board& b, int from, int to) { return (from / b.width == to / b.width) ? kHorizontal : kVertical; }
 
 // Whether two frontiers seen from both sides of one line (in the same plug order, the same plugs
 // taken) close into a single path through every plug.
 bool Joins(uint64_t top, uint64_t bottom, int w) {
-  if (Singles(top) + Singles(bottom) != 2) return false;
-  std::array<int, 32> pt, pb;  // partner plug, -1 for a single
-  auto partners = [&](uint64_t code, std::array<int, 32>& p) {
-    std::array<int, 32> stack;
-    int depth = 0;
-    for (int q = 0; q < w; ++q) {
-      uint64_t v = Plug(code, q);
-      if (v == kOpen) stack[depth++] = q;
-      else if (v == kClose) {
-        int o = stack[--depth];
-        p[o] = q;
-        p[q] = o;
-      } else if (v == kSingle) p[q] = -1;
-    }
-  };
-  partners(top, pt);
-  partners(bottom, pb);
-  const int taken = std::popcount(Occupied(top));
-  int p = -1;
-  bool viaBottom = true;
-  for (int q = 0; q < w && p < 0; ++q)
-    if (Plug(top, q) == kSingle) p = q;
-  if (p < 0) {
-    viaBottom = false;
+    if (Singles(top) + Singles(bottom) != 2) return false;
+    std::array<int, 32> pt, pb;  // partner plug, -1 for a single
+    auto partners = [&](uint64_t code, std::array<int, 32>& p) {
+        std::array<int, 32> stack;
+        int depth = 0;
+        for (int q = 0; q < w; ++q) {
+            uint64_t v = Plug(code, q);
+            if (v == kOpen)
+                stack[depth++] = q;
+            else if (v == kClose) {
+                int o = stack[--depth];
+                p[o] = q;
+                p[q] = o;
+            } else if (v == kSingle)
+                p[q] = -1;
+        }
+    };
+    partners(top, pt);
+    partners(bottom, pb);
+    const int taken = std::popcount(Occupied(top));
+    int p = -1;
+    bool viaBottom = true;
     for (int q = 0; q < w && p < 0; ++q)
-      if (Plug(bottom, q) == kSingle) p = q;
-  }
-  int visited = 1;
-  for (;;) {
-    int q = viaBottom ? pb[p] : pt[p];
-    if (q < 0) break;
-    p = q;
-    ++visited;
-    viaBottom = !viaBottom;
-  }
-  return visited == taken;
+        if (Plug(top, q) == kSingle) p = q;
+    if (p < 0) {
+        viaBottom = false;
+        for (int q = 0; q < w && p < 0; ++q)
+            if (Plug(bottom, q) == kSingle) p = q;
+    }
+    int visited = 1;
+    for (;;) {
+        int q = viaBottom ? pb[p] : pt[p];
+        if (q < 0) break;
+        p = q;
+        ++visited;
+        viaBottom = !viaBottom;
+    }
+    return visited == taken;
 }
 
 // Finds the first covering path in the search order whose turns equal a known fewest number,
@@ -962,539 +986,532 @@ bool Joins(uint64_t top, uint64_t bottom, int w) {
 // stored by the opposite sweep for the lines beyond. A run keeps its states at the lines before
 // the head's; the next question, whose prefix has the same cells there, starts from them.
 class PathWalk {
- public:
-  PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
-  ~PathWalk() {
-    ctx_.held -= HeldBytes();
-    for (const auto& m : cache_)
-      for (const auto& [line, entry] : m) ctx_.held -= entry.states.Bytes();
-  }
+public:
+    PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
+    ~PathWalk() {
+        ctx_.held -= HeldBytes();
+        for (const auto& m : cache_)
+            for (const auto& [line, entry] : m) ctx_.held -= entry.states.Bytes();
+    }
 
-  void SetTarget(int target) { target_ = target; }
-  void SetPeakStates(size_t states, int width) {
-    peakStates_ = std::max<size_t>(states, 1);
-    peakWidth_ = width;
-  }
+    void SetTarget(int target) { target_ = target; }
+    void SetPeakStates(size_t states, int width) {
+        peakStates_ = std::max<size_t>(states, 1);
+        peakWidth_ = width;
+    }
 
-  // Takes the tables a plain counting run of sweep `kind` stored, keeping what can serve the
-  // target.
-  void Adopt(int kind, std::vector<Frozen> tables) {
-    for (auto& t : tables) {
-      size_t k = 0;
-      for (size_t i = 0; i < t.keys.size(); ++i)
-        if (t.turns[i] <= target_) {
-          t.keys[k] = t.keys[i];
-          t.turns[k++] = t.turns[i];
+    // Takes the tables a plain counting run of sweep `kind` stored, keeping what can serve the
+    // target.
+    void Adopt(int kind, std::vector<Frozen> tables) {
+        for (auto& t : tables) {
+            size_t k = 0;
+            for (size_t i = 0; i < t.keys.size(); ++i)
+                if (t.turns[i] <= target_) {
+                    t.keys[k] = t.keys[i];
+                    t.turns[k++] = t.turns[i];
+                }
+            t.keys.resize(k);
+            t.turns.resize(k);
+            t.keys.shrink_to_fit();
+            t.turns.shrink_to_fit();
         }
-      t.keys.resize(k);
-      t.turns.resize(k);
-      t.keys.shrink_to_fit();
-      t.turns.shrink_to_fit();
+        ctx_.held -= HeldBytes();
+        tables_[kind] = std::move(tables);
+        ctx_.held += HeldBytes();
     }
-    ctx_.held -= HeldBytes();
-    tables_[kind] = std::move(tables);
-    ctx_.held += HeldBytes();
-  }
 
-  // Whether the path `prefix` (with `prefixTurns` turns at its inner cells) can be completed into
-  // a covering path with at most target turns.
-  bool Feasible(const std::vector<int>& prefix, int prefixTurns) {
-    const int limit = target_ - prefixTurns;
-    if (limit < 0) return false;
-    if (static_cast<int>(prefix.size()) == n_) return true;
-    // Scratch kept between questions: they are many and small.
-    std::vector<uint8_t>& taken = taken_;
-    taken.assign(n_, 0);
-    for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
-    if (!FreeLinked(taken, prefix.back())) return false;
+    // Whether the path `prefix` (with `prefixTurns` turns at its inner cells) can be completed into
+    // a covering path with at most target turns.
+    bool Feasible(const std::vector<int>& prefix, int prefixTurns) {
+        const int limit = target_ - prefixTurns;
+        if (limit < 0) return false;
+        if (static_cast<int>(prefix.size()) == n_) return true;
+        // Scratch kept between questions: they are many and small.
+        std::vector<uint8_t>& taken = taken_;
+        taken.assign(n_, 0);
+        for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
+        if (!FreeLinked(taken, prefix.back())) return false;
 
-    // The sweep that asks the least work. A sweep whose stored tables are not made yet costs a
-    // share of making them, so that they are made once the alternatives are runs over many lines.
-    const int shorter = std::min(b_.width, b_.height);
-    const int head = prefix.back();
-    Plan best;
-    for (int kind = 0; kind < 4; ++kind) {
-      const bool transposed = kind >= 2;
-      const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
-      const bool home = (kind | 1) == (CountKind() | 1);
-      if (w > kFrontierMaxWidth || (w > shorter + 1 && !home)) continue;
-      Plan plan;
-      plan.kind = kind;
-      plan.a = h;
-      for (int cell : prefix) {
-        int line = LineOf(cell, kind);
-        plan.a = std::min(plan.a, line);
-        plan.b = std::max(plan.b, line);
-      }
-      const double full = Estimate(w);
-      const int headLine = LineOf(head, kind);
-      // Where the run can start: the stored states in front of the prefix, the states an earlier
-      // question left at a line whose cells before it are the same, or the empty frontier.
-      plan.first = plan.a;
-      double states = plan.a > 0 ? (tables_[kind].empty() ? full : double(tables_[kind][plan.a].keys.size())) : 1;
-      if (plan.a == 0) {
-        int inRange = 0;
-        for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
-        const int freeCells = (plan.b + 1) * w - inRange;
-        states = std::min(full, std::pow(2.0, std::min(freeCells, 80) / 2.0));
-      }
-      for (const auto& [line, entry] : cache_[kind]) {
-        if (line <= plan.first || line > headLine || entry.limit < limit) continue;
-        if (!SameCellsBefore(entry.cells, prefix, kind, line)) continue;
-        plan.first = line;
-        plan.cached = &entry.states;
-        states = double(entry.states.keys.size());
-      }
-      plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
-      // Tables of a sweep whose opposite is stored are made with the opposite's figures and
-      // come cheap. A pair with neither would need a full run first: measured, that never paid.
-      const bool needStart = plan.first > 0 && !plan.cached && tables_[kind].empty();
-      const bool needFar = plan.b + 1 < h && tables_[Opposite(kind)].empty();
-      const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
-      if ((needStart || needFar) && !pairStored && !home) continue;
-      if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
-      if (best.kind < 0 || plan.cost < best.cost) best = plan;
-    }
-    const Sweep& g = SweepOf(best.kind);
-    Constraints& c = asked_;
-    c.kind.assign(n_, kNormal);
-    c.endOrient = kNone;
-    for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
-    c.endCell = g.virt[head];
-    c.kind[c.endCell] = kEnd;
-    if (prefix.size() >= 2) {
-      int o = OrientOf(b_, prefix[prefix.size() - 2], head);
-      if (g.transposed) o = o == kVertical ? kHorizontal : kVertical;
-      c.endOrient = o;
-    }
-    c.maxTurns = limit;
-    const int stop = best.b + 1;
-    const Frozen* start = best.cached;
-    if (!start && best.first > 0) start = &TablesOf(best.kind)[best.first];
-    const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind))[g.h - stop] : nullptr;
-    // Questions are many and mostly small: each sweep keeps one programme and its tables.
-    const bool big = start && start->keys.size() > kParallelStates;
-    auto& slot = asking_[best.kind][big];
-    if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
-    Programme<None>& p = *slot;
-    typename Programme<None>::Spec spec;
-    spec.c = &c;
-    spec.firstLine = best.first;
-    spec.start = start;
-    spec.stopLine = far ? stop : -1;
-    // Keep the states at the lines up to the head's, for the questions that follow.
-    std::vector<Frozen>& captured = captured_;
-    for (auto& f : captured) {
-      f.keys.clear();
-      f.turns.clear();
-    }
-    spec.capture = &captured;
-    spec.captureTo = LineOf(head, best.kind);
-    Outcome<None> o = p.Run(spec);
-    Remember(best.kind, captured, best.first, spec.captureTo, prefix, limit);
-    if (!far) return o.minTurns <= limit;
+        // The sweep that asks the least work. A sweep whose stored tables are not made yet costs a
+        // share of making them, so that they are made once the alternatives are runs over many lines.
+        const int shorter = std::min(b_.width, b_.height);
+        const int head = prefix.back();
+        Plan best;
+        for (int kind = 0; kind < 4; ++kind) {
+            const bool transposed = kind >= 2;
+            const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
+            const bool home = (kind | 1) == (CountKind() | 1);
+            if (w > kFrontierMaxWidth || (w > shorter + 1 && !home)) continue;
+            Plan plan;
+            plan.kind = kind;
+            plan.a = h;
+            for (int cell : prefix) {
+                int line = LineOf(cell, kind);
+                plan.a = std::min(plan.a, line);
+                plan.b = std::max(plan.b, line);
+            }
+            const double full = Estimate(w);
+            const int headLine = LineOf(head, kind);
+            // Where the run can start: the stored states in front of the prefix, the states an earlier
+            // question left at a line whose cells before it are the same, or the empty frontier.
+            plan.first = plan.a;
+            double states = plan.a > 0 ? (tables_[kind].empty() ? full : double(tables_[kind][plan.a].keys.size())) : 1;
+            if (plan.a == 0) {
+                int inRange = 0;
+                for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
+                const int freeCells = (plan.b + 1) * w - inRange;
+                states = std::min(full, std::pow(2.0, std::min(freeCells, 80) / 2.0));
+            }
+            for (const auto& [line, entry] : cache_[kind]) {
+                if (line <= plan.first || line > headLine || entry.limit < limit) continue;
+                if (!SameCellsBefore(entry.cells, prefix, kind, line)) continue;
+                plan.first = line;
+                plan.cached = &entry.states;
+                states = double(entry.states.keys.size());
+            }
+            plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
+            // Tables of a sweep whose opposite is stored are made with the opposite's figures and
+            // come cheap. A pair with neither would need a full run first: measured, that never paid.
+            const bool needStart = plan.first > 0 && !plan.cached && tables_[kind].empty();
+            const bool needFar = plan.b + 1 < h && tables_[Opposite(kind)].empty();
+            const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
+            if ((needStart || needFar) && !pairStored && !home) continue;
+            if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
+            if (best.kind < 0 || plan.cost < best.cost) best = plan;
+        }
+        const Sweep& g = SweepOf(best.kind);
+        Constraints& c = asked_;
+        c.kind.assign(n_, kNormal);
+        c.endOrient = kNone;
+        for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
+        c.endCell = g.virt[head];
+        c.kind[c.endCell] = kEnd;
+        if (prefix.size() >= 2) {
+            int o = OrientOf(b_, prefix[prefix.size() - 2], head);
+            if (g.transposed) o = o == kVertical ? kHorizontal : kVertical;
+            c.endOrient = o;
+        }
+        c.maxTurns = limit;
+        const int stop = best.b + 1;
+        const Frozen* start = best.cached;
+        if (!start && best.first > 0) start = &TablesOf(best.kind)[best.first];
+        const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind))[g.h - stop] : nullptr;
+        // Questions are many and mostly small: each sweep keeps one programme and its tables.
+        const bool big = start && start->keys.size() > kParallelStates;
+        auto& slot = asking_[best.kind][big];
+        if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
+        Programme<None>& p = *slot;
+        typename Programme<None>::Spec spec;
+        spec.c = &c;
+        spec.firstLine = best.first;
+        spec.start = start;
+        spec.stopLine = far ? stop : -1;
+        // Keep the states at the lines up to the head's, for the questions that follow.
+        std::vector<Frozen>& captured = captured_;
+        for (auto& f : captured) {
+            f.keys.clear();
+            f.turns.clear();
+        }
+        spec.capture = &captured;
+        spec.captureTo = LineOf(head, best.kind);
+        Outcome<None> o = p.Run(spec);
+        Remember(best.kind, captured, best.first, spec.captureTo, prefix, limit);
+        if (!far) return o.minTurns <= limit;
 
-    if (ctx_.stats) ++ctx_.stats->joins;
-    Frozen& beyond = TablesOf(Opposite(best.kind))[g.h - stop];
-    beyond.Sort();
-    for (const auto& shard : p.States().shards)
-      for (size_t i = 0; i < shard.Size(); ++i) {
-        const int tf = shard.Turns(i);
-        if (tf > limit) continue;
-        const uint64_t seen = Mirror(shard.Key(i), g.w);
-        auto [lo, hi] = beyond.Range(Occupied(seen));
-        for (size_t k = lo; k < hi && beyond.turns[k] + tf <= limit; ++k)
-          if (Joins(seen, beyond.keys[k], g.w)) return true;
-      }
-    return false;
-  }
-
-  // The first cell, row by row, at which a covering path with target turns ends, or -1; the
-  // count ran sweep `counted`. One run over each line of the opposite sweep, its states marked
-  // with where they end the path, joined with the counted states beyond that line.
-  int FirstStart(int counted) {
-    const int kind = Opposite(counted);
-    const Sweep& g = SweepOf(kind);
-    if (g.w > kMaxTaggedWidth) {
-      for (int s = 0; s < n_; ++s)
-        if (Feasible({s}, 0)) return s;
-      return -1;
-    }
-    std::vector<Frozen>& far = TablesOf(counted);
-    auto& slot = asking_[kind][0];
-    if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, false);
-    Programme<None>& p = *slot;
-    Constraints c;
-    c.maxTurns = target_;
-    const bool reversed = kind == 1 || kind == 3;
-    auto cellOf = [&](int line, uint64_t tag) {
-      const int j = reversed ? g.w - int(tag) : int(tag) - 1;
-      return g.real[line * g.w + j];
-    };
-    int best = -1;
-    for (int line = 0; line < g.h; ++line) {
-      typename Programme<None>::Spec spec;
-      spec.c = &c;
-      spec.firstLine = line;
-      spec.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
-      spec.stopLine = line + 1 < g.h ? line + 1 : -1;
-      spec.tagEnds = true;
-      spec.tagReversed = reversed;
-      Outcome<None> o = p.Run(spec);
-      auto better = [&](uint64_t tag) { return best < 0 || cellOf(line, tag) < best; };
-      if (line + 1 == g.h) {
-        if (o.minTurns <= target_ && o.tag && better(o.tag)) best = cellOf(line, o.tag);
-      } else {
-        Frozen& beyond = far[g.h - line - 1];
+        if (ctx_.stats) ++ctx_.stats->joins;
+        Frozen& beyond = TablesOf(Opposite(best.kind))[g.h - stop];
         beyond.Sort();
         for (const auto& shard : p.States().shards)
-          for (size_t i = 0; i < shard.Size(); ++i) {
-            const uint64_t key = shard.Key(i);
-            const uint64_t tag = key >> kTagShift;
-            if (!tag || !better(tag)) continue;
-            const int tf = shard.Turns(i);
-            const uint64_t seen = Mirror(key & kPlugs, g.w);
-            auto [lo, hi] = beyond.Range(Occupied(seen));
-            for (size_t k = lo; k < hi && beyond.turns[k] + tf <= target_; ++k)
-              if (Joins(seen, beyond.keys[k], g.w)) {
-                best = cellOf(line, tag);
-                break;
-              }
-          }
-      }
-      // Rows from the top run in board order: the first line with an end holds the first cell.
-      if (best >= 0 && kind == 0) break;
-      if (best == 0) break;
+            for (size_t i = 0; i < shard.Size(); ++i) {
+                const int tf = shard.Turns(i);
+                if (tf > limit) continue;
+                const uint64_t seen = Mirror(shard.Key(i), g.w);
+                auto [lo, hi] = beyond.Range(Occupied(seen));
+                for (size_t k = lo; k < hi && beyond.turns[k] + tf <= limit; ++k)
+                    if (Joins(seen, beyond.keys[k], g.w)) return true;
+            }
+        return false;
     }
-    return best;
-  }
 
-  // The first covering path from `start` with target turns; `start` must admit one.
-  std::vector<int> From(int start) {
-    static constexpr int kOrder[4] = {0, 2, 3, 1};  // above, below, left, right
-    std::vector<int> path{start};
-    std::vector<uint8_t> onPath(n_, 0);
-    onPath[start] = 1;
-    int turns = 0;
-    while (static_cast<int>(path.size()) < n_) {
-      int head = path.back();
-      std::array<int, 4> choice{};
-      int count = 0;
-      for (int side : kOrder) {
-        int nb = b_.Neighbor(head, side);
-        if (nb >= 0 && !onPath[nb]) choice[count++] = nb;
-      }
-      int chosen = -1;
-      for (int k = 0; k < count && chosen < 0; ++k) {
-        int nb = choice[k];
-        int t = turns + (path.size() >= 2 && OrientOf(b_, path[path.size() - 2], head) !=
-                                                 OrientOf(b_, head, nb));
-        path.push_back(nb);
-        // The prefix is known to complete, so the last choice standing needs no question.
-        if (k == count - 1 || Feasible(path, t)) {
-          chosen = nb;
-          turns = t;
-        } else {
-          path.pop_back();
+    // The first cell, row by row, at which a covering path with target turns ends, or -1; the
+    // count ran sweep `counted`. One run over each line of the opposite sweep, its states marked
+    // with where they end the path, joined with the counted states beyond that line.
+    int FirstStart(int counted) {
+        const int kind = Opposite(counted);
+        const Sweep& g = SweepOf(kind);
+        if (g.w > kMaxTaggedWidth) {
+            for (int s = 0; s < n_; ++s)
+                if (Feasible({s}, 0)) return s;
+            return -1;
         }
-      }
-      if (chosen < 0) return {};  // not reached when `start` admits a path
-      onPath[chosen] = 1;
-    }
-    return path;
-  }
-
- private:
-  // The sweep the count runs (rows from the bottom or columns from the right, along the
-  // shorter side).
-  int CountKind() const { return CountSweep(b_, ctx_.options); }
-  struct Plan {
-    int kind = -1;
-    int a = 0, b = -1;  // the lines the prefix touches
-    int first = 0;      // the line the run starts at
-    const Frozen* cached = nullptr;
-    double cost = 0;
-  };
-  // States at one line of one sweep with the prefix cells before that line taken out.
-  struct Cached {
-    std::vector<int> cells;  // those cells, sorted
-    int limit = 0;           // the turn limit they were pruned with
-    Frozen states;
-  };
-
-  // Whether the prefix, its head left out, has exactly `cells` in the lines before `line`.
-  bool SameCellsBefore(const std::vector<int>& cells, const std::vector<int>& prefix, int kind,
-                       int line) const {
-    size_t found = 0;
-    for (size_t k = 0; k + 1 < prefix.size(); ++k) {
-      if (LineOf(prefix[k], kind) >= line) continue;
-      if (!std::binary_search(cells.begin(), cells.end(), prefix[k])) return false;
-      ++found;
-    }
-    return found == cells.size() && LineOf(prefix.back(), kind) >= line;
-  }
-  // Takes the states a run captured at the lines after `first` up to `upto`.
-  void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, const std::vector<int>& prefix,
-                int limit) {
-    const int end = std::min(upto, static_cast<int>(captured.size()) - 1);
-    for (int line = first + 1; line <= end; ++line) {
-      Cached entry;
-      for (size_t k = 0; k + 1 < prefix.size(); ++k)
-        if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
-      std::sort(entry.cells.begin(), entry.cells.end());
-      entry.limit = limit;
-      entry.states = std::move(captured[line]);
-      auto& slot = cache_[kind][line];
-      ctx_.held -= slot.states.Bytes();
-      slot = std::move(entry);
-      ctx_.held += slot.states.Bytes();
-    }
-  }
-
-  static int Opposite(int kind) { return kind ^ 1; }
-  int LineOf(int cell, int kind) const {
-    int r = cell / b_.width, c = cell % b_.width;
-    switch (kind) {
-      case 0: return r;
-      case 1: return b_.height - 1 - r;
-      case 2: return c;
-      default: return b_.width - 1 - c;
-    }
-  }
-  double Estimate(int w) const {
-    return double(peakStates_) * std::pow(2.6, w - peakWidth_);
-  }
-
-  bool FreeLinked(const std::vector<uint8_t>& taken, int head) {
-    std::vector<uint8_t>& seen = seen_;
-    seen.assign(n_, 0);
-    std::vector<int>& stack = stack_;
-    stack.assign(1, head);
-    seen[head] = 1;
-    int reached = 1, free = 0;
-    for (int v = 0; v < n_; ++v) free += !taken[v];
-    while (!stack.empty()) {
-      int v = stack.back();
-      stack.pop_back();
-      for (int side = 0; side < 4; ++side) {
-        int nb = b_.Neighbor(v, side);
-        if (nb >= 0 && !taken[nb] && !seen[nb]) {
-          seen[nb] = 1;
-          ++reached;
-          stack.push_back(nb);
+        std::vector<Frozen>& far = TablesOf(counted);
+        auto& slot = asking_[kind][0];
+        if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, false);
+        Programme<None>& p = *slot;
+        Constraints c;
+        c.maxTurns = target_;
+        const bool reversed = kind == 1 || kind == 3;
+        auto cellOf = [&](int line, uint64_t tag) {
+            const int j = reversed ? g.w - int(tag) : int(tag) - 1;
+            return g.real[line * g.w + j];
+        };
+        int best = -1;
+        for (int line = 0; line < g.h; ++line) {
+            typename Programme<None>::Spec spec;
+            spec.c = &c;
+            spec.firstLine = line;
+            spec.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
+            spec.stopLine = line + 1 < g.h ? line + 1 : -1;
+            spec.tagEnds = true;
+            spec.tagReversed = reversed;
+            Outcome<None> o = p.Run(spec);
+            auto better = [&](uint64_t tag) { return best < 0 || cellOf(line, tag) < best; };
+            if (line + 1 == g.h) {
+                if (o.minTurns <= target_ && o.tag && better(o.tag)) best = cellOf(line, o.tag);
+            } else {
+                Frozen& beyond = far[g.h - line - 1];
+                beyond.Sort();
+                for (const auto& shard : p.States().shards)
+                    for (size_t i = 0; i < shard.Size(); ++i) {
+                        const uint64_t key = shard.Key(i);
+                        const uint64_t tag = key >> kTagShift;
+                        if (!tag || !better(tag)) continue;
+                        const int tf = shard.Turns(i);
+                        const uint64_t seen = Mirror(key & kPlugs, g.w);
+                        auto [lo, hi] = beyond.Range(Occupied(seen));
+                        for (size_t k = lo; k < hi && beyond.turns[k] + tf <= target_; ++k)
+                            if (Joins(seen, beyond.keys[k], g.w)) {
+                                best = cellOf(line, tag);
+                                break;
+                            }
+                    }
+            }
+            // Rows from the top run in board order: the first line with an end holds the first cell.
+            if (best >= 0 && kind == 0) break;
+            if (best == 0) break;
         }
-      }
+        return best;
     }
-    return reached == free;
-  }
 
-  const Sweep& SweepOf(int kind) {
-    if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
-    return sweeps_[kind];
-  }
-  // The states of sweep `kind` at every line boundary, with at most target turns.
-  std::vector<Frozen>& TablesOf(int kind) {
-    if (tables_[kind].empty()) {
-      std::vector<Frozen> tables;
-      // The count showed how big the tables get: small ones are not worth the shards.
-      Programme<None> p(SweepOf(kind), ctx_, ctx_.peakStates > 16 * kParallelStates);
-      Constraints c;
-      c.maxTurns = target_;
-      typename Programme<None>::Spec spec;
-      spec.c = &c;
-      spec.store = &tables;
-      std::vector<std::unordered_map<uint64_t, uint16_t>> beyond;
-      const int w = SweepOf(kind).w, h = SweepOf(kind).h;
-      if (!tables_[Opposite(kind)].empty()) {
-        beyond.resize(h + 1);
-        for (int line = 1; line < h; ++line)
-          beyond[line] = FewestByTaken(tables_[Opposite(kind)][h - line], w);
-        spec.beyond = &beyond;
-      }
-      p.Run(spec);
-      Adopt(kind, std::move(tables));
-      // The same test the other way round thins the opposite's tables, which every join reads.
-      if (spec.beyond) {
-        auto& far = tables_[Opposite(kind)];
-        ctx_.held -= HeldBytes();
-        for (int line = 1; line < h; ++line) {
-          const auto fewest = FewestByTaken(tables_[kind][h - line], w);
-          Frozen& f = far[line];
-          size_t k = 0;
-          for (size_t i = 0; i < f.keys.size(); ++i) {
-            auto it = fewest.find(Occupied(f.keys[i]));
-            if (it == fewest.end() || f.turns[i] + it->second > target_) continue;
-            f.keys[k] = f.keys[i];
-            f.turns[k++] = f.turns[i];
-          }
-          f.keys.resize(k);
-          f.turns.resize(k);
-          f.keys.shrink_to_fit();
-          f.turns.shrink_to_fit();
+    // The first covering path from `start` with target turns; `start` must admit one.
+    std::vector<int> From(int start) {
+        static constexpr int kOrder[4] = {0, 2, 3, 1};  // above, below, left, right
+        std::vector<int> path{start};
+        std::vector<uint8_t> onPath(n_, 0);
+        onPath[start] = 1;
+        int turns = 0;
+        while (static_cast<int>(path.size()) < n_) {
+            int head = path.back();
+            std::array<int, 4> choice{};
+            int count = 0;
+            for (int side : kOrder) {
+                int nb = b_.Neighbor(head, side);
+                if (nb >= 0 && !onPath[nb]) choice[count++] = nb;
+            }
+            int chosen = -1;
+            for (int k = 0; k < count && chosen < 0; ++k) {
+                int nb = choice[k];
+                int t =
+                    turns + (path.size() >= 2 && OrientOf(b_, path[path.size() - 2], head) != OrientOf(b_, head, nb));
+                path.push_back(nb);
+                // The prefix is known to complete, so the last choice standing needs no question.
+                if (k == count - 1 || Feasible(path, t)) {
+                    chosen = nb;
+                    turns = t;
+                } else {
+                    path.pop_back();
+                }
+            }
+            if (chosen < 0) return {};  // not reached when `start` admits a path
+            onPath[chosen] = 1;
         }
-        ctx_.held += HeldBytes();
-      }
+        return path;
     }
-    return tables_[kind];
-  }
-  size_t HeldBytes() const {
-    size_t bytes = 0;
-    for (const auto& list : tables_)
-      for (const auto& s : list) bytes += s.Bytes();
-    return bytes;
-  }
 
-  const Board& b_;
-  int n_;
-  Context& ctx_;
-  int target_ = 0;
-  size_t peakStates_ = 1;
-  int peakWidth_ = 1;
-  std::array<Sweep, 4> sweeps_;
-  std::array<std::vector<Frozen>, 4> tables_;
-  std::array<std::map<int, Cached>, 4> cache_;
-  std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
-  std::vector<uint8_t> taken_, seen_;
-  std::vector<int> stack_;
-  Constraints asked_;
-  std::vector<Frozen> captured_;
+private:
+    // The sweep the count runs (rows from the bottom or columns from the right, along the
+    // shorter side).
+    int CountKind() const { return CountSweep(b_, ctx_.options); }
+    struct Plan {
+        int kind = -1;
+        int a = 0, b = -1;  // the lines the prefix touches
+        int first = 0;      // the line the run starts at
+        const Frozen* cached = nullptr;
+        double cost = 0;
+    };
+    // States at one line of one sweep with the prefix cells before that line taken out.
+    struct Cached {
+        std::vector<int> cells;  // those cells, sorted
+        int limit = 0;           // the turn limit they were pruned with
+        Frozen states;
+    };
+
+    // Whether the prefix, its head left out, has exactly `cells` in the lines before `line`.
+    bool SameCellsBefore(const std::vector<int>& cells, const std::vector<int>& prefix, int kind, int line) const {
+        size_t found = 0;
+        for (size_t k = 0; k + 1 < prefix.size(); ++k) {
+            if (LineOf(prefix[k], kind) >= line) continue;
+            if (!std::binary_search(cells.begin(), cells.end(), prefix[k])) return false;
+            ++found;
+        }
+        return found == cells.size() && LineOf(prefix.back(), kind) >= line;
+    }
+    // Takes the states a run captured at the lines after `first` up to `upto`.
+    void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, const std::vector<int>& prefix,
+                  int limit) {
+        const int end = std::min(upto, static_cast<int>(captured.size()) - 1);
+        for (int line = first + 1; line <= end; ++line) {
+            Cached entry;
+            for (size_t k = 0; k + 1 < prefix.size(); ++k)
+                if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
+            std::sort(entry.cells.begin(), entry.cells.end());
+            entry.limit = limit;
+            entry.states = std::move(captured[line]);
+            auto& slot = cache_[kind][line];
+            ctx_.held -= slot.states.Bytes();
+            slot = std::move(entry);
+            ctx_.held += slot.states.Bytes();
+        }
+    }
+
+    static int Opposite(int kind) { return kind ^ 1; }
+    int LineOf(int cell, int kind) const {
+        int r = cell / b_.width, c = cell % b_.width;
+        switch (kind) {
+            case 0: return r;
+            case 1: return b_.height - 1 - r;
+            case 2: return c;
+            default: return b_.width - 1 - c;
+        }
+    }
+    double Estimate(int w) const { return double(peakStates_) * std::pow(2.6, w - peakWidth_); }
+
+    bool FreeLinked(const std::vector<uint8_t>& taken, int head) {
+        std::vector<uint8_t>& seen = seen_;
+        seen.assign(n_, 0);
+        std::vector<int>& stack = stack_;
+        stack.assign(1, head);
+        seen[head] = 1;
+        int reached = 1, free = 0;
+        for (int v = 0; v < n_; ++v) free += !taken[v];
+        while (!stack.empty()) {
+            int v = stack.back();
+            stack.pop_back();
+            for (int side = 0; side < 4; ++side) {
+                int nb = b_.Neighbor(v, side);
+                if (nb >= 0 && !taken[nb] && !seen[nb]) {
+                    seen[nb] = 1;
+                    ++reached;
+                    stack.push_back(nb);
+                }
+            }
+        }
+        return reached == free;
+    }
+
+    const Sweep& SweepOf(int kind) {
+        if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
+        return sweeps_[kind];
+    }
+    // The states of sweep `kind` at every line boundary, with at most target turns.
+    std::vector<Frozen>& TablesOf(int kind) {
+        if (tables_[kind].empty()) {
+            std::vector<Frozen> tables;
+            // The count showed how big the tables get: small ones are not worth the shards.
+            Programme<None> p(SweepOf(kind), ctx_, ctx_.peakStates > 16 * kParallelStates);
+            Constraints c;
+            c.maxTurns = target_;
+            typename Programme<None>::Spec spec;
+            spec.c = &c;
+            spec.store = &tables;
+            std::vector<std::unordered_map<uint64_t, uint16_t>> beyond;
+            const int w = SweepOf(kind).w, h = SweepOf(kind).h;
+            if (!tables_[Opposite(kind)].empty()) {
+                beyond.resize(h + 1);
+                for (int line = 1; line < h; ++line) beyond[line] = FewestByTaken(tables_[Opposite(kind)][h - line], w);
+                spec.beyond = &beyond;
+            }
+            p.Run(spec);
+            Adopt(kind, std::move(tables));
+            // The same test the other way round thins the opposite's tables, which every join reads.
+            if (spec.beyond) {
+                auto& far = tables_[Opposite(kind)];
+                ctx_.held -= HeldBytes();
+                for (int line = 1; line < h; ++line) {
+                    const auto fewest = FewestByTaken(tables_[kind][h - line], w);
+                    Frozen& f = far[line];
+                    size_t k = 0;
+                    for (size_t i = 0; i < f.keys.size(); ++i) {
+                        auto it = fewest.find(Occupied(f.keys[i]));
+                        if (it == fewest.end() || f.turns[i] + it->second > target_) continue;
+                        f.keys[k] = f.keys[i];
+                        f.turns[k++] = f.turns[i];
+                    }
+                    f.keys.resize(k);
+                    f.turns.resize(k);
+                    f.keys.shrink_to_fit();
+                    f.turns.shrink_to_fit();
+                }
+                ctx_.held += HeldBytes();
+            }
+        }
+        return tables_[kind];
+    }
+    size_t HeldBytes() const {
+        size_t bytes = 0;
+        for (const auto& list : tables_)
+            for (const auto& s : list) bytes += s.Bytes();
+        return bytes;
+    }
+
+    const Board& b_;
+    int n_;
+    Context& ctx_;
+    int target_ = 0;
+    size_t peakStates_ = 1;
+    int peakWidth_ = 1;
+    std::array<Sweep, 4> sweeps_;
+    std::array<std::vector<Frozen>, 4> tables_;
+    std::array<std::map<int, Cached>, 4> cache_;
+    std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
+    std::vector<uint8_t> taken_, seen_;
+    std::vector<int> stack_;
+    Constraints asked_;
+    std::vector<Frozen> captured_;
 };
 
-
 struct Counted {
-  Count count;  // undirected; with an end cell: the paths that end there
-  Count atMin;
-  int minTurns = kUnreachable;
+    Count count;  // undirected; with an end cell: the paths that end there
+    Count atMin;
+    int minTurns = kUnreachable;
 };
 
 template <class C>
-bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store,
-              Counted& out) {
-  Programme<C> p(g, ctx);
-  typename Programme<C>::Spec spec;
-  spec.c = &c;
-  spec.store = store;
-  Outcome<C> o = p.Run(spec);
-  out.minTurns = o.minTurns;  // turns do not overflow: they hold even when the counts did not fit
-  if (o.overflow) return false;
-  out.count = ToCount(o.count);
-  out.atMin = ToCount(o.atMin);
-  return true;
+bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
+    Programme<C> p(g, ctx);
+    typename Programme<C>::Spec spec;
+    spec.c = &c;
+    spec.store = store;
+    Outcome<C> o = p.Run(spec);
+    out.minTurns = o.minTurns;  // turns do not overflow: they hold even when the counts did not fit
+    if (o.overflow) return false;
+    out.count = ToCount(o.count);
+    out.atMin = ToCount(o.atMin);
+    return true;
 }
 
 // Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
 // Hands the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
-  Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
-  Constraints c;
-  if (endCell >= 0) {
-    c.kind.assign(board.Cells(), kNormal);
-    c.endCell = g.virt[endCell];
-    c.kind[c.endCell] = kEnd;
-  }
-  std::vector<Frozen> tables;
-  Counted out;
-  bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
-  walk.SetPeakStates(ctx.peakStates, g.w);
-  if (endCell < 0) {
-    walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
-    walk.Adopt(g.kind, std::move(tables));
-  }
-  tables.clear();
-  if (!done) done = TryCount<Wide<4>>(g, c, ctx, nullptr, out);
-  if (!done) done = TryCount<Wide<8>>(g, c, ctx, nullptr, out);
-  if (!done) done = TryCount<Wide<16>>(g, c, ctx, nullptr, out);
-  if (!done) done = TryCount<Wide<32>>(g, c, ctx, nullptr, out);
-  if (!done) done = TryCount<Wide<64>>(g, c, ctx, nullptr, out);
-  if (!done) done = TryCount<Wide<256>>(g, c, ctx, nullptr, out);
-  if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
-  return out;
+    Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
+    Constraints c;
+    if (endCell >= 0) {
+        c.kind.assign(board.Cells(), kNormal);
+        c.endCell = g.virt[endCell];
+        c.kind[c.endCell] = kEnd;
+    }
+    std::vector<Frozen> tables;
+    Counted out;
+    bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+    walk.SetPeakStates(ctx.peakStates, g.w);
+    if (endCell < 0) {
+        walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
+        walk.Adopt(g.kind, std::move(tables));
+    }
+    tables.clear();
+    if (!done) done = TryCount<Wide<4>>(g, c, ctx, nullptr, out);
+    if (!done) done = TryCount<Wide<8>>(g, c, ctx, nullptr, out);
+    if (!done) done = TryCount<Wide<16>>(g, c, ctx, nullptr, out);
+    if (!done) done = TryCount<Wide<32>>(g, c, ctx, nullptr, out);
+    if (!done) done = TryCount<Wide<64>>(g, c, ctx, nullptr, out);
+    if (!done) done = TryCount<Wide<256>>(g, c, ctx, nullptr, out);
+    if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
+    return out;
 }
 
 Context MakeContext(const FrontierOptions& options, FrontierStats* stats) {
-  Context ctx;
-  ctx.options = options;
-  ctx.stats = stats;
-  int threads = options.threads;
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (threads > 1) ctx.workers = std::make_unique<Workers>(threads);
-  return ctx;
+    Context ctx;
+    ctx.options = options;
+    ctx.stats = stats;
+    int threads = options.threads;
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads > 1) ctx.workers = std::make_unique<Workers>(threads);
+    return ctx;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 }  // namespace
 
 double EstimateFrontierBytes(int width, int height) {
-  // What grows with the board whatever its walls: per cell the board, up to four sweeps, the
-  // walk's questions and the kept path; per line the stored tables of up to four sweeps. The
-  // state tables depend on the walls and are held to the limit while the solver runs.
-  const double cells = double(width) * double(height);
-  const double lines = std::max(width, height);
-  return cells * 1024 + lines * 4 * 512;
+    // What grows with the board whatever its walls: per cell the board, up to four sweeps, the
+    // walk's questions and the kept path; per line the stored tables of up to four sweeps. The
+    // state tables depend on the walls and are held to the limit while the solver runs.
+    const double cells = double(width) * double(height);
+    const double lines = std::max(width, height);
+    return cells * 1024 + lines * 4 * 512;
 }
 
 Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
-  return SolveAllFrontier(board, FrontierOptions{}, stats);
+    return SolveAllFrontier(board, FrontierOptions{}, stats);
 }
 
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats) {
-  CheckFrontierBoard(board, options);
-  const auto began = std::chrono::steady_clock::now();
-  Result r;
-  if (board.Cells() == 1) {
-    AddPaths(r, 1, 0, 1);
-    r.minTurns = 0;
-    r.keptPath = {0};
+    CheckFrontierBoard(board, options);
+    const auto began = std::chrono::steady_clock::now();
+    Result r;
+    if (board.Cells() == 1) {
+        AddPaths(r, 1, 0, 1);
+        r.minTurns = 0;
+        r.keptPath = {0};
+        return r;
+    }
+    Context ctx = MakeContext(options, stats);
+    PathWalk walk(board, ctx);
+    Counted all = CountPaths(board, -1, ctx, walk);
+    if (!all.count.IsZero()) {
+        AddPaths(r, all.count.Twice(), all.minTurns, all.atMin.Twice());
+        r.minTurns = all.minTurns;
+        const auto walkBegan = std::chrono::steady_clock::now();
+        const int start = walk.FirstStart(CountSweep(board, options));
+        if (start >= 0) r.keptPath = walk.From(start);
+        if (stats) stats->walkSeconds += Seconds(walkBegan);
+    }
+    if (stats) stats->seconds += Seconds(began);
     return r;
-  }
-  Context ctx = MakeContext(options, stats);
-  PathWalk walk(board, ctx);
-  Counted all = CountPaths(board, -1, ctx, walk);
-  if (!all.count.IsZero()) {
-    AddPaths(r, all.count.Twice(), all.minTurns, all.atMin.Twice());
-    r.minTurns = all.minTurns;
-    const auto walkBegan = std::chrono::steady_clock::now();
-    const int start = walk.FirstStart(CountSweep(board, options));
-    if (start >= 0) r.keptPath = walk.From(start);
-    if (stats) stats->walkSeconds += Seconds(walkBegan);
-  }
-  if (stats) stats->seconds += Seconds(began);
-  return r;
 }
 
 void SearchFromFrontier(const Board& board, int startCell, Result& acc, FrontierStats* stats) {
-  SearchFromFrontier(board, startCell, acc, FrontierOptions{}, stats);
+    SearchFromFrontier(board, startCell, acc, FrontierOptions{}, stats);
 }
 
-void SearchFromFrontier(const Board& board, int startCell, Result& acc,
-                        const FrontierOptions& options, FrontierStats* stats) {
-  CheckFrontierBoard(board, options);
-  if (startCell < 0 || startCell >= board.Cells())
-    throw std::out_of_range("start cell outside the board");
-  const auto began = std::chrono::steady_clock::now();
-  if (board.Cells() == 1) {
-    AddPaths(acc, 1, 0, 1);
-    if (0 < acc.minTurns) {
-      acc.minTurns = 0;
-      acc.keptPath = {0};
+void SearchFromFrontier(const Board& board, int startCell, Result& acc, const FrontierOptions& options,
+                        FrontierStats* stats) {
+    CheckFrontierBoard(board, options);
+    if (startCell < 0 || startCell >= board.Cells()) throw std::out_of_range("start cell outside the board");
+    const auto began = std::chrono::steady_clock::now();
+    if (board.Cells() == 1) {
+        AddPaths(acc, 1, 0, 1);
+        if (0 < acc.minTurns) {
+            acc.minTurns = 0;
+            acc.keptPath = {0};
+        }
+        return;
     }
-    return;
-  }
-  Context ctx = MakeContext(options, stats);
-  PathWalk walk(board, ctx);
-  Counted from = CountPaths(board, startCell, ctx, walk);
-  AddPaths(acc, from.count, from.minTurns, from.atMin);
-  if (!from.count.IsZero() && from.minTurns < acc.minTurns) {
-    acc.minTurns = from.minTurns;
-    const auto walkBegan = std::chrono::steady_clock::now();
-    walk.SetTarget(from.minTurns);
-    acc.keptPath = walk.From(startCell);
-    if (stats) stats->walkSeconds += Seconds(walkBegan);
-  }
-  if (stats) stats->seconds += Seconds(began);
+    Context ctx = MakeContext(options, stats);
+    PathWalk walk(board, ctx);
+    Counted from = CountPaths(board, startCell, ctx, walk);
+    AddPaths(acc, from.count, from.minTurns, from.atMin);
+    if (!from.count.IsZero() && from.minTurns < acc.minTurns) {
+        acc.minTurns = from.minTurns;
+        const auto walkBegan = std::chrono::steady_clock::now();
+        walk.SetTarget(from.minTurns);
+        acc.keptPath = walk.From(startCell);
+        if (stats) stats->walkSeconds += Seconds(walkBegan);
+    }
+    if (stats) stats->seconds += Seconds(began);
 }
 
 }  // namespace solver

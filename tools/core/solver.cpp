@@ -8,23 +8,24 @@ namespace solver {
 constexpr int kEnumerateMaxCells = 12;
 
 Method AutoMethod(const Board& board) {
-  return board.Cells() <= kEnumerateMaxCells ? Method::Enumerate : Method::Frontier;
+    return board.Cells() <= kEnumerateMaxCells ? Method::Enumerate : Method::Frontier;
 }
 
 Result SolveAll(const Board& board, Method method, bool linkCheck) {
-  return SolveAll(board, method, linkCheck, FrontierOptions{});
+    return SolveAll(board, method, linkCheck, FrontierOptions{});
 }
 
 Result SolveAll(const Board& board, Method method, bool linkCheck, const FrontierOptions& options) {
-  if (method == Method::Auto) method = AutoMethod(board);
-  return method == Method::Enumerate ? SolveAllEnumerate(board, linkCheck)
-                                     : SolveAllFrontier(board, options);
+    if (method == Method::Auto) method = AutoMethod(board);
+    return method == Method::Enumerate ? SolveAllEnumerate(board, linkCheck) : SolveAllFrontier(board, options);
 }
 
 void SearchFrom(const Board& board, int startCell, Method method, bool linkCheck, Result& acc) {
-  if (method == Method::Auto) method = AutoMethod(board);
-  if (method == Method::Enumerate) SearchFrom(board, startCell, linkCheck, acc);
-  else SearchFromFrontier(board, startCell, acc);
+    if (method == Method::Auto) method = AutoMethod(board);
+    if (method == Method::Enumerate)
+        SearchFrom(board, startCell, linkCheck, acc);
+    else
+        SearchFromFrontier(board, startCell, acc);
 }
 
 }  // namespace solver

@@ -25,51 +25,51 @@ inline constexpr int kNoTurns = 999;  // minTurns when no covering path was reco
 // walls[r * width + c] bit s set = wall on side s (0 top, 1 right, 2 bottom, 3 left). Walls are
 // mirrored on both cells; an edge flagged on either of its cells is closed. Border sides are ignored.
 struct Board {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> walls;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> walls;
 
-  static Board Open(int width, int height);
-  int Cells() const { return width * height; }
-  // Sets the wall on both cells; a border side is left alone.
-  void AddWall(int row, int column, int side);
-  // The cell on `side` of `cell`, or -1 when it is off the board or behind a wall.
-  int Neighbor(int cell, int side) const;
+    static Board Open(int width, int height);
+    int Cells() const { return width * height; }
+    // Sets the wall on both cells; a border side is left alone.
+    void AddWall(int row, int column, int side);
+    // The cell on `side` of `cell`, or -1 when it is off the board or behind a wall.
+    int Neighbor(int cell, int side) const;
 };
 
 // An exact unsigned count of any size (path counts outgrow 128 bits on wide boards).
 class Count {
- public:
-  Count() = default;
-  Count(uint64_t v) {  // NOLINT: a plain number is a count
-    if (v) words_.push_back(v);
-  }
-  // Little-endian 64-bit words; leading zero words are dropped.
-  static Count FromWords(std::vector<uint64_t> words);
-  Count& operator+=(const Count& other);
-  Count Twice() const;
-  Count Half() const;
-  bool operator==(const Count&) const = default;
-  bool IsZero() const { return words_.empty(); }
-  bool FitsIn64() const { return words_.size() <= 1; }
-  uint64_t Saturated64() const;  // the value, or UINT64_MAX when it does not fit
-  std::string ToString() const;  // decimal
-  const std::vector<uint64_t>& Words() const { return words_; }
+public:
+    Count() = default;
+    Count(uint64_t v) {  // NOLINT: a plain number is a count
+        if (v) words_.push_back(v);
+    }
+    // Little-endian 64-bit words; leading zero words are dropped.
+    static Count FromWords(std::vector<uint64_t> words);
+    Count& operator+=(const Count& other);
+    Count Twice() const;
+    Count Half() const;
+    bool operator==(const Count&) const = default;
+    bool IsZero() const { return words_.empty(); }
+    bool FitsIn64() const { return words_.size() <= 1; }
+    uint64_t Saturated64() const;  // the value, or UINT64_MAX when it does not fit
+    std::string ToString() const;  // decimal
+    const std::vector<uint64_t>& Words() const { return words_; }
 
- private:
-  std::vector<uint64_t> words_;
+private:
+    std::vector<uint64_t> words_;
 };
 
 struct Result {
-  uint64_t directedCount = 0;  // covering paths counted from every start: each path once per end
-                               // (on a 1 x 1 board the single path counts once)
-  bool saturated = false;      // the count did not fit in 64 bits; directedCount is UINT64_MAX
-  int minTurns = kNoTurns;
-  std::vector<int> keptPath;   // cells r * width + c in path order; empty when none
-  // The two counts below add up as directedCount does, but without a cap. They are only
-  // meaningful when the same Result has been filled by the solver from the first start cell on.
-  Count exactCount;            // directedCount, exact
-  Count fewestTurnsCount;      // directed covering paths with minTurns turns
+    uint64_t directedCount = 0;  // covering paths counted from every start: each path once per end
+                                 // (on a 1 x 1 board the single path counts once)
+    bool saturated = false;      // the count did not fit in 64 bits; directedCount is UINT64_MAX
+    int minTurns = kNoTurns;
+    std::vector<int> keptPath;  // cells r * width + c in path order; empty when none
+    // The two counts below add up as directedCount does, but without a cap. They are only
+    // meaningful when the same Result has been filled by the solver from the first start cell on.
+    Count exactCount;        // directedCount, exact
+    Count fewestTurnsCount;  // directed covering paths with minTurns turns
 };
 
 // Adds the paths of one search into `acc`: `count` paths, of which `atMin` have `minTurns`
@@ -94,40 +94,38 @@ Result SolveAllEnumerate(const Board& board, bool linkCheck);
 // ---- Frontier (boards whose shorter side is at most kFrontierMaxWidth cells) ----
 inline constexpr int kFrontierMaxWidth = 31;  // (w + 1) plugs of 2 bits in a 64-bit key
 struct FrontierStats {
-  int programmes = 0;          // dynamic-programme runs (counting, path-walk questions, tables)
-  int joins = 0;               // path-walk questions answered at one frontier line
-  size_t peakStates = 0;       // largest state table held by one step
-  size_t peakBytes = 0;        // largest memory held at once by tables and stored tables
-  double seconds = 0;          // the whole solve
-  double walkSeconds = 0;      // of which the kept-path walk
+    int programmes = 0;      // dynamic-programme runs (counting, path-walk questions, tables)
+    int joins = 0;           // path-walk questions answered at one frontier line
+    size_t peakStates = 0;   // largest state table held by one step
+    size_t peakBytes = 0;    // largest memory held at once by tables and stored tables
+    double seconds = 0;      // the whole solve
+    double walkSeconds = 0;  // of which the kept-path walk
 };
 struct FrontierOptions {
-  int threads = 1;                 // workers for the cell steps of big tables; results do not
-                                   // depend on it
-  size_t maxMemory = size_t{4} << 30;  // bytes of tables; past it the solve ends with MemoryLimit
-  int countSweep = -1;  // the count's sweep: 0 rows from the top, 1 from the bottom, 2 columns
-                        // from the left, 3 from the right; -1 along the shorter side from the far end
+    int threads = 1;                     // workers for the cell steps of big tables; results do not
+                                         // depend on it
+    size_t maxMemory = size_t{4} << 30;  // bytes of tables; past it the solve ends with MemoryLimit
+    int countSweep = -1;                 // the count's sweep: 0 rows from the top, 1 from the bottom, 2 columns
+                                         // from the left, 3 from the right; -1 along the shorter side from the far end
 };
 // Thrown when the tables would outgrow FrontierOptions::maxMemory.
 class MemoryLimit : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 // A rough figure of the bytes the frontier solver needs for a board of this size, open: the
 // cells' own arrays and the stored tables. Meant to refuse hopeless boards before any work.
 double EstimateFrontierBytes(int width, int height);
 // Same results as SolveAllEnumerate on the same board.
 Result SolveAllFrontier(const Board& board, FrontierStats* stats = nullptr);
-Result SolveAllFrontier(const Board& board, const FrontierOptions& options,
-                        FrontierStats* stats = nullptr);
+Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats = nullptr);
 // Same effect on `acc` as SearchFrom(board, startCell, ...): adds the paths that start at
 // startCell and, if their fewest turns beat acc.minTurns, keeps the first of them with that many.
 // Calling it for every cell row by row gives SolveAllFrontier's result; it costs more in total
 // (one counting programme per cell) but bounds the work of each call.
-void SearchFromFrontier(const Board& board, int startCell, Result& acc,
+void SearchFromFrontier(const Board& board, int startCell, Result& acc, FrontierStats* stats = nullptr);
+void SearchFromFrontier(const Board& board, int startCell, Result& acc, const FrontierOptions& options,
                         FrontierStats* stats = nullptr);
-void SearchFromFrontier(const Board& board, int startCell, Result& acc,
-                        const FrontierOptions& options, FrontierStats* stats = nullptr);
 
 enum class Method { Enumerate, Frontier, Auto };
 // The method Auto picks for a board: Enumerate for small boards, Frontier otherwise.
