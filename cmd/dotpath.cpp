@@ -176,6 +176,10 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's console is a developer's tool, not a player's terminal: every line goes there.
+    verbose = true;
+#endif
     log::SetTerminalLevel(verbose ? log::Level::Info : log::Level::Warning);
 #ifdef __EMSCRIPTEN__
     // A page has no executable's folder to search from: its data package and its settings folder

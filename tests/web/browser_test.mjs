@@ -130,6 +130,9 @@ async function readBoard(page, level, name) {
 
 // The world buttons of the home screen, in reading order (CSS pixels), once the screen has
 // faded in (up to five seconds).
+// A world card's mark is the first dot of its little board, which opens the level list; the
+// card's name and progress, this far to the right of it, play on.
+const kCardText = 90;
 async function worldButtons(page, name, expected = 7) {
   let marks = [];
   for (const end = Date.now() + 5000; Date.now() < end;) {
@@ -259,10 +262,18 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       const before = decodePng(await b.page.screenshot());
       await drag(b, board, tutorial[0].solution, { lift: false });
       await waitForLine(b, 'You Win!');
-      await nextFrames(b.page, 3);
-      const won = decodePng(await b.page.screenshot({ path: path.join(artefacts, '03-win.png') }));
       assert.equal(countColour(before, BANNER), 0, 'a banner before the win');
-      // The banner is a pill some 400 x 120 pixels wide.
+      // The banner comes after the win's wave along the path (under a second on small boards),
+      // well inside the two-second pause. It is a pill some 400 x 120 pixels wide.
+      let won = null;
+      let shot = null;
+      for (let tries = 0; tries < 30; tries++) {
+        await nextFrames(b.page, 3);
+        shot = await b.page.screenshot();
+        won = decodePng(shot);
+        if (countColour(won, BANNER) > 20000) break;
+      }
+      writeFileSync(path.join(artefacts, '03-win.png'), shot);
       assert.ok(countColour(won, BANNER) > 20000, `no win banner (${countColour(won, BANNER)} banner pixels)`);
       await touch(b, 'touchEnd', []);
       await boardsDrawn(b.page, 2, 10000);
@@ -280,9 +291,13 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
         const shot = decodePng(await b.page.screenshot({ path: path.join(artefacts, `04-${name}.png`) }));
         const dots = findDots(shot);
         assert.equal(dots.length, tutorial[1].width * tutorial[1].height, `${name}: ${dots.length} dots`);
-        // The board stays in the middle of the screen.
-        const cx = dots.reduce((a, d) => a + d.x, 0) / dots.length;
-        assert.ok(Math.abs(cx - shot.width / 2) < shot.width * 0.05, `${name}: the board is off centre`);
+        // The board stays wholly on screen: centred in portrait; in landscape the texts and
+        // controls stand beside it, so it only has to keep clear of the edges.
+        const xs = dots.map((d) => d.x);
+        const cx = xs.reduce((a, x) => a + x, 0) / xs.length;
+        if (name === 'portrait')
+          assert.ok(Math.abs(cx - shot.width / 2) < shot.width * 0.05, `${name}: the board is off centre`);
+        assert.ok(Math.min(...xs) > shot.width * 0.05 && Math.max(...xs) < shot.width * 0.95, `${name}: the board reaches an edge`);
       }
     });
 
@@ -305,7 +320,7 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       assert.ok(!followsWalls(firstWorld[0], firstWorld[1].solution), 'the first two levels share a solution');
       let buttons = await worldButtons(b.page, '07-home');
       assert.equal(buttons.length, 7, `${buttons.length} world buttons seen`);
-      await b.page.touchscreen.tap(buttons[0].x, buttons[0].y);
+      await b.page.touchscreen.tap(buttons[0].x + kCardText, buttons[0].y);
       await boardsDrawn(b.page, tutorial.length + 1, 10000);
       let board = await readBoard(b.page, firstWorld[0], '08-world-level-1');
       const wins = b.log.filter((l) => l.includes('You Win!')).length;
@@ -318,7 +333,7 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
       buttons = await worldButtons(b.page, '09-home-after-reload');
       assert.equal(buttons.length, 7, 'the reload did not open the home screen');
-      await b.page.touchscreen.tap(buttons[0].x, buttons[0].y);
+      await b.page.touchscreen.tap(buttons[0].x + kCardText, buttons[0].y);
       await boardsDrawn(b.page, 1, 10000);
       board = await readBoard(b.page, firstWorld[1], '10-world-level-2-after-reload');
       const before = b.log.filter((l) => l.includes('You Win!')).length;
