@@ -33,7 +33,8 @@ namespace colors = ui::colors;
 
 namespace {
 
-constexpr float kTitleRoom = 52;  // below the top bar: what is being played
+constexpr float kTitleRoom = 52;       // below the top bar: what is being played
+constexpr float kLandscapeSide = 420;  // the board scene's side columns on a landscape screen
 
 TextLabel* Localise(TextLabel* label, const std::string& key, const std::string& english) {
     label->fallbackText = english;
@@ -157,10 +158,23 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
     play->framing = b.framing;
     play->board = b.board;
 
-    play->title = ui::MakeLabel(
-        scene, b.canvas, "ModeTitle", "",
-        {.anchor = {0.5f, 0}, .size = {680, 44}, .offset = {0, ui::kTopBarHeight + 10}, .pivot = {0.5f, 0}, .layer = 4},
-        ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
+    // Below the top bar; on a landscape screen in the left-hand column, above the level number
+    // and the caption, clear of the board. Over the bars, which are behind it there.
+    play->title = ui::MakeLabel(scene, b.canvas, "ModeTitle", "",
+                                {.anchor = {0.5f, 0},
+                                 .size = {680, 44},
+                                 .offset = {0, ui::kTopBarHeight + 10},
+                                 .pivot = {0.5f, 0},
+                                 .layer = 12},
+                                ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
+    ui::OnLandscape(
+        play->title->gameObject(),
+        ui::Place{.anchor = {0, 0.5f}, .size = {kLandscapeSide - 20, 90}, .offset = {kLandscapeSide / 2, -210}}, 1.1f);
+    // Daily play has one board: no "level n / total" caption; the title says what is played.
+    if (mode == app::EndlessPlay::Mode::Daily && b.maze->caption) {
+        b.maze->caption->gameObject()->SetActive(false);
+        b.maze->caption = nullptr;
+    }
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
     Localise(ui::MakeLabel(scene, making->gameObject(), "Label", "", {.size = {ui::kFill, ui::kFill}}, ui::kBodyFont,
@@ -248,9 +262,9 @@ void BuildEndlessMenu(Scene& scene) {
     control->AddComponent<LightFadeOff>()->loader = loader;
 }
 
-void MakeModeButtons(Scene& scene, GameObject* column, float top) {
-    constexpr float kWidth = 656, kGap = 20, kHeight = kModeButtonsHeight - 24;
-    const float half = (kWidth - kGap) / 2;
+void MakeModeButtons(Scene& scene, GameObject* column, float top, float width) {
+    constexpr float kGap = 20, kHeight = kModeButtonsHeight - 24;
+    const float half = (width - kGap) / 2;
     auto open = [](const char* name) {
         return [name] {
             if (app::SceneLoader* loader = app::SceneLoader::Find()) loader->LoadSceneAsync(name);
