@@ -198,12 +198,27 @@ void BuildEndlessMenu(Scene& scene) {
     control->AddComponent<app::BackKeyController>()->sceneLoader = loader;
     auto* menu = control->AddComponent<EndlessMenu>();
 
-    ui::MakeIconButton(scene, canvas, "BackButton", platform::sprites::kIconBack,
-                       {.anchor = {0, 0}, .size = {104, 104}, .offset = {28, 32}, .pivot = {0, 0}},
-                       [loader] { loader->LoadPreviousScene(); });
-
-    constexpr float kWidth = 656;
-    GameObject* column = ui::MakeRect(scene, canvas, "Column", {.size = {kWidth, 1040}})->gameObject();
+    GameObject* back = ui::MakeIconButton(scene, canvas, "BackButton", platform::sprites::kIconBack,
+                                          {.anchor = {0, 0}, .size = {104, 104}, .offset = {28, 32}, .pivot = {0, 0}},
+                                          [loader] { loader->LoadPreviousScene(); })
+                           ->gameObject();
+    // A landscape screen's reference pixels are small: the sizes on the left, the difficulty and
+    // Play on the right, all of it larger (132 reference pixels become 74 pixels at 800 x 480).
+    constexpr float kWide = 1.5f, kBackWide = 1.72f;
+    ui::OnLandscape(back,
+                    ui::Place{.anchor = {0, 0},
+                              .size = {104 * kBackWide, 104 * kBackWide},
+                              .offset = {28 * kBackWide, 32 * kBackWide},
+                              .pivot = {0, 0}},
+                    kBackWide);
+    constexpr float kWidth = 656, kPaneGap = 48;
+    const bool wide = ui::IsLandscape();
+    // Where the difficulty and Play go in landscape: beside the sizes, at their height.
+    const float dx = wide ? kWidth + kPaneGap : 0, dy = wide ? -372 : 0;
+    GameObject* column =
+        ui::MakeRect(scene, canvas, "Column", {.size = {wide ? 2 * kWidth + kPaneGap : kWidth, wide ? 608 : 1040}})
+            ->gameObject();
+    if (wide) ui::OnLandscape(column, std::nullopt, kWide);
     Localise(ui::MakeLabel(scene, column, "Title", "", {.anchor = {0.5f, 0}, .size = {kWidth, 110}, .pivot = {0.5f, 0}},
                            ui::kTitleFont * 0.8f, colors::kText, TextAlign::Center, true),
              "endless.title", "Endless");
@@ -235,27 +250,29 @@ void BuildEndlessMenu(Scene& scene) {
     }
 
     Localise(ui::MakeLabel(scene, column, "DifficultyCaption", "",
-                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 572}, .pivot = {0, 0}},
+                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {dx + 6, dy + 572}, .pivot = {0, 0}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "endless.difficulty", "Difficulty");
     constexpr float kHalf = (kWidth - kGap) / 2;
     TextLabel *detail = nullptr, *label = nullptr;
     menu->easy = MakeChoice(
-        scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {0, 624}, .pivot = {0, 0}},
+        scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx, dy + 624}, .pivot = {0, 0}},
         Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
     menu->hard = MakeChoice(
-        scene, column, "Hard", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {kHalf + kGap, 624}, .pivot = {0, 0}},
+        scene, column, "Hard",
+        {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx + kHalf + kGap, dy + 624}, .pivot = {0, 0}},
         Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
 
-    auto* play = ui::MakeTextButton(scene, column, "PlayButton", "",
-                                    {.anchor = {0.5f, 0}, .size = {480, 130}, .offset = {0, 850}, .pivot = {0.5f, 0}},
-                                    [menu] { menu->Play(); });
+    auto* play = ui::MakeTextButton(
+        scene, column, "PlayButton", "",
+        {.anchor = {0, 0}, .size = {480, 130}, .offset = {dx + (kWidth - 480) / 2, dy + 850}, .pivot = {0, 0}},
+        [menu] { menu->Play(); });
     Localise(ui::ButtonLabel(play), "endless.play", "Play");
 
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);
