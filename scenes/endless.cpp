@@ -107,13 +107,34 @@ public:
     }
 };
 
+// Set while a turn opens the screen again: it opens without the white fade.
+bool turned = false;
+
 // Fades the white light off as the screen opens, as the home screen does.
 class LightFadeOff : public platform::Behaviour<LightFadeOff> {
 public:
     platform::Ref<app::SceneLoader> loader;
     void Start() override {
-        if (loader) StartTask(loader->FadeOffLight());
+        if (turned && loader && loader->lightImage) loader->lightImage->color = colors::kWhite.WithAlpha(0);
+        if (!turned && loader) StartTask(loader->FadeOffLight());
+        turned = false;
     }
+};
+
+// The screen is laid out for the screen's shape when it opens; a screen turned between portrait
+// and landscape opens it again, laid out anew.
+class RebuildOnTurn : public platform::Behaviour<RebuildOnTurn> {
+public:
+    std::string sceneName;
+    bool landscape = false;
+    void LateUpdate() override {
+        if (ui::IsLandscape() == landscape || reloading_) return;
+        reloading_ = platform::Engine::Current().LoadScene(sceneName);
+        turned = reloading_;
+    }
+
+private:
+    bool reloading_ = false;
 };
 
 void AddBackdropAndMusic(Scene& scene, const char* picture) {
@@ -277,6 +298,9 @@ void BuildEndlessMenu(Scene& scene) {
 
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);
     control->AddComponent<LightFadeOff>()->loader = loader;
+    auto* turn = control->AddComponent<RebuildOnTurn>();
+    turn->sceneName = kEndlessMenuScene;
+    turn->landscape = wide;
 }
 
 void MakeModeButtons(Scene& scene, GameObject* column, float top, float width) {

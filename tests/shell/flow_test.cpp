@@ -311,6 +311,12 @@ TEST_F(Flow, HomeScreenInLandscapeKeepsCardsFingerSized) {
         else
             EXPECT_LT(title.y + title.h, card.y);  // above it
     }
+    // Turning the open screen lays it out again, without the white fade.
+    ASSERT_EQ(Find("Side"), nullptr);
+    host->Services().screen.SetSize(800, 480);
+    host->Step(3);
+    ASSERT_NE(Find("Side"), nullptr);
+    EXPECT_EQ(app::SceneLoader::Find()->lightImage->color.a, 0.0f);
 }
 
 }  // namespace
