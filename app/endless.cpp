@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/encrypted_settings.h"
 #include "platform/localisation.h"
+#include "platform/screen.h"
 #include "play/board_camera.h"
 #include "play/maze_manager.h"
 
@@ -60,6 +61,26 @@ MyAnalyticsEventManager* Analytics() {
 MenuActionButton* Bars() { return MenuActionButton::HasLiveInstance() ? MenuActionButton::Instance() : nullptr; }
 
 std::string Tr(const char* key, const char* english) { return platform::Localisation::Current().Get(key, english); }
+
+const char* const kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string MonthText(int month) {
+    const std::string key = "date.month" + std::to_string(month);
+    return Tr(key.c_str(), kMonthNames[std::clamp(month, 1, 12) - 1]);
+}
+
+platform::GameObject* FirstChild(platform::TextLabel* label) {
+    platform::GameObject* g = label->gameObject();
+    return g->ChildCount() > 0 ? g->Child(0) : nullptr;
+}
+
+// "Wed 23 Dec", in the player's language.
+std::string DateText(const CivilDate& date) {
+    const int weekday = IsoWeekday(date);
+    const std::string key = "date.day" + std::to_string(weekday);
+    return Tr(key.c_str(), kDayNames[weekday - 1]) + " " + std::to_string(date.day) + " " + MonthText(date.month);
+}
 
 }  // namespace
 
@@ -210,18 +231,18 @@ void EndlessPlay::Start() {
     platform::log::Info(std::string("Making ") + ModeName() + " boards: " + SizeText() + " " +
                         DifficultyName(recipe_.difficulty) + ", seed " + std::to_string(seed_));
     if (title) {
-        static const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-        static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         const std::string size = std::to_string(recipe_.width) + " \xc3\x97 " + std::to_string(recipe_.height);
         const std::string level =
             recipe_.difficulty == Difficulty::Hard ? Tr("endless.hard", "Hard") : Tr("endless.easy", "Easy");
+        // A landscape screen has the title in the narrow column beside the board: two lines.
+        const platform::Screen* screen = platform::Engine::Current().Service<platform::Screen>();
+        const bool wide = screen && screen->Width() > screen->Height();
+        const std::string dot = "  \xc2\xb7  ";
         if (mode == Mode::Endless)
-            title->text = Tr("endless.title", "Endless") + "  \xc2\xb7  " + size + "  \xc2\xb7  " + level;
+            title->text = Tr("endless.title", "Endless") + (wide ? "<br>" : dot) + size + dot + level;
         else
-            title->text = Tr("daily.title", "Daily") + "  \xc2\xb7  " + kDays[IsoWeekday(date_) - 1] + " " +
-                          std::to_string(date_.day) + " " + kMonths[date_.month - 1] + "  \xc2\xb7  " + size +
-                          "  \xc2\xb7  " + level;
+            title->text =
+                Tr("daily.title", "Daily") + dot + DateText(date_) + (wide ? "<br>" : dot) + size + dot + level;
     }
     if (making) making->SetActive(true);
     // The back button is there while the first board is made.
@@ -307,6 +328,16 @@ void EndlessPlay::LevelLaidOut() {
 void EndlessPlay::LevelNumberShown() {
     if (maze && maze->totalLevelText && mode == Mode::Endless)
         maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
+    if (maze && maze->levelText && maze->totalLevelText && mode == Mode::Daily) {
+        // Not "level 1 / 1": today's date, as on a calendar's leaf.
+        maze->levelText->text = std::to_string(date_.day);
+        maze->totalLevelText->text = MonthText(date_.month);
+        // Its caption above the number, and the slash before the total.
+        if (platform::GameObject* above = FirstChild(maze->levelText))
+            if (auto* caption = above->GetComponent<platform::TextLabel>())
+                caption->text = Tr("daily.caption", "DAILY");
+        if (platform::GameObject* slash = FirstChild(maze->totalLevelText)) slash->SetActive(false);
+    }
     if (auto* bars = Bars()) bars->Show();
 }
 

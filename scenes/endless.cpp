@@ -33,7 +33,8 @@ namespace colors = ui::colors;
 
 namespace {
 
-constexpr float kTitleRoom = 52;  // below the top bar: what is being played
+constexpr float kTitleRoom = 52;       // below the top bar: what is being played
+constexpr float kLandscapeSide = 420;  // the board scene's side columns on a landscape screen
 
 TextLabel* Localise(TextLabel* label, const std::string& key, const std::string& english) {
     label->fallbackText = english;
@@ -106,13 +107,34 @@ public:
     }
 };
 
+// Set while a turn opens the screen again: it opens without the white fade.
+bool turned = false;
+
 // Fades the white light off as the screen opens, as the home screen does.
 class LightFadeOff : public platform::Behaviour<LightFadeOff> {
 public:
     platform::Ref<app::SceneLoader> loader;
     void Start() override {
-        if (loader) StartTask(loader->FadeOffLight());
+        if (turned && loader && loader->lightImage) loader->lightImage->color = colors::kWhite.WithAlpha(0);
+        if (!turned && loader) StartTask(loader->FadeOffLight());
+        turned = false;
     }
+};
+
+// The screen is laid out for the screen's shape when it opens; a screen turned between portrait
+// and landscape opens it again, laid out anew.
+class RebuildOnTurn : public platform::Behaviour<RebuildOnTurn> {
+public:
+    std::string sceneName;
+    bool landscape = false;
+    void LateUpdate() override {
+        if (ui::IsLandscape() == landscape || reloading_) return;
+        reloading_ = platform::Engine::Current().LoadScene(sceneName);
+        turned = reloading_;
+    }
+
+private:
+    bool reloading_ = false;
 };
 
 void AddBackdropAndMusic(Scene& scene, const char* picture) {
@@ -157,10 +179,23 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
     play->framing = b.framing;
     play->board = b.board;
 
-    play->title = ui::MakeLabel(
-        scene, b.canvas, "ModeTitle", "",
-        {.anchor = {0.5f, 0}, .size = {680, 44}, .offset = {0, ui::kTopBarHeight + 10}, .pivot = {0.5f, 0}, .layer = 4},
-        ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
+    // Below the top bar; on a landscape screen in the left-hand column, above the level number
+    // and the caption, clear of the board. Over the bars, which are behind it there.
+    play->title = ui::MakeLabel(scene, b.canvas, "ModeTitle", "",
+                                {.anchor = {0.5f, 0},
+                                 .size = {680, 44},
+                                 .offset = {0, ui::kTopBarHeight + 10},
+                                 .pivot = {0.5f, 0},
+                                 .layer = 12},
+                                ui::kSmallFont, colors::kTextDim, TextAlign::Center, true);
+    ui::OnLandscape(
+        play->title->gameObject(),
+        ui::Place{.anchor = {0, 0.5f}, .size = {kLandscapeSide - 20, 90}, .offset = {kLandscapeSide / 2, -210}}, 1.1f);
+    // Daily play has one board: no "level n / total" caption; the title says what is played.
+    if (mode == app::EndlessPlay::Mode::Daily && b.maze->caption) {
+        b.maze->caption->gameObject()->SetActive(false);
+        b.maze->caption = nullptr;
+    }
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
     Localise(ui::MakeLabel(scene, making->gameObject(), "Label", "", {.size = {ui::kFill, ui::kFill}}, ui::kBodyFont,
@@ -184,12 +219,27 @@ void BuildEndlessMenu(Scene& scene) {
     control->AddComponent<app::BackKeyController>()->sceneLoader = loader;
     auto* menu = control->AddComponent<EndlessMenu>();
 
-    ui::MakeIconButton(scene, canvas, "BackButton", platform::sprites::kIconBack,
-                       {.anchor = {0, 0}, .size = {104, 104}, .offset = {28, 32}, .pivot = {0, 0}},
-                       [loader] { loader->LoadPreviousScene(); });
-
-    constexpr float kWidth = 656;
-    GameObject* column = ui::MakeRect(scene, canvas, "Column", {.size = {kWidth, 1040}})->gameObject();
+    GameObject* back = ui::MakeIconButton(scene, canvas, "BackButton", platform::sprites::kIconBack,
+                                          {.anchor = {0, 0}, .size = {104, 104}, .offset = {28, 32}, .pivot = {0, 0}},
+                                          [loader] { loader->LoadPreviousScene(); })
+                           ->gameObject();
+    // A landscape screen's reference pixels are small: the sizes on the left, the difficulty and
+    // Play on the right, all of it larger (132 reference pixels become 74 pixels at 800 x 480).
+    constexpr float kWide = 1.5f, kBackWide = 1.72f;
+    ui::OnLandscape(back,
+                    ui::Place{.anchor = {0, 0},
+                              .size = {104 * kBackWide, 104 * kBackWide},
+                              .offset = {28 * kBackWide, 32 * kBackWide},
+                              .pivot = {0, 0}},
+                    kBackWide);
+    constexpr float kWidth = 656, kPaneGap = 48;
+    const bool wide = ui::IsLandscape();
+    // Where the difficulty and Play go in landscape: beside the sizes, at their height.
+    const float dx = wide ? kWidth + kPaneGap : 0, dy = wide ? -372 : 0;
+    GameObject* column =
+        ui::MakeRect(scene, canvas, "Column", {.size = {wide ? 2 * kWidth + kPaneGap : kWidth, wide ? 608 : 1040}})
+            ->gameObject();
+    if (wide) ui::OnLandscape(column, std::nullopt, kWide);
     Localise(ui::MakeLabel(scene, column, "Title", "", {.anchor = {0.5f, 0}, .size = {kWidth, 110}, .pivot = {0.5f, 0}},
                            ui::kTitleFont * 0.8f, colors::kText, TextAlign::Center, true),
              "endless.title", "Endless");
@@ -221,36 +271,41 @@ void BuildEndlessMenu(Scene& scene) {
     }
 
     Localise(ui::MakeLabel(scene, column, "DifficultyCaption", "",
-                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {6, 572}, .pivot = {0, 0}},
+                           {.anchor = {0, 0}, .size = {kWidth, 44}, .offset = {dx + 6, dy + 572}, .pivot = {0, 0}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "endless.difficulty", "Difficulty");
     constexpr float kHalf = (kWidth - kGap) / 2;
     TextLabel *detail = nullptr, *label = nullptr;
     menu->easy = MakeChoice(
-        scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {0, 624}, .pivot = {0, 0}},
+        scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx, dy + 624}, .pivot = {0, 0}},
         Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
     menu->hard = MakeChoice(
-        scene, column, "Hard", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {kHalf + kGap, 624}, .pivot = {0, 0}},
+        scene, column, "Hard",
+        {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx + kHalf + kGap, dy + 624}, .pivot = {0, 0}},
         Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
 
-    auto* play = ui::MakeTextButton(scene, column, "PlayButton", "",
-                                    {.anchor = {0.5f, 0}, .size = {480, 130}, .offset = {0, 850}, .pivot = {0.5f, 0}},
-                                    [menu] { menu->Play(); });
+    auto* play = ui::MakeTextButton(
+        scene, column, "PlayButton", "",
+        {.anchor = {0, 0}, .size = {480, 130}, .offset = {dx + (kWidth - 480) / 2, dy + 850}, .pivot = {0, 0}},
+        [menu] { menu->Play(); });
     Localise(ui::ButtonLabel(play), "endless.play", "Play");
 
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);
     control->AddComponent<LightFadeOff>()->loader = loader;
+    auto* turn = control->AddComponent<RebuildOnTurn>();
+    turn->sceneName = kEndlessMenuScene;
+    turn->landscape = wide;
 }
 
-void MakeModeButtons(Scene& scene, GameObject* column, float top) {
-    constexpr float kWidth = 656, kGap = 20, kHeight = kModeButtonsHeight - 24;
-    const float half = (kWidth - kGap) / 2;
+void MakeModeButtons(Scene& scene, GameObject* column, float top, float width) {
+    constexpr float kGap = 20, kHeight = kModeButtonsHeight - 24;
+    const float half = (width - kGap) / 2;
     auto open = [](const char* name) {
         return [name] {
             if (app::SceneLoader* loader = app::SceneLoader::Find()) loader->LoadSceneAsync(name);

@@ -14,7 +14,8 @@ void BuildDaily(platform::Scene& scene);
 
 // Reference pixels the row of the two buttons takes, its gap above included.
 inline constexpr float kModeButtonsHeight = 140;
-// "Endless" and "Daily" side by side, `top` reference pixels below the top of `column`.
-void MakeModeButtons(platform::Scene& scene, platform::GameObject* column, float top);
+// "Endless" and "Daily" side by side, `top` reference pixels below the top of `column`, the two
+// `width` wide.
+void MakeModeButtons(platform::Scene& scene, platform::GameObject* column, float top, float width = 656);
 
 }  // namespace scenes

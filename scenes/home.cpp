@@ -47,6 +47,14 @@ constexpr float kFooterWithout = 24;
 constexpr float kMaxRow = 150;
 constexpr float kMinRow = ui::kMinTouch;
 constexpr float kPreview = 88;  // the little board on each world button
+// A landscape screen shows the portrait reference screen's height, so its reference pixels are
+// small: there the title, the modes and continue stand left of the grid of worlds, and the whole
+// is this much larger. kMinRow becomes 66 pixels on the smallest landscape screen, 800 x 480.
+constexpr float kLandscapeScale = 1.6f;
+constexpr float kSideWidth = 640;  // the left-hand part, in portrait units
+constexpr float kPaneGap = 36;
+constexpr float kLandscapeGridWidth = 620;
+constexpr float kCaptionRoom = 44;  // the grid's caption above it
 
 // The little boards' dots, in the theme in use.
 Color DotDim() { return ui::CurrentTheme() == ui::Theme::Dark ? Color::Rgb(0x4a557f) : colors::kDot; }
@@ -115,14 +123,35 @@ private:
     }
 };
 
+// Set while a turn opens the screen again: it opens without the white fade.
+bool turned = false;
+
 // Fades the white light off when the screen opens, so that the fade of the scene change ends
 // softly instead of cutting from white to the screen.
 class LightFadeOff : public platform::Behaviour<LightFadeOff> {
 public:
     platform::Ref<app::SceneLoader> loader;
     void Start() override {
-        if (loader) StartTask(loader->FadeOffLight());
+        if (turned && loader && loader->lightImage) loader->lightImage->color = colors::kWhite.WithAlpha(0);
+        if (!turned && loader) StartTask(loader->FadeOffLight());
+        turned = false;
     }
+};
+
+// The screen is laid out for the screen's shape when it opens; a screen turned between portrait
+// and landscape opens it again, laid out anew.
+class RebuildOnTurn : public platform::Behaviour<RebuildOnTurn> {
+public:
+    std::string sceneName;
+    bool landscape = false;
+    void LateUpdate() override {
+        if (ui::IsLandscape() == landscape || reloading_) return;
+        reloading_ = platform::Engine::Current().LoadScene(sceneName);
+        turned = reloading_;
+    }
+
+private:
+    bool reloading_ = false;
 };
 
 const std::vector<platform::ClipPtr>& MusicLoops() {
@@ -225,19 +254,14 @@ struct GridLayout {
     float height = 0;
 };
 
-// Two columns, or four on a wide (landscape) screen; rows as high as the room allows, between a
-// finger's size and kMaxRow.
-GridLayout LayoutGrid(size_t count, float footer) {
+// Two columns; rows as high as the room allows, between a finger's size and kMaxRow. In
+// landscape the grid has the screen's whole height beside the left-hand part.
+GridLayout LayoutGrid(size_t count, float footer, bool landscape) {
     GridLayout g;
-    const platform::Screen* screen = platform::Engine::Current().Service<platform::Screen>();
-    const float referenceWidth =
-        screen ? float(screen->Width()) / screen->UIScale() : platform::Screen::kReferenceWidth;
-    if (referenceWidth >= 2 * platform::Screen::kReferenceWidth && count > 4) {
-        g.columns = 4;
-        g.width = 2 * g.width + kGap;
-    }
+    if (landscape) g.width = kLandscapeGridWidth;
     g.rows = (int(count) + g.columns - 1) / g.columns;
-    float room = platform::Screen::kReferenceHeight - 2 * kEdge - kHeaderHeight - footer;
+    float room = landscape ? platform::Screen::kReferenceHeight / kLandscapeScale - 2 * kEdge - kCaptionRoom
+                           : platform::Screen::kReferenceHeight - 2 * kEdge - kHeaderHeight - footer;
     if (g.rows > 0) g.row = std::clamp((room - kGap * float(g.rows - 1)) / float(g.rows), kMinRow, kMaxRow);
     g.height = g.rows > 0 ? g.row * float(g.rows) + kGap * float(g.rows - 1) : 100;
     g.cell = (g.width - kGap * float(g.columns - 1)) / float(g.columns);
@@ -245,10 +269,9 @@ GridLayout LayoutGrid(size_t count, float footer) {
 }
 
 void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile>& worlds, const GridLayout& g,
-                   const std::string& completed, GameObject* toast, platform::AudioSource* chime) {
-    auto* grid = ui::MakeRect(
-        scene, column, "Worlds",
-        {.anchor = {0.5f, 0}, .size = {g.width, g.height}, .offset = {0, kHeaderHeight}, .pivot = {0.5f, 0}});
+                   const ui::Place& place, const std::string& completed, GameObject* toast,
+                   platform::AudioSource* chime) {
+    auto* grid = ui::MakeRect(scene, column, "Worlds", place);
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
                            {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
@@ -308,6 +331,7 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
 void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {600, 430}, 50);
     GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
     auto* panel = modal->AddComponent<app::PopupPanel>();
     panel->SetSelf(modal);
     Localise(ui::MakeLabel(scene, card, "Title", "",
@@ -333,9 +357,17 @@ void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
 
 // The top row's settings button (the sound toggles live on the settings screen).
 void MakeSettingsButton(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
-    ui::MakeIconButton(scene, canvas, "SettingsButton", platform::sprites::kIconSettings,
-                       {.anchor = {1, 0}, .size = {104, 104}, .offset = {-28, 32}, .pivot = {1, 0}},
-                       [loader] { loader->LoadSceneAsync(app::Costanti::SETTINGS_SCENE); });
+    GameObject* button =
+        ui::MakeIconButton(scene, canvas, "SettingsButton", platform::sprites::kIconSettings,
+                           {.anchor = {1, 0}, .size = {104, 104}, .offset = {-28, 32}, .pivot = {1, 0}},
+                           [loader] { loader->LoadSceneAsync(app::Costanti::SETTINGS_SCENE); })
+            ->gameObject();
+    // 104 reference pixels become 67 pixels on an 800 x 480 screen; top left, over the title,
+    // where the grid does not reach.
+    constexpr float k = 1.72f;
+    ui::OnLandscape(
+        button, ui::Place{.anchor = {0, 0}, .size = {104 * k, 104 * k}, .offset = {28 * k, 32 * k}, .pivot = {0, 0}},
+        k);
 }
 
 // "5 × 5 complete!" over the title while a world that has just been completed celebrates.
@@ -355,6 +387,7 @@ GameObject* MakeCompletionToast(Scene& scene, GameObject* canvas, const std::str
                   {.anchor = {0, 0.5f}, .size = {480, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
                   ui::kHeadingFont * 0.8f, colors::kAccentText, TextAlign::Left, true);
     ui::AddShowHide(g, {0, -40}, true, 0.3f);
+    ui::OnLandscape(g, std::nullopt, kLandscapeScale, {0, -40 * kLandscapeScale});
     g->SetActive(false);
     return g;
 }
@@ -391,16 +424,26 @@ void BuildHome(Scene& scene) {
     app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
     bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
     float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
-    GridLayout grid = LayoutGrid(worlds.size(), footer);
-    GameObject* column =
-        ui::MakeRect(scene, canvas, "Column",
-                     {.size = {platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer}})
-            ->gameObject();
+    const bool landscape = ui::IsLandscape();
+    GridLayout grid = LayoutGrid(worlds.size(), footer, landscape);
+    // Portrait: one column, header over grid over footer. Landscape: the header and the footer
+    // stacked on the left, the grid on the right, all of it kLandscapeScale times larger.
+    const float sideHeight = kHeaderHeight - 80 + kModeButtonsHeight + (canContinue ? 154 : 0);
+    const Vec2 columnSize =
+        landscape ? Vec2{kSideWidth + kPaneGap + grid.width, std::max(sideHeight, kCaptionRoom + grid.height)}
+                  : Vec2{platform::Screen::kReferenceWidth, kHeaderHeight + grid.height + footer};
+    GameObject* column = ui::MakeRect(scene, canvas, "Column", {.size = columnSize})->gameObject();
+    if (landscape) ui::OnLandscape(column, std::nullopt, kLandscapeScale);
+    GameObject* side = landscape
+                           ? ui::MakeRect(scene, column, "Side",
+                                          {.anchor = {0, 0.5f}, .size = {kSideWidth, sideHeight}, .pivot = {0, 0.5f}})
+                                 ->gameObject()
+                           : column;
 
-    ui::MakeLabel(scene, column, "Title", "dotpath",
+    ui::MakeLabel(scene, side, "Title", "dotpath",
                   {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}}, ui::kTitleFont,
                   colors::kText, TextAlign::Center, true);
-    Localise(ui::MakeLabel(scene, column, "Subtitle", "",
+    Localise(ui::MakeLabel(scene, side, "Subtitle", "",
                            {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
                            ui::kSmallFont, colors::kTextDim),
              "home.subtitle", "One line through every dot");
@@ -416,9 +459,20 @@ void BuildHome(Scene& scene) {
         chime->volume = 0.9f;
         sound->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
     }
-    MakeWorldGrid(scene, column, worlds, grid, completed, toast, chime);
-    MakeModeButtons(scene, column, kHeaderHeight + grid.height);
-    if (canContinue) MakePlayButton(scene, column, *application);
+    const ui::Place gridPlace = landscape ? ui::Place{.anchor = {1, 0.5f},
+                                                      .size = {grid.width, grid.height},
+                                                      .offset = {0, kCaptionRoom / 2},
+                                                      .pivot = {1, 0.5f}}
+                                          : ui::Place{.anchor = {0.5f, 0},
+                                                      .size = {grid.width, grid.height},
+                                                      .offset = {0, kHeaderHeight},
+                                                      .pivot = {0.5f, 0}};
+    MakeWorldGrid(scene, column, worlds, grid, gridPlace, completed, toast, chime);
+    if (landscape)
+        MakeModeButtons(scene, side, kHeaderHeight - 80, kSideWidth);
+    else
+        MakeModeButtons(scene, column, kHeaderHeight + grid.height);
+    if (canContinue) MakePlayButton(scene, side, *application);
     MakeSettingsButton(scene, canvas, loader);
 
     MakeExitPanel(scene, canvas, loader);
@@ -426,6 +480,9 @@ void BuildHome(Scene& scene) {
     // The white fade, over everything; it starts white and clears as the screen opens.
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);
     control->AddComponent<LightFadeOff>()->loader = loader;
+    auto* turn = control->AddComponent<RebuildOnTurn>();
+    turn->sceneName = app::Costanti::MAIN_MENU_SCENE;
+    turn->landscape = landscape;
 }
 
 }  // namespace scenes

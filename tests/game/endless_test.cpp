@@ -122,6 +122,46 @@ INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
                          ::testing::Values(Kind{{5, 5, app::Difficulty::Hard}, 1},
                                            Kind{{4, 4, app::Difficulty::Easy}, 3}));
 
+// What is being played stays readable beside or above the board on every screen, never over it;
+// the daily board shows its date where a world's level shows "level n / total".
+TEST_F(EndlessTest, TheModeTitleClearsTheBoardAndDailyShowsItsDate) {
+    app::SetTodayForTesting(app::CivilDate{2026, 12, 21});  // a Monday: 5 x 5, easy
+    bool opened = false;
+    for (const char* scene : {scenes::kEndlessGameScene, scenes::kDailyScene})
+        for (auto [w, h] : std::vector<std::pair<int, int>>{{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
+            Platform().Services().screen.SetSize(w, h);
+            if (!opened) {
+                Open(scene, app::BoardRecipe{8, 8, app::Difficulty::Easy}, [](app::EndlessPlay& s) { s.seed = 3; });
+                opened = true;
+            } else {
+                ASSERT_TRUE(host.Load(scene));
+            }
+            ASSERT_TRUE(StepUntilPlaying());
+            host.Step();
+            const platform::Picture* frame = Maze().backdrop;
+            const platform::Vec2 c = frame->gameObject()->WorldPosition().xy();
+            const platform::Vec2 a = Platform().WorldToScreen({c.x - frame->size.x / 2, c.y + frame->size.y / 2});
+            const platform::Vec2 b = Platform().WorldToScreen({c.x + frame->size.x / 2, c.y - frame->size.y / 2});
+            const platform::UIRect::Rect board{a.x, a.y, b.x - a.x, b.y - a.y};
+            const platform::UIRect::Rect title = Find("ModeTitle")->GetComponent<platform::UIRect>()->ScreenRect();
+            EXPECT_TRUE(title.x >= -0.5f && title.y >= -0.5f && title.x + title.w <= w + 0.5f &&
+                        title.y + title.h <= h + 0.5f);
+            const bool apart = title.x + title.w <= board.x + 0.5f || board.x + board.w <= title.x + 0.5f ||
+                               title.y + title.h <= board.y + 0.5f || board.y + board.h <= title.y + 0.5f;
+            EXPECT_TRUE(apart) << "the title is over the board";
+            EXPECT_EQ(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find("<br>") != std::string::npos,
+                      w > h)
+                << "two lines in the narrow column";
+            if (std::string(scene) == scenes::kDailyScene) {
+                EXPECT_EQ(Maze().levelText->text, "21");
+                EXPECT_EQ(Maze().totalLevelText->text, "Dec");
+                host.StepSeconds(2.5);
+                EXPECT_FALSE(Find("LevelCaption")->ActiveSelf()) << "no level caption for the one board of the day";
+            }
+        }
+}
+
 TEST_F(EndlessTest, EventsCarryTheModeBesideTheBoardSize) {
     Open(scenes::kEndlessGameScene, app::BoardRecipe{4, 4, app::Difficulty::Easy},
          [](app::EndlessPlay& s) { s.seed = 3; });

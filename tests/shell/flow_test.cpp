@@ -270,4 +270,53 @@ TEST_F(Flow, HomeScreenFitsSmallAndTallScreens) {
     }
 }
 
+// Landscape: the title and the modes stand beside a grid of cards that a finger hits (44 pt, 66
+// pixels on the smallest screen, where the portrait layout's cards were 41 pixels high); portrait
+// keeps its one column.
+TEST_F(Flow, HomeScreenInLandscapeKeepsCardsFingerSized) {
+    for (int i = 0; i < 5; ++i) WriteWorld(data.Path(), std::to_string(i + 6) + "x6.json", i + 6, 6, 1);
+    Start();
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    Tap("World_4x4");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+
+    for (auto [w, h] : {std::pair{800, 480}, {1280, 720}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        host->Services().screen.SetSize(w, h);
+        host->Engine().LoadScene(Costanti::MAIN_MENU_SCENE);  // laid out for the screen it opens on
+        host->Step(3);
+        ASSERT_NE(Find("PlayButton"), nullptr);
+        std::vector<std::pair<std::string, UIRect::Rect>> items;
+        for (auto* b : host->Engine().FindObjectsOfType<platform::Button>()) {
+            auto r = b->gameObject()->GetComponent<UIRect>()->ScreenRect();
+            EXPECT_GE(std::min(r.w, r.h), 66.0f) << b->gameObject()->Name();
+            items.push_back({b->gameObject()->Name(), r});
+        }
+        for (const char* name : {"Title", "Subtitle", "Caption"})
+            items.push_back({name, Find(name)->GetComponent<UIRect>()->ScreenRect()});
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto& [name, r] = items[i];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)
+                << name << " leaves the screen";
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(r, items[j].second)) << name << " overlaps " << items[j].first;
+        }
+        const UIRect::Rect title = Find("Title")->GetComponent<UIRect>()->ScreenRect();
+        const UIRect::Rect card = Find("Card_4x4")->GetComponent<UIRect>()->ScreenRect();
+        if (w > h)
+            EXPECT_LT(title.x + title.w, card.x);  // beside the grid
+        else
+            EXPECT_LT(title.y + title.h, card.y);  // above it
+    }
+    // Turning the open screen lays it out again, without the white fade.
+    ASSERT_EQ(Find("Side"), nullptr);
+    host->Services().screen.SetSize(800, 480);
+    host->Step(3);
+    ASSERT_NE(Find("Side"), nullptr);
+    EXPECT_EQ(app::SceneLoader::Find()->lightImage->color.a, 0.0f);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/sprites.h"
 #include "play/dot.h"
 #include "play/player_input_manager.h"
+#include "scenes/endless_scenes.h"
 #include "scenes/ui_kit.h"
 
 using namespace shell_test;
@@ -362,14 +363,14 @@ bool Overlap(const platform::UIRect::Rect& a, const platform::UIRect::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The level select of a 100-level world and the settings screen on a portrait phone, a landscape
+// The level select of a 100-level world, the settings screen and the endless chooser on a portrait phone, a landscape
 // window and the smallest screen both ways: every button on screen, finger-sized, none over another.
 TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
     WriteWorld(data.Path(), "6x6.json", 6, 6, 100);
     SkipTutorial();
     Tap("Levels_6x6");
     ASSERT_TRUE(WaitForScene(Costanti::LEVEL_SELECT_SCENE));
-    for (const char* scene : {Costanti::LEVEL_SELECT_SCENE, Costanti::SETTINGS_SCENE})
+    for (const char* scene : {Costanti::LEVEL_SELECT_SCENE, Costanti::SETTINGS_SCENE, scenes::kEndlessMenuScene})
         for (auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
             SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
             host->Services().screen.SetSize(w, h);

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <regex>
+#include <set>
 
 #include "platform/analytics.h"
 #include "platform/core/log.h"
@@ -312,6 +314,38 @@ TEST(Localisation, GivingALabelAKeyChangesItsTextOnlyForANewKey) {
     EXPECT_TRUE(l.SetTranslationKey(label, "b"));
     EXPECT_TRUE(l.SetTranslationKey(label, ""));
     EXPECT_EQ(label.text, "fallback");
+}
+
+// Every key the game's code asks the tables for, with an English fallback beside it
+// ("key", "English"), or built from a number, is in every shipped table: a key missing from a
+// table shows English to an Italian player, or the fallback to everyone.
+TEST(Localisation, EveryKeyTheCodeAsksForIsInEveryShippedTable) {
+    const std::filesystem::path root(DOTPATH_SOURCE_DIR);
+    const std::regex keyWithFallback(R"re("([a-z]+(?:\.[a-z0-9_]+)+)",\s*")re");
+    std::set<std::string> keys;
+    for (const char* folder : {"app", "scenes", "play", "platform"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string code = ReadText(entry.path());
+            for (std::sregex_iterator m(code.begin(), code.end(), keyWithFallback), end; m != end; ++m)
+                keys.insert((*m)[1].str());
+        }
+    // The scan itself works: keys of the home, endless, daily, level-select and settings screens.
+    for (const char* known : {"home.unavailable", "home.daily.streak", "endless.making", "levels.solved",
+                              "settings.reset_done", "daily.caption"})
+        EXPECT_TRUE(keys.count(known)) << "the scan missed " << known;
+    // Keys built from a number.
+    for (int i = 1; i <= 8; ++i) keys.insert("tutorial.level" + std::to_string(i));
+    for (int i = 1; i <= 7; ++i) keys.insert("date.day" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) keys.insert("date.month" + std::to_string(i));
+
+    for (const char* language : {"en", "it"}) {
+        Localisation::Table table;
+        ASSERT_TRUE(Localisation::ParseTable(ReadText(root / "data" / Localisation::TableName(language)), table));
+        for (const std::string& key : keys)
+            EXPECT_TRUE(table.count(key) && !table[key].empty()) << key << " is missing from " << language;
+    }
 }
 
 TEST(Localisation, ShippedTablesHoldTheSameKeysAndEveryTutorialText) {
