@@ -122,6 +122,7 @@ void ParallelRun::Work() {
             if (quit_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            ++busy_;
         }
         std::string error;
         try {
@@ -135,6 +136,7 @@ void ParallelRun::Work() {
             std::lock_guard<std::mutex> lock(mutex_);
             job->error = std::move(error);
             job->done = true;
+            --busy_;
             awaited = job.get() == awaited_;
         }
         // Only the board the caller waits for wakes it: the others are taken with it.
@@ -214,6 +216,9 @@ void ParallelRun::Apply(Entry& entry) {
             Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
                                          std::to_string(UndirectedCount(job.directedCount)));
         (job.accepted ? levels_ : discarded_).push_back(std::move(*job.level));
+        lastWalls_ = std::move(job.walls);
+        lastPaths_ = job.directedCount;
+        lastAccepted_ = job.accepted;
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -281,6 +286,38 @@ bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
         awaited_ = nullptr;
         if (!ready) return false;
     }
+}
+
+bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    if (finished_) return true;
+    while (!finished_ && !pending_.empty() && ApplyFront())
+        if (late()) break;
+    if (finished_) return true;
+    if (planned_ && pending_.empty()) {
+        Finish();
+        return true;
+    }
+    // As many boards ahead as Advance keeps, so that the workers have enough for a frame or more.
+    const int window = 64 * Jobs();
+    const size_t maxPending = size_t(window) * 64;
+    for (int drawn = 1; !planned_ && !finished_ && inWork_ < window && pending_.size() < maxPending; ++drawn) {
+        Draw();
+        if (drawn % 16 == 0 && late()) break;
+    }
+    return finished_;
+}
+
+const model::Level* ParallelRun::LastSolvedLevel() const {
+    if (lastWalls_.empty()) return nullptr;
+    const std::vector<Level>& list = lastAccepted_ ? levels_ : discarded_;
+    return list.empty() ? nullptr : &list.back();
+}
+
+bool ParallelRun::Idle() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return busy_ == 0;
 }
 
 GenerationProgress ParallelRun::Progress() const {

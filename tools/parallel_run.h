@@ -51,6 +51,10 @@ public:
     // Draws boards, hands them out and applies finished results until `wait` has passed or the run
     // has ended; true once it has. A wait of zero only does what is ready (for a frame's budget).
     bool Advance(std::chrono::steady_clock::duration wait);
+    // For a window's frame: applies the results that are ready, in draw order, then hands out more
+    // boards, and returns once `budget` is spent or nothing more can be done now. It never waits
+    // for a worker, so the first call only hands out boards. True once the run has ended.
+    bool Poll(std::chrono::steady_clock::duration budget);
     // Ends the run at the next board: results ready in draw order are applied, boards in work are
     // dropped, and the run finishes at once with the levels accepted so far.
     void Stop();
@@ -65,6 +69,14 @@ public:
     const std::vector<model::Level>& Discarded() const { return discarded_; }
     // Once finished: the accepted levels, each once, in order of acceptance.
     const model::World& Result() const { return world_; }
+
+    // The last board solved, in draw order: its walls as drawn (empty before the first), its
+    // directed path count, and its level, the last of Levels() or of Discarded().
+    const std::vector<uint8_t>& LastSolvedWalls() const { return lastWalls_; }
+    uint64_t LastSolvedPaths() const { return lastPaths_; }
+    const model::Level* LastSolvedLevel() const;
+    // No worker is in the middle of a board: the run can be let go without waiting.
+    bool Idle();
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -110,12 +122,16 @@ private:
     std::vector<model::Level> levels_, discarded_;
     model::World world_;
     std::vector<Note> notes_;
+    std::vector<uint8_t> lastWalls_;
+    uint64_t lastPaths_ = 0;
+    bool lastAccepted_ = false;
 
     std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<std::shared_ptr<Job>> queue_;  // guarded by mutex_
     const Job* awaited_ = nullptr;            // guarded by mutex_: the job the caller waits for
     bool quit_ = false;                       // guarded by mutex_
+    int busy_ = 0;                            // guarded by mutex_: workers on a board
     std::vector<std::thread> workers_;
 };
 
