@@ -288,12 +288,14 @@ void MazeGenerator::Show(const ParallelRun& run) {
     };
     follow(levels, run.Levels());
     follow(discarded, run.Discarded());
-    // The board on show is the last one solved, with what its search found; boards already met
-    // go by too fast to be looked at.
+    // The board on show is the last one solved that has a covering path, with what its search
+    // found (until there is one, the last one solved): boards go by too fast to be looked at one
+    // by one, and most have no path to show.
     const size_t recorded = run.Levels().size() + run.Discarded().size();
     const Level* last = run.LastSolvedLevel();
     if (recorded == shownRecorded_ || !last) return;
     shownRecorded_ = recorded;
+    if (run.LastSolvedPaths() == 0 && !solution.empty()) return;
     const GenerationSettings& s = run.Settings();
     grid = std::make_shared<Grid>(s.width, s.height, run.LastSolvedWalls());
     solutions = run.LastSolvedPaths();
