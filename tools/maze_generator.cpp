@@ -314,24 +314,25 @@ void MazeGenerator::StopGenerating() {
 void MazeGenerator::RetireRun() {
     if (!runs_.current) return;
     runs_.current->Stop();  // drops the boards not begun; what it says is no longer shown
-    runs_.retired.push_back(std::move(runs_.current));
+    LetGo(std::move(runs_.current));
 }
 
 void MazeGenerator::Update() {
-    std::erase_if(runs_.retired, [](const std::unique_ptr<ParallelRun>& r) { return r->Idle(); });
+    std::erase_if(runs_.letGo, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
 }
 
 platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
     const auto held = std::move(token);
-    levels.clear();
-    discarded.clear();
+    // The last run's lists and world can be large: they are let go in the background.
+    LetGo(std::make_tuple(std::exchange(levels, {}), std::exchange(discarded, {}), std::exchange(world_, {})));
     tests = levelsCount = discardedCount = totalLevelsCount = 0;
     alreadyMetCount = boardsCount = 0;
     solutions = 0;
     minCurvesCount = kNoCurves;
     solution.clear();
-    world_ = model::World();
     // What the last run said of its save belongs to it.
     lastSavedPath.clear();
     lastSaveError.clear();
@@ -344,7 +345,7 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
 
     if (!fixedSeed) seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
     RetireRun();
-    runs_.current = std::make_unique<ParallelRun>(Settings(), seed, std::clamp(jobs, 1, 1024));
+    runs_.current = std::make_unique<ParallelRun>(Settings(), seed, std::clamp(jobs, 1, 1024), true);
     // However the task ends (also stopped from outside), the workers stop drawing on the run.
     struct Retire {
         MazeGenerator* generator;

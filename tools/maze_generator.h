@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/level.h"
@@ -150,7 +153,7 @@ public:
     // The world the last finished run wrote (or tried to write).
     const model::World& LastWorld() const { return world_; }
 
-    // Lets go of ended runs whose workers have finished their last board.
+    // Forgets what has been let go in the background.
     void Update() override;
 
 private:
@@ -161,9 +164,15 @@ private:
     platform::Task GenerationTask(std::shared_ptr<int> token);
     // The fields that show the run: counters, lists, the current board and its search.
     void Show(const ParallelRun& run);
-    // Ends the run's work at once and keeps it until its workers are idle, so that no frame
-    // waits for a board in work.
+    // Ends the run's work at once and lets it go in the background: its workers finish the boards
+    // they are on, and its lists are large, so no frame waits for either.
     void RetireRun();
+    template <class T>
+    void LetGo(T&& thing) {
+        runs_.letGo.push_back(std::async(std::launch::async, [held = std::forward<T>(thing)]() mutable {
+            [[maybe_unused]] auto gone = std::move(held);
+        }));
+    }
     // Writes the world under `name` in the save folder or the data folder, with no questions.
     bool WriteLevels(const std::string& name, const model::World& world);
 
@@ -173,11 +182,11 @@ private:
     size_t savedLevels_ = 0;  // levels in the last file written
     std::vector<std::string> writtenThisRun_;
     RunToken solving_;
-    // The run going on and ended runs whose workers are still on a board; a copied component
-    // starts with none.
+    // The run going on, and what is being let go in the background; a copied component starts
+    // with none.
     struct Runs {
         std::unique_ptr<ParallelRun> current;
-        std::vector<std::unique_ptr<ParallelRun>> retired;
+        std::vector<std::future<void>> letGo;
         Runs() = default;
         Runs(const Runs&) {}
         Runs& operator=(const Runs&) { return *this; }

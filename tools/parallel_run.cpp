@@ -4,6 +4,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "model/data_loader.h"
 #include "tools/solver_bridge.h"
 
@@ -65,13 +70,19 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
     return std::to_string(width) + "x" + std::to_string(height) + ":" + best;
 }
 
-ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs)
+ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
     : settings_(settings), random_(SeededRandom(seed)) {
     jobs = std::max(jobs, 1);
     workers_.reserve(size_t(jobs));
     for (int i = 0; i < jobs; ++i) {
         try {
-            workers_.emplace_back([this] { Work(); });
+            workers_.emplace_back([this, yieldToCaller] {
+#ifdef __linux__
+                // A thread's nice value is its own on Linux; raising it needs no rights.
+                if (yieldToCaller) setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
+                Work();
+            });
         } catch (const std::system_error&) {
             if (workers_.empty()) throw;
             break;  // the system gives no more threads: go on with those it gave
@@ -122,7 +133,6 @@ void ParallelRun::Work() {
             if (quit_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
-            ++busy_;
         }
         std::string error;
         try {
@@ -136,7 +146,6 @@ void ParallelRun::Work() {
             std::lock_guard<std::mutex> lock(mutex_);
             job->error = std::move(error);
             job->done = true;
-            --busy_;
             awaited = job.get() == awaited_;
         }
         // Only the board the caller waits for wakes it: the others are taken with it.
@@ -313,11 +322,6 @@ const model::Level* ParallelRun::LastSolvedLevel() const {
     if (lastWalls_.empty()) return nullptr;
     const std::vector<Level>& list = lastAccepted_ ? levels_ : discarded_;
     return list.empty() ? nullptr : &list.back();
-}
-
-bool ParallelRun::Idle() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return busy_ == 0;
 }
 
 GenerationProgress ParallelRun::Progress() const {

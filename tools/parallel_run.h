@@ -39,8 +39,10 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
 
 class ParallelRun {
 public:
-    // jobs: worker threads, at least 1. The settings are fixed for the run.
-    ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs);
+    // jobs: worker threads, at least 1. The settings are fixed for the run. yieldToCaller: the
+    // workers run at a lower priority than the caller's thread, so that a window's frames keep
+    // their pace while every core solves.
+    ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller = false);
     ~ParallelRun();
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
@@ -75,8 +77,6 @@ public:
     const std::vector<uint8_t>& LastSolvedWalls() const { return lastWalls_; }
     uint64_t LastSolvedPaths() const { return lastPaths_; }
     const model::Level* LastSolvedLevel() const;
-    // No worker is in the middle of a board: the run can be let go without waiting.
-    bool Idle();
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -131,7 +131,6 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;  // guarded by mutex_
     const Job* awaited_ = nullptr;            // guarded by mutex_: the job the caller waits for
     bool quit_ = false;                       // guarded by mutex_
-    int busy_ = 0;                            // guarded by mutex_: workers on a board
     std::vector<std::thread> workers_;
 };
 
