@@ -354,7 +354,7 @@ BENCHMARK(BM_SteppedRun8x8Hard)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 60 a second as a window's are: the main thread's work in each frame (the GenerateLevels call
 // that starts the run counts as the first), its longest and its 99th percentile; apart from them
 // the frame in which the run ends, which writes the batch to the log and the file. Arg: jobs (0:
-// every core).
+// every core; the workers run at a lower priority than the main thread).
 void BM_GeneratorWindow8x8Hard(benchmark::State& state) {
     platform::log::SetQuiet(true);
     const int jobs = state.range(0) > 0 ? int(state.range(0)) : std::max(1, int(std::thread::hardware_concurrency()));
@@ -391,7 +391,6 @@ void BM_GeneratorWindow8x8Hard(benchmark::State& state) {
             }
             frames.push_back(ms);
             cpu.push_back(threadMs() - cpuStart);
-            if (getenv("FRAMES")) fprintf(stderr, "%zu %.2f %.2f\n", frames.size(), ms, cpu.back());
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
             frameStart = Clock::now();
             cpuStart = threadMs();
@@ -403,11 +402,15 @@ void BM_GeneratorWindow8x8Hard(benchmark::State& state) {
     }
     std::sort(frames.begin(), frames.end());
     std::sort(finishes.begin(), finishes.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["jobs"] = jobs;
     state.counters["frames"] = double(frames.size());
     state.counters["max_frame_ms"] = frames.back();
     state.counters["p99_frame_ms"] = frames[frames.size() * 99 / 100];
     state.counters["median_frame_ms"] = frames[frames.size() / 2];
+    // The longest frame in the main thread's own processor time: the rest of a longer wall-clock
+    // frame is time the system gave to other threads.
+    state.counters["max_frame_cpu_ms"] = cpu.back();
     state.counters["finish_frame_ms"] = finishes.back();
     state.counters["levels"] = double(levels) / double(finishes.size());
     state.counters["boards_per_s"] = double(boards) / seconds;
