@@ -68,7 +68,8 @@ public:
     // leaves it here, so that a run can be made again.
     uint64_t seed = 0;
     bool fixedSeed = false;
-    // Main-thread time a run takes from each frame, to collect results and hand out boards.
+    // Main-thread time a run takes from each frame, to collect results and hand out boards (zero:
+    // one result a frame).
     std::chrono::microseconds frameBudget{4000};
     static int DefaultJobs();
     std::string saveFolder;     // where SaveToFile writes; empty: the platform's data folder
