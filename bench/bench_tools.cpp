@@ -2,8 +2,8 @@
 // scene's LevelBuilder on the headless engine (each operation lays out the level on show) and
 // as plain functions over the World; the same-solution cleaning step by step as the designer's
 // window runs it; the generator's solve of one board; a generation run with the 8 x 8 world's hard
-// settings on 1 to all cores, beside the one-board-at-a-time stepper; a run of the constructive
-// method.
+// settings on 1 to all cores, beside the one-board-at-a-time stepper, and in the generator's window
+// with its frames' main-thread time; a run of the constructive method.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -349,6 +349,74 @@ void BM_SteppedRun8x8Hard(benchmark::State& state) {
     state.counters["boards_per_s"] = benchmark::Counter(double(boards), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SteppedRun8x8Hard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The generator's window running the hard 8 x 8 settings on worker threads, frames paced at
+// 60 a second as a window's are: the main thread's work in each frame (the GenerateLevels call
+// that starts the run counts as the first), its longest and its 99th percentile; apart from them
+// the frame in which the run ends, which writes the batch to the log and the file. Arg: jobs (0:
+// every core; the workers run at a lower priority than the main thread).
+void BM_GeneratorWindow8x8Hard(benchmark::State& state) {
+    platform::log::SetQuiet(true);
+    const int jobs = state.range(0) > 0 ? int(state.range(0)) : std::max(1, int(std::thread::hardware_concurrency()));
+    const std::string folder = TempFolder();
+    platform::Engine engine;
+    headless::HeadlessPlatform host(engine, folder);
+    scenes::RegisterToolScenes(engine);
+    engine.LoadSceneNow("10_Generator");
+    auto* generator = engine.FindObjectOfType<tools::MazeGenerator>();
+    generator->SetSettings(HardEightByEight(60000));
+    generator->saveFolder = folder;
+    generator->confirmOverwrite = false;
+    generator->jobs = jobs;
+    generator->fixedSeed = true;
+    std::vector<double> frames, finishes, cpu;
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    int64_t boards = 0, levels = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        ++generator->seed;
+        const auto begin = Clock::now();
+        auto frameStart = begin;
+        double cpuStart = threadMs();
+        generator->GenerateLevels(0);
+        for (;;) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+            if (!generator->IsGenerating()) {
+                finishes.push_back(ms);
+                break;
+            }
+            frames.push_back(ms);
+            cpu.push_back(threadMs() - cpuStart);
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+            frameStart = Clock::now();
+            cpuStart = threadMs();
+            host.Frame(1.0 / 60);
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        boards += generator->boardsCount;
+        levels += int64_t(generator->levels.size());
+    }
+    std::sort(frames.begin(), frames.end());
+    std::sort(finishes.begin(), finishes.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["jobs"] = jobs;
+    state.counters["frames"] = double(frames.size());
+    state.counters["max_frame_ms"] = frames.back();
+    state.counters["p99_frame_ms"] = frames[frames.size() * 99 / 100];
+    state.counters["median_frame_ms"] = frames[frames.size() / 2];
+    // The longest frame in the main thread's own processor time: the rest of a longer wall-clock
+    // frame is time the system gave to other threads.
+    state.counters["max_frame_cpu_ms"] = cpu.back();
+    state.counters["finish_frame_ms"] = finishes.back();
+    state.counters["levels"] = double(levels) / double(finishes.size());
+    state.counters["boards_per_s"] = double(boards) / seconds;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_GeneratorWindow8x8Hard)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Unique minimal-walls 8 x 8 levels per second by the constructive method; Arg: jobs (0: every core).
 void BM_ConstructRun8x8Unique(benchmark::State& state) {

@@ -418,6 +418,11 @@ int RunWindow(const CLI::App& app, const Settings& s) {
         if (generator) {
             generator->SetSettings(Apply(app, s, generator->Settings()));
             generator->saveFolder = s.dataDir;
+            generator->jobs = s.jobs;
+            if (app.get_option("--seed")->count()) {
+                generator->fixedSeed = true;
+                generator->seed = s.seed;
+            }
         }
         while (window.RunFrame()) {}
         if (generator && !generator->lastSaveError.empty()) code = 1;
@@ -506,8 +511,7 @@ int main(int argc, char** argv) {
             if (given == stopOff) s.stopAtMax = false;
         }
         if (s.window)
-            for (const char* headless :
-                 {"--jobs", "--seed", "--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
+            for (const char* headless : {"--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
                 if (app.get_option(headless)->count())
                     throw CLI::ValidationError(std::string(headless) + " is for runs without a window");
     } catch (const CLI::ParseError& e) {

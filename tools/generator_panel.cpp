@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -164,10 +165,13 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     Section("Solver");
     ImGui::InputInt("row", &g.row);
     ImGui::InputInt("column", &g.column);
+    // A run's workers are given the settings when it starts.
+    ImGui::BeginDisabled(running);
     ImGui::Checkbox("withLinkCheck", &g.withLinkCheck);
     int method = int(g.method);
     const char* methods[] = {"enumerate", "frontier", "auto"};
     if (ImGui::Combo("solver", &method, methods, 3)) g.method = solver::Method(method);
+    ImGui::EndDisabled();
 
     Section("Run");
     ImGui::BeginDisabled(running);
@@ -176,6 +180,20 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     ImGui::Checkbox("stopIfMaxCountReached", &g.stopIfMaxCountReached);
     ImGui::InputInt("maxTestWithoutResult", &g.maxTestWithoutResult);
     ImGui::Checkbox("printJson", &g.printJson);
+    if (ImGui::InputInt("jobs", &g.jobs)) g.jobs = std::clamp(g.jobs, 1, 1024);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("boards solved at once, on as many threads; the levels are the same for any number");
+    ImGui::SameLine();
+    ImGui::TextDisabled("of %d cores", MazeGenerator::DefaultJobs());
+    ImGui::Checkbox("fixed seed", &g.fixedSeed);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(
+            "off: each run draws a new seed and shows it here; on: the run uses this seed, and the "
+            "same seed and settings give the same levels (also as dotpath-generate --seed)");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!g.fixedSeed);
+    ImGui::InputScalar("seed", ImGuiDataType_U64, &g.seed);
+    ImGui::EndDisabled();
     ImGui::EndDisabled();
 
     Section("This run");
@@ -197,7 +215,8 @@ void DrawGeneratorPanel(MazeGenerator& g) {
             "levelMaxCount and stopIfMaxCountReached is set",
             g.levelsCount, g.discardedCount);
 
-    Section("Current board");
+    // During a run: the last board its workers solved.
+    Section(running ? "Last board solved" : "Current board");
     ImGui::Text("%-22s %llu", "solutions (directed)", (unsigned long long)g.solutions);
     ImGui::Text("%-22s %d", "possibleSolutions", StoredSolutions(g.solutions));
     if (g.minCurvesCount >= MazeGenerator::kNoCurves)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -266,7 +268,9 @@ void MazeGenerator::GenerateLevels(int /*levelCount*/) {
     StartTask(GenerationTask(generating_.p));
 }
 
-void MazeGenerator::Show(const GenerationRun& run) {
+int MazeGenerator::DefaultJobs() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+void MazeGenerator::Show(const ParallelRun& run) {
     const GenerationProgress p = run.Progress();
     tests = p.alreadyMetInRow;
     levelsCount = p.levelsCount;
@@ -274,30 +278,61 @@ void MazeGenerator::Show(const GenerationRun& run) {
     totalLevelsCount = p.totalLevelsCount;
     alreadyMetCount = p.alreadyMet;
     boardsCount = p.boards;
-    // The run only appends: a list of another length has changed.
-    if (levels.size() != run.Levels().size()) levels = run.Levels();
-    if (discarded.size() != run.Discarded().size()) discarded = run.Discarded();
-    if (run.CurrentGrid()) grid = run.CurrentGrid();
-    solutions = run.Tally().solutions;
-    minCurvesCount = run.Tally().minCurvesCount;
-    solution = run.Tally().solution;
+    // The run only appends: a list that is a shorter start gets the new levels, any other is
+    // replaced.
+    auto follow = [](std::vector<Level>& shown, const std::vector<Level>& ran) {
+        if (shown.size() < ran.size() && !shown.empty() && shown.back().Cells() == ran[shown.size() - 1].Cells())
+            shown.insert(shown.end(), ran.begin() + std::ptrdiff_t(shown.size()), ran.end());
+        else if (shown.size() != ran.size())
+            shown = ran;
+    };
+    follow(levels, run.Levels());
+    follow(discarded, run.Discarded());
+    // The board on show is the last one solved that has a covering path, with what its search
+    // found (until there is one, the last one solved): boards go by too fast to be looked at one
+    // by one, and most have no path to show.
+    const size_t recorded = run.Levels().size() + run.Discarded().size();
+    const Level* last = run.LastSolvedLevel();
+    if (recorded == shownRecorded_ || !last) return;
+    shownRecorded_ = recorded;
+    if (run.LastSolvedPaths() == 0 && !solution.empty()) return;
+    const GenerationSettings& s = run.Settings();
+    grid = std::make_shared<Grid>(s.width, s.height, run.LastSolvedWalls());
+    solutions = run.LastSolvedPaths();
+    minCurvesCount = solutions == 0 ? kNoCurves : last->MinCurvesCount();
+    solution.clear();
+    if (last->Solution())
+        for (const model::Coordinates& at : *last->Solution())
+            solution.push_back(grid->Cells()[size_t(at.Row())][size_t(at.Column())]);
+    if (!solution.empty() && onRecord) onRecord();
 }
 
 void MazeGenerator::StopGenerating() {
     if (IsGenerating()) stopRequested_ = true;
 }
 
+void MazeGenerator::RetireRun() {
+    if (!runs_.current) return;
+    runs_.current->Stop();  // drops the boards not begun; what it says is no longer shown
+    LetGo(std::move(runs_.current));
+}
+
+void MazeGenerator::Update() {
+    std::erase_if(runs_.letGo, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
 platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     // Held by a local, so it is let go the moment the task ends, not when its frame is freed.
     const auto held = std::move(token);
-    levels.clear();
-    discarded.clear();
+    // The last run's lists and world can be large: they are let go in the background.
+    LetGo(std::make_tuple(std::exchange(levels, {}), std::exchange(discarded, {}), std::exchange(world_, {})));
     tests = levelsCount = discardedCount = totalLevelsCount = 0;
     alreadyMetCount = boardsCount = 0;
     solutions = 0;
     minCurvesCount = kNoCurves;
     solution.clear();
-    world_ = model::World();
     // What the last run said of its save belongs to it.
     lastSavedPath.clear();
     lastSaveError.clear();
@@ -306,17 +341,22 @@ platform::Task MazeGenerator::GenerationTask(std::shared_ptr<int> token) {
     stopRequested_ = false;
     savedLevels_ = 0;
     preview.reset();  // a level of the last run
+    shownRecorded_ = 0;
 
-    GenerationRun run(Settings());
+    if (!fixedSeed) seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    RetireRun();
+    runs_.current = std::make_unique<ParallelRun>(Settings(), seed, std::clamp(jobs, 1, 1024), true);
+    // However the task ends (also stopped from outside), the workers stop drawing on the run.
+    struct Retire {
+        MazeGenerator* generator;
+        ~Retire() { generator->RetireRun(); }
+    } retire{this};
+    ParallelRun& run = *runs_.current;
     for (;;) {
-        // Settings changed in the inspector during the run count from the next step on.
-        run.settings = Settings();
-        const int records = run.Records();
-        const GenerationRun::Event event = run.Step();
+        const bool end = run.Poll(frameBudget);
         Show(run);
         LogNotes(run.TakeNotes());
-        if (run.Records() != records && onRecord) onRecord();
-        if (event == GenerationRun::Event::Finished) break;
+        if (end) break;
         co_await platform::NextFrame();
         if (stopRequested_) break;
     }

@@ -4,14 +4,19 @@
 // boards whose best path has enough turns, and writes them as a level file.
 //
 // The component holds the designer's settings and shows the counters; the run itself is a
-// GenerationRun (tools/generation_run.h) that it steps once a frame, and the search runs on the
-// solver core. ResolveMaze and its helpers are the same search written plainly over the grid's
-// cells (same counts, same kept path), kept for reading and cross-checking.
+// ParallelRun (tools/parallel_run.h) whose workers solve the boards while the component collects
+// their results a few milliseconds a frame, so the window stays responsive on every core. Solve
+// and SolveAll of a single board run on the solver core one start cell per frame. ResolveMaze and its helpers are the
+// same search written plainly over the grid's cells (same counts, same kept path), kept for reading and cross-checking.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/level.h"
@@ -21,6 +26,7 @@
 #include "tools/generation_run.h"
 #include "tools/generation_settings.h"
 #include "tools/grid.h"
+#include "tools/parallel_run.h"
 #include "tools/run_token.h"
 
 namespace tools {
@@ -55,10 +61,21 @@ public:
 
     // ---- additions of this tool ----
     solver::Method method = solver::Method::Auto;  // how the core searches
-    std::string saveFolder;                        // where SaveToFile writes; empty: the platform's data folder
-    int alreadyMetCount = 0;                       // boards of the current run that were already met
-    int boardsCount = 0;                           // boards generated in the current run
-    std::string lastSaveError;                     // "" after a good save
+    // A run's boards are solved by this many worker threads (at least 1); the results are those
+    // of one worker for the same seed.
+    int jobs = DefaultJobs();
+    // The seed of the run's board sequence. Unless fixedSeed is set, each run draws a new one and
+    // leaves it here, so that a run can be made again.
+    uint64_t seed = 0;
+    bool fixedSeed = false;
+    // Main-thread time a run takes from each frame, to collect results and hand out boards (zero:
+    // one result a frame).
+    std::chrono::microseconds frameBudget{4000};
+    static int DefaultJobs();
+    std::string saveFolder;     // where SaveToFile writes; empty: the platform's data folder
+    int alreadyMetCount = 0;    // boards of the current run that were already met
+    int boardsCount = 0;        // boards generated in the current run
+    std::string lastSaveError;  // "" after a good save
     std::string lastSavedPath;
     // Called each time `solution` is replaced by a path with fewer turns (the plain search calls
     // it for every such path it meets, the core once per start cell at most).
@@ -137,6 +154,9 @@ public:
     // The world the last finished run wrote (or tried to write).
     const model::World& LastWorld() const { return world_; }
 
+    // Forgets what has been let go in the background.
+    void Update() override;
+
 private:
     // Runs the core from one start cell, adding into the solver fields. False on a solver error.
     bool SearchCell(const Grid& grid, const solver::Board& board, int cell);
@@ -144,7 +164,16 @@ private:
     platform::Task SolveAllTask(std::shared_ptr<Grid> grid, std::shared_ptr<int> token);
     platform::Task GenerationTask(std::shared_ptr<int> token);
     // The fields that show the run: counters, lists, the current board and its search.
-    void Show(const GenerationRun& run);
+    void Show(const ParallelRun& run);
+    // Ends the run's work at once and lets it go in the background: its workers finish the boards
+    // they are on, and its lists are large, so no frame waits for either.
+    void RetireRun();
+    template <class T>
+    void LetGo(T&& thing) {
+        runs_.letGo.push_back(std::async(std::launch::async, [held = std::forward<T>(thing)]() mutable {
+            [[maybe_unused]] auto gone = std::move(held);
+        }));
+    }
     // Writes the world under `name` in the save folder or the data folder, with no questions.
     bool WriteLevels(const std::string& name, const model::World& world);
 
@@ -154,6 +183,16 @@ private:
     size_t savedLevels_ = 0;  // levels in the last file written
     std::vector<std::string> writtenThisRun_;
     RunToken solving_;
+    // The run going on, and what is being let go in the background; a copied component starts
+    // with none.
+    struct Runs {
+        std::unique_ptr<ParallelRun> current;
+        std::vector<std::future<void>> letGo;
+        Runs() = default;
+        Runs(const Runs&) {}
+        Runs& operator=(const Runs&) { return *this; }
+    } runs_;
+    size_t shownRecorded_ = 0;  // boards recorded by the run when `grid` was last set from it
 };
 
 }  // namespace tools

@@ -4,6 +4,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "model/data_loader.h"
 #include "tools/solver_bridge.h"
 
@@ -65,13 +70,19 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
     return std::to_string(width) + "x" + std::to_string(height) + ":" + best;
 }
 
-ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs)
+ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
     : settings_(settings), random_(SeededRandom(seed)) {
     jobs = std::max(jobs, 1);
     workers_.reserve(size_t(jobs));
     for (int i = 0; i < jobs; ++i) {
         try {
-            workers_.emplace_back([this] { Work(); });
+            workers_.emplace_back([this, yieldToCaller] {
+#ifdef __linux__
+                // A thread's nice value is its own on Linux; raising it needs no rights.
+                if (yieldToCaller) setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
+                Work();
+            });
         } catch (const std::system_error&) {
             if (workers_.empty()) throw;
             break;  // the system gives no more threads: go on with those it gave
@@ -214,6 +225,9 @@ void ParallelRun::Apply(Entry& entry) {
             Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
                                          std::to_string(UndirectedCount(job.directedCount)));
         (job.accepted ? levels_ : discarded_).push_back(std::move(*job.level));
+        lastWalls_ = std::move(job.walls);
+        lastPaths_ = job.directedCount;
+        lastAccepted_ = job.accepted;
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -281,6 +295,33 @@ bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
         awaited_ = nullptr;
         if (!ready) return false;
     }
+}
+
+bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    if (finished_) return true;
+    while (!finished_ && !pending_.empty() && ApplyFront())
+        if (late()) break;
+    if (finished_) return true;
+    if (planned_ && pending_.empty()) {
+        Finish();
+        return true;
+    }
+    // As many boards ahead as Advance keeps, so that the workers have enough for a frame or more.
+    const int window = 64 * Jobs();
+    const size_t maxPending = size_t(window) * 64;
+    for (int drawn = 1; !planned_ && !finished_ && inWork_ < window && pending_.size() < maxPending; ++drawn) {
+        Draw();
+        if (drawn % 16 == 0 && late()) break;
+    }
+    return finished_;
+}
+
+const model::Level* ParallelRun::LastSolvedLevel() const {
+    if (lastWalls_.empty()) return nullptr;
+    const std::vector<Level>& list = lastAccepted_ ? levels_ : discarded_;
+    return list.empty() ? nullptr : &list.back();
 }
 
 GenerationProgress ParallelRun::Progress() const {

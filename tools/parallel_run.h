@@ -39,8 +39,10 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
 
 class ParallelRun {
 public:
-    // jobs: worker threads, at least 1. The settings are fixed for the run.
-    ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs);
+    // jobs: worker threads, at least 1. The settings are fixed for the run. yieldToCaller: the
+    // workers run at a lower priority than the caller's thread, so that a window's frames keep
+    // their pace while every core solves.
+    ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller = false);
     ~ParallelRun();
     ParallelRun(const ParallelRun&) = delete;
     ParallelRun& operator=(const ParallelRun&) = delete;
@@ -51,6 +53,10 @@ public:
     // Draws boards, hands them out and applies finished results until `wait` has passed or the run
     // has ended; true once it has. A wait of zero only does what is ready (for a frame's budget).
     bool Advance(std::chrono::steady_clock::duration wait);
+    // For a window's frame: applies the results that are ready, in draw order, then hands out more
+    // boards, and returns once `budget` is spent or nothing more can be done now. It never waits
+    // for a worker, so the first call only hands out boards. True once the run has ended.
+    bool Poll(std::chrono::steady_clock::duration budget);
     // Ends the run at the next board: results ready in draw order are applied, boards in work are
     // dropped, and the run finishes at once with the levels accepted so far.
     void Stop();
@@ -65,6 +71,12 @@ public:
     const std::vector<model::Level>& Discarded() const { return discarded_; }
     // Once finished: the accepted levels, each once, in order of acceptance.
     const model::World& Result() const { return world_; }
+
+    // The last board solved, in draw order: its walls as drawn (empty before the first), its
+    // directed path count, and its level, the last of Levels() or of Discarded().
+    const std::vector<uint8_t>& LastSolvedWalls() const { return lastWalls_; }
+    uint64_t LastSolvedPaths() const { return lastPaths_; }
+    const model::Level* LastSolvedLevel() const;
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -110,6 +122,9 @@ private:
     std::vector<model::Level> levels_, discarded_;
     model::World world_;
     std::vector<Note> notes_;
+    std::vector<uint8_t> lastWalls_;
+    uint64_t lastPaths_ = 0;
+    bool lastAccepted_ = false;
 
     std::mutex mutex_;
     std::condition_variable work_, done_;

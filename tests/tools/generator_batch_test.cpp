@@ -42,6 +42,9 @@ struct Window {
         generator->stopIfMaxCountReached = false;
         generator->maxTestWithoutResult = 1000000;
         generator->confirmOverwrite = true;
+        // No time of its own a frame: one board is taken in each, so the run is still going when
+        // a test acts in its middle.
+        generator->frameBudget = {};
     }
     std::string Path(const std::string& name = "") const {
         return host.Data().File(name.empty() ? generator->FileName() : name);
