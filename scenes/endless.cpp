@@ -236,9 +236,9 @@ void BuildEndlessMenu(Scene& scene) {
     const bool wide = ui::IsLandscape();
     // Where the difficulty and Play go in landscape: beside the sizes, at their height.
     const float dx = wide ? kWidth + kPaneGap : 0, dy = wide ? -372 : 0;
-    GameObject* column =
-        ui::MakeRect(scene, canvas, "Column", {.size = {wide ? 2 * kWidth + kPaneGap : kWidth, wide ? 608 : 1040}})
-            ->gameObject();
+    GameObject* column = ui::MakeRect(scene, canvas, "Column",
+                                      {.size = {wide ? 2 * kWidth + kPaneGap : kWidth, wide ? 608.0f : 1040.0f}})
+                             ->gameObject();
     if (wide) ui::OnLandscape(column, std::nullopt, kWide);
     Localise(ui::MakeLabel(scene, column, "Title", "", {.anchor = {0.5f, 0}, .size = {kWidth, 110}, .pivot = {0.5f, 0}},
                            ui::kTitleFont * 0.8f, colors::kText, TextAlign::Center, true),
