@@ -465,12 +465,17 @@ std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
 // columns from the right), so that its stored states serve the kept-path walk, whose path
-// starts near the top left. A square board is swept by rows: the walk's first start is then
-// found line by line in board order and its search stops at the first line with one. A caller
-// may ask for another.
+// starts near the top left. A square board with walls is swept by rows: the walk's first start
+// is then found line by line in board order and its search stops at the first line with one.
+// An open one is swept by columns: its kept path runs down the first column, which the walk's
+// questions then hold in one line. A caller may ask for another.
 int CountSweep(const Board& b, const FrontierOptions& options) {
     if (options.countSweep >= 0) return options.countSweep;
-    return b.width <= b.height ? 1 : 3;
+    if (b.width == b.height) {
+        const bool walled = std::any_of(b.walls.begin(), b.walls.end(), [](uint8_t w) { return w != 0; });
+        return walled ? 1 : 3;
+    }
+    return b.width < b.height ? 1 : 3;
 }
 
 // ---- the programme ----
