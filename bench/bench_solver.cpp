@@ -190,7 +190,7 @@ BENCHMARK(BM_FrontierGeneratorBoards)
     ->Args({10, 30, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Open boards on every core (threads 0) against one.
+// Open boards on every core (threads 0) against one; peak_bytes is the tables' peak memory.
 void BM_FrontierThreads(benchmark::State& state) {
     Board b = Board::Open(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
     solver::FrontierOptions options;
@@ -204,7 +204,15 @@ void BM_FrontierThreads(benchmark::State& state) {
     Report(state, b, r);
     ReportStats(state, st);
 }
-BENCHMARK(BM_FrontierThreads)->Args({10, 1})->Args({10, 0})->Args({12, 0})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FrontierThreads)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({12, 0})
+    ->Args({13, 1})
+    ->Args({13, 0})
+    ->Args({14, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Growth with the board's width: 6 to 12 columns, 8 rows. The programme sweeps along the shorter
 // side, so past 8 columns the frontier stays 8 cells wide and only the sweep gets longer.

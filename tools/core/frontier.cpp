@@ -465,9 +465,16 @@ std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
 // columns from the right), so that its stored states serve the kept-path walk, whose path
-// starts near the top left. A caller may ask for another.
+// starts near the top left. A square board with walls is swept by rows: the walk's first start
+// is then found line by line in board order and its search stops at the first line with one.
+// An open one is swept by columns: its kept path runs down the first column, which the walk's
+// questions then hold in one line. A caller may ask for another.
 int CountSweep(const Board& b, const FrontierOptions& options) {
     if (options.countSweep >= 0) return options.countSweep;
+    if (b.width == b.height) {
+        const bool walled = std::any_of(b.walls.begin(), b.walls.end(), [](uint8_t w) { return w != 0; });
+        return walled ? 1 : 3;
+    }
     return b.width < b.height ? 1 : 3;
 }
 
@@ -820,7 +827,12 @@ private:
                 size_t pending = 0;
                 for (const auto& shard : cur_.shards)
                     StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
-                        batch[pending++] = Entry<C>{key, n0, m0, static_cast<uint16_t>(t)};
+                        // Field by field: a whole temporary copied in stalls on store forwarding.
+                        Entry<C>& e = batch[pending++];
+                        e.key = key;
+                        e.count = n0;
+                        e.atMin = m0;
+                        e.turns = static_cast<uint16_t>(t);
                         if (pending == StateTable<C>::kBatch) {
                             table.AddBatch(batch, pending, over);
                             pending = 0;
@@ -851,8 +863,11 @@ private:
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(cur_.shards[s], x, outs[t], o,
                               [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0) {
-                                  buffers_[t][next_.ShardOf(key)].push_back(
-                                      Entry<C>{key, n0, m0, static_cast<uint16_t>(turns)});
+                                  Entry<C>& e = buffers_[t][next_.ShardOf(key)].emplace_back();
+                                  e.key = key;
+                                  e.count = n0;
+                                  e.atMin = m0;
+                                  e.turns = static_cast<uint16_t>(turns);
                               });
                 overs[t] = o;
             });
