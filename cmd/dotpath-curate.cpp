@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/cli_checks.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
@@ -35,23 +36,7 @@ namespace {
 namespace curation = tools::curation;
 namespace log = platform::log;
 
-// A whole number of at least `least`, with a message that says so.
-CLI::Validator AtLeast(int least) {
-    return CLI::Validator(
-        [least](std::string& text) -> std::string {
-            size_t used = 0;
-            long long n = 0;
-            try {
-                n = std::stoll(text, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
-            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
-            return "";
-        },
-        ">=" + std::to_string(least));
-}
+using cmd::AtLeast;
 
 struct Operation {
     std::string name;

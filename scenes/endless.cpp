@@ -19,6 +19,7 @@
 #include "scenes/board_scene.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
+#include "scenes/screen_turn.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -105,36 +106,6 @@ public:
         easyDetail->color = isHard ? colors::kTextDim : colors::kAccentText.WithAlpha(0.75f);
         hardDetail->color = isHard ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
     }
-};
-
-// Set while a turn opens the screen again: it opens without the white fade.
-bool turned = false;
-
-// Fades the white light off as the screen opens, as the home screen does.
-class LightFadeOff : public platform::Behaviour<LightFadeOff> {
-public:
-    platform::Ref<app::SceneLoader> loader;
-    void Start() override {
-        if (turned && loader && loader->lightImage) loader->lightImage->color = colors::kWhite.WithAlpha(0);
-        if (!turned && loader) StartTask(loader->FadeOffLight());
-        turned = false;
-    }
-};
-
-// The screen is laid out for the screen's shape when it opens; a screen turned between portrait
-// and landscape opens it again, laid out anew.
-class RebuildOnTurn : public platform::Behaviour<RebuildOnTurn> {
-public:
-    std::string sceneName;
-    bool landscape = false;
-    void LateUpdate() override {
-        if (ui::IsLandscape() == landscape || reloading_) return;
-        reloading_ = platform::Engine::Current().LoadScene(sceneName);
-        turned = reloading_;
-    }
-
-private:
-    bool reloading_ = false;
 };
 
 void AddBackdropAndMusic(Scene& scene, const char* picture) {

@@ -20,6 +20,7 @@
 #include "platform/synth.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
+#include "scenes/screen_turn.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -121,37 +122,6 @@ private:
         if (toast)
             if (auto* anim = toast->GetComponent<platform::Animator>()) anim->SetTrigger("Hide");
     }
-};
-
-// Set while a turn opens the screen again: it opens without the white fade.
-bool turned = false;
-
-// Fades the white light off when the screen opens, so that the fade of the scene change ends
-// softly instead of cutting from white to the screen.
-class LightFadeOff : public platform::Behaviour<LightFadeOff> {
-public:
-    platform::Ref<app::SceneLoader> loader;
-    void Start() override {
-        if (turned && loader && loader->lightImage) loader->lightImage->color = colors::kWhite.WithAlpha(0);
-        if (!turned && loader) StartTask(loader->FadeOffLight());
-        turned = false;
-    }
-};
-
-// The screen is laid out for the screen's shape when it opens; a screen turned between portrait
-// and landscape opens it again, laid out anew.
-class RebuildOnTurn : public platform::Behaviour<RebuildOnTurn> {
-public:
-    std::string sceneName;
-    bool landscape = false;
-    void LateUpdate() override {
-        if (ui::IsLandscape() == landscape || reloading_) return;
-        reloading_ = platform::Engine::Current().LoadScene(sceneName);
-        turned = reloading_;
-    }
-
-private:
-    bool reloading_ = false;
 };
 
 const std::vector<platform::ClipPtr>& MusicLoops() {

@@ -601,7 +601,7 @@ public:
         next_.Init(bits);
     }
 
-    struct Spec {
+    struct Job {
         const Constraints* c = nullptr;
         int firstLine = 0;                     // the lines before it are given by `start`
         const Frozen* start = nullptr;         // null: the empty frontier at line 0
@@ -619,7 +619,7 @@ public:
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
     // states after the line before the stop line.
-    Outcome<C> Run(const Spec& sp) {
+    Outcome<C> Run(const Job& sp) {
         if (ctx_.stats) ++ctx_.stats->programmes;
         const Constraints& c = *sp.c;
         const int w = g_.w, n = w * g_.h;
@@ -1116,21 +1116,21 @@ public:
         auto& slot = asking_[best.kind][big];
         if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
         Programme<None>& p = *slot;
-        typename Programme<None>::Spec spec;
-        spec.c = &c;
-        spec.firstLine = best.first;
-        spec.start = start;
-        spec.stopLine = far ? stop : -1;
+        typename Programme<None>::Job job;
+        job.c = &c;
+        job.firstLine = best.first;
+        job.start = start;
+        job.stopLine = far ? stop : -1;
         // Keep the states at the lines up to the head's, for the questions that follow.
         std::vector<Frozen>& captured = captured_;
         for (auto& f : captured) {
             f.keys.clear();
             f.turns.clear();
         }
-        spec.capture = &captured;
-        spec.captureTo = LineOf(head, best.kind);
-        Outcome<None> o = p.Run(spec);
-        Remember(best.kind, captured, best.first, spec.captureTo, prefix, limit);
+        job.capture = &captured;
+        job.captureTo = LineOf(head, best.kind);
+        Outcome<None> o = p.Run(job);
+        Remember(best.kind, captured, best.first, job.captureTo, prefix, limit);
         if (!far) return o.minTurns <= limit;
 
         if (ctx_.stats) ++ctx_.stats->joins;
@@ -1172,14 +1172,14 @@ public:
         };
         int best = -1;
         for (int line = 0; line < g.h; ++line) {
-            typename Programme<None>::Spec spec;
-            spec.c = &c;
-            spec.firstLine = line;
-            spec.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
-            spec.stopLine = line + 1 < g.h ? line + 1 : -1;
-            spec.tagEnds = true;
-            spec.tagReversed = reversed;
-            Outcome<None> o = p.Run(spec);
+            typename Programme<None>::Job job;
+            job.c = &c;
+            job.firstLine = line;
+            job.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
+            job.stopLine = line + 1 < g.h ? line + 1 : -1;
+            job.tagEnds = true;
+            job.tagReversed = reversed;
+            Outcome<None> o = p.Run(job);
             auto better = [&](uint64_t tag) { return best < 0 || cellOf(line, tag) < best; };
             if (line + 1 == g.h) {
                 if (o.minTurns <= target_ && o.tag && better(o.tag)) best = cellOf(line, o.tag);
@@ -1336,20 +1336,20 @@ private:
             Programme<None> p(SweepOf(kind), ctx_, ctx_.peakStates > 16 * kParallelStates);
             Constraints c;
             c.maxTurns = target_;
-            typename Programme<None>::Spec spec;
-            spec.c = &c;
-            spec.store = &tables;
+            typename Programme<None>::Job job;
+            job.c = &c;
+            job.store = &tables;
             std::vector<std::unordered_map<uint64_t, uint16_t>> beyond;
             const int w = SweepOf(kind).w, h = SweepOf(kind).h;
             if (!tables_[Opposite(kind)].empty()) {
                 beyond.resize(h + 1);
                 for (int line = 1; line < h; ++line) beyond[line] = FewestByTaken(tables_[Opposite(kind)][h - line], w);
-                spec.beyond = &beyond;
+                job.beyond = &beyond;
             }
-            p.Run(spec);
+            p.Run(job);
             Adopt(kind, std::move(tables));
             // The same test the other way round thins the opposite's tables, which every join reads.
-            if (spec.beyond) {
+            if (job.beyond) {
                 auto& far = tables_[Opposite(kind)];
                 ctx_.held -= HeldBytes();
                 for (int line = 1; line < h; ++line) {
@@ -1404,10 +1404,10 @@ struct Counted {
 template <class C>
 bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
     Programme<C> p(g, ctx);
-    typename Programme<C>::Spec spec;
-    spec.c = &c;
-    spec.store = store;
-    Outcome<C> o = p.Run(spec);
+    typename Programme<C>::Job job;
+    job.c = &c;
+    job.store = store;
+    Outcome<C> o = p.Run(job);
     out.minTurns = o.minTurns;  // turns do not overflow: they hold even when the counts did not fit
     if (o.overflow) return false;
     out.count = ToCount(o.count);
