@@ -18,6 +18,7 @@
 #include "play/board_camera.h"
 #include "scenes/board_scene.h"
 #include "scenes/endless_scenes.h"
+#include "scenes/menu_screen.h"
 #include "scenes/scenes.h"
 #include "scenes/screen_turn.h"
 #include "scenes/ui_kit.h"
@@ -37,21 +38,9 @@ namespace {
 constexpr float kTitleRoom = 52;       // below the top bar: what is being played
 constexpr float kLandscapeSide = 420;  // the board scene's side columns on a landscape screen
 
-TextLabel* Localise(TextLabel* label, const std::string& key, const std::string& english) {
-    label->fallbackText = english;
-    label->text = english;
-    platform::Localisation::Current().SetTranslationKey(*label, key);
-    return label;
-}
-
 std::string Tr(const char* key, const char* english) { return platform::Localisation::Current().Get(key, english); }
 
 std::string SizeText(int side) { return std::to_string(side) + " \xc3\x97 " + std::to_string(side); }
-
-const std::vector<platform::ClipPtr>& MusicLoops() {
-    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
-    return loops;
-}
 
 platform::EncryptedSettings* Store() {
     return app::MyApplication::HasLiveInstance() ? app::MyApplication::Store() : nullptr;
@@ -107,21 +96,6 @@ public:
         hardDetail->color = isHard ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
     }
 };
-
-void AddBackdropAndMusic(Scene& scene, const char* picture) {
-    GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
-    UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, picture);
-    auto* background = bg->gameObject()->AddComponent<app::BackgroundImage>();
-    background->image = bg;
-    background->pictures = {picture};
-    GameObject* music = scene.CreateObject("Music");
-    auto* source = music->AddComponent<platform::AudioSource>();
-    source->volume = 0.6f;
-    music->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::MUSIC);
-    auto* playlist = music->AddComponent<app::BackgroundMusic>();
-    playlist->source = source;
-    playlist->clips = MusicLoops();
-}
 
 // A two-line choice: the caption and, smaller, what it means.
 UIImage* MakeChoice(Scene& scene, GameObject* parent, const std::string& name, const ui::Place& place,

@@ -17,6 +17,7 @@
 #include "play/maze_manager.h"
 #include "play/player_input_manager.h"
 #include "scenes/board_scene.h"
+#include "scenes/menu_screen.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -63,11 +64,6 @@ Color LeadColor() {
     return {p.r * 0.55f + t.r * 0.45f, p.g * 0.55f + t.g * 0.45f, p.b * 0.55f + t.b * 0.45f, 1};
 }
 constexpr float kLeadWidth = 0.1f;
-
-const std::vector<platform::ClipPtr>& MusicLoops() {
-    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
-    return loops;
-}
 
 std::shared_ptr<const std::vector<platform::ClipPtr>> DotTones() {
     static const auto tones = [] {

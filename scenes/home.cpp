@@ -19,6 +19,7 @@
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "scenes/endless_scenes.h"
+#include "scenes/menu_screen.h"
 #include "scenes/scenes.h"
 #include "scenes/screen_turn.h"
 #include "scenes/ui_kit.h"
@@ -60,14 +61,6 @@ constexpr float kCaptionRoom = 44;  // the grid's caption above it
 // The little boards' dots, in the theme in use.
 Color DotDim() { return ui::CurrentTheme() == ui::Theme::Dark ? Color::Rgb(0x4a557f) : colors::kDot; }
 Color DotLit() { return colors::kDotSelected; }
-
-// A text label that takes its text from the string tables, with `english` as its fallback.
-TextLabel* Localise(TextLabel* label, const std::string& key, const std::string& english) {
-    label->fallbackText = english;
-    label->text = english;
-    platform::Localisation::Current().SetTranslationKey(*label, key);
-    return label;
-}
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " \xc3\x97 " + std::to_string(height); }
 
@@ -123,11 +116,6 @@ private:
             if (auto* anim = toast->GetComponent<platform::Animator>()) anim->SetTrigger("Hide");
     }
 };
-
-const std::vector<platform::ClipPtr>& MusicLoops() {
-    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
-    return loops;
-}
 
 constexpr float kLevelsPart = kPreview + 36;  // the card's left part: the little board, opening the levels
 
@@ -367,21 +355,7 @@ GameObject* MakeCompletionToast(Scene& scene, GameObject* canvas, const std::str
 void BuildHome(Scene& scene) {
     ui::MakeCamera(scene);
 
-    // Background and music.
-    GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
-    const std::string& picture = ui::BackgroundPictures().back();
-    UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, picture);
-    auto* background = bg->gameObject()->AddComponent<app::BackgroundImage>();
-    background->image = bg;
-    background->pictures = {picture};
-
-    GameObject* music = scene.CreateObject("Music");
-    auto* source = music->AddComponent<platform::AudioSource>();
-    source->volume = 0.6f;
-    music->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::MUSIC);
-    auto* playlist = music->AddComponent<app::BackgroundMusic>();
-    playlist->source = source;
-    playlist->clips = MusicLoops();
+    AddBackdropAndMusic(scene, ui::BackgroundPictures().back());
 
     GameObject* canvas = ui::MakeCanvasRoot(scene, "Canvas", 0);
     GameObject* control = scene.CreateObject("SceneControl", canvas);

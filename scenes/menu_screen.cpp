@@ -27,11 +27,6 @@ public:
     }
 };
 
-const std::vector<platform::ClipPtr>& MusicLoops() {
-    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
-    return loops;
-}
-
 }  // namespace
 
 platform::TextLabel* Localise(platform::TextLabel* label, const std::string& key, const std::string& english) {
@@ -41,16 +36,17 @@ platform::TextLabel* Localise(platform::TextLabel* label, const std::string& key
     return label;
 }
 
-MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousScene, const std::string& title) {
-    MenuScreen out;
-    ui::MakeCamera(scene);
+const std::vector<platform::ClipPtr>& MusicLoops() {
+    static const std::vector<platform::ClipPtr> loops = platform::MakeMusicLoops();
+    return loops;
+}
+
+void AddBackdropAndMusic(platform::Scene& scene, const std::string& picture) {
     GameObject* back = ui::MakeCanvasRoot(scene, "BackgroundCanvas", -10);
-    const std::vector<std::string>& pictures = ui::BackgroundPictures();
-    platform::UIImage* bg =
-        ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, pictures.back());
+    platform::UIImage* bg = ui::MakeFullScreenImage(scene, back, "Background", colors::kWhite, -10, false, picture);
     auto* background = bg->gameObject()->AddComponent<app::BackgroundImage>();
     background->image = bg;
-    background->pictures = {pictures.back()};
+    background->pictures = {picture};
 
     GameObject* music = scene.CreateObject("Music");
     auto* source = music->AddComponent<platform::AudioSource>();
@@ -59,6 +55,12 @@ MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousSc
     auto* playlist = music->AddComponent<app::BackgroundMusic>();
     playlist->source = source;
     playlist->clips = MusicLoops();
+}
+
+MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousScene, const std::string& title) {
+    MenuScreen out;
+    ui::MakeCamera(scene);
+    AddBackdropAndMusic(scene, ui::BackgroundPictures().back());
 
     out.canvas = ui::MakeCanvasRoot(scene, "Canvas", 0);
     GameObject* control = scene.CreateObject("SceneControl", out.canvas);

@@ -3,9 +3,11 @@
 // loader and back key, a top bar with a back button and a title, and the white fade that clears
 // as the screen opens.
 #include <string>
+#include <vector>
 
 #include "app/popup_panel.h"
 #include "app/scene_loader.h"
+#include "platform/audio.h"
 #include "platform/core/scene.h"
 #include "platform/graphics.h"
 
@@ -21,6 +23,11 @@ struct MenuScreen {
     float scale = 1;
     float barHeight = 0;  // the top bar's height, reference pixels
 };
+
+// The background music's loops, made once and shared by every screen that plays them.
+const std::vector<platform::ClipPtr>& MusicLoops();
+// The backdrop (one picture) and the background music under a menu screen.
+void AddBackdropAndMusic(platform::Scene& scene, const std::string& picture);
 
 // A menu screen whose back button and back key return to `previousScene`, titled `title`.
 MenuScreen BuildMenuScreen(platform::Scene& scene, const std::string& previousScene, const std::string& title);
