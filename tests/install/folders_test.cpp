@@ -8,26 +8,13 @@
 
 #include "platform/data_folder.h"
 #include "platform/pref_folder.h"
+#include "tests/install/temp.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Temp {
-    fs::path path;
-    Temp() {
-        std::string pattern = (fs::temp_directory_path() / "dotpath-install-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Temp() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using install_test::Read;
+using install_test::Temp;
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class DataFolderSearchTest : public ::testing::Test {

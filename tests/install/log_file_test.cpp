@@ -10,28 +10,17 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "tests/install/temp.h"
 
 namespace {
 namespace fs = std::filesystem;
 namespace log = platform::log;
 
-struct Temp {
-    fs::path path;
-    Temp() {
-        std::string pattern = (fs::temp_directory_path() / "dotpath-log-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Temp() {
-        log::CloseFile();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// The log is closed before the folder that holds it goes.
+struct Temp : install_test::Temp {
+    ~Temp() { log::CloseFile(); }
 };
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using install_test::Read;
 
 TEST(LogFile, AppendsTimestampedLines) {
     Temp t;

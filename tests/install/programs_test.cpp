@@ -9,25 +9,13 @@
 #include <iterator>
 #include <string>
 
+#include "tests/install/temp.h"
+
 namespace {
 namespace fs = std::filesystem;
 
-struct Temp {
-    fs::path path;
-    Temp() {
-        std::string pattern = (fs::temp_directory_path() / "dotpath-programs-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Temp() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using install_test::Read;
+using install_test::Temp;
 
 struct Outcome {
     int status;
