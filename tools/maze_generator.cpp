@@ -292,17 +292,18 @@ void MazeGenerator::Show(const ParallelRun& run) {
     // found (until there is one, the last one solved): boards go by too fast to be looked at one
     // by one, and most have no path to show.
     const size_t recorded = run.Levels().size() + run.Discarded().size();
-    const Level* last = run.LastSolvedLevel();
-    if (recorded == shownRecorded_ || !last) return;
+    const ParallelRun::SolvedBoard* board = run.LastSolvedWithPath();
+    if (!board) board = run.LastSolved();
+    if (recorded == shownRecorded_ || !board) return;
     shownRecorded_ = recorded;
-    if (run.LastSolvedPaths() == 0 && !solution.empty()) return;
     const GenerationSettings& s = run.Settings();
-    grid = std::make_shared<Grid>(s.width, s.height, run.LastSolvedWalls());
-    solutions = run.LastSolvedPaths();
-    minCurvesCount = solutions == 0 ? kNoCurves : last->MinCurvesCount();
+    const Level& level = run.SolvedLevel(*board);
+    grid = std::make_shared<Grid>(s.width, s.height, board->walls);
+    solutions = board->paths;
+    minCurvesCount = solutions == 0 ? kNoCurves : level.MinCurvesCount();
     solution.clear();
-    if (last->Solution())
-        for (const model::Coordinates& at : *last->Solution())
+    if (level.Solution())
+        for (const model::Coordinates& at : *level.Solution())
             solution.push_back(grid->Cells()[size_t(at.Row())][size_t(at.Column())]);
     if (!solution.empty() && onRecord) onRecord();
 }

@@ -224,10 +224,10 @@ void ParallelRun::Apply(Entry& entry) {
         if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
             Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
                                          std::to_string(UndirectedCount(job.directedCount)));
-        (job.accepted ? levels_ : discarded_).push_back(std::move(*job.level));
-        lastWalls_ = std::move(job.walls);
-        lastPaths_ = job.directedCount;
-        lastAccepted_ = job.accepted;
+        std::vector<Level>& list = job.accepted ? levels_ : discarded_;
+        list.push_back(std::move(*job.level));
+        last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
+        if (job.directedCount > 0) lastWithPath_ = last_;
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -316,12 +316,6 @@ bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
         if (drawn % 16 == 0 && late()) break;
     }
     return finished_;
-}
-
-const model::Level* ParallelRun::LastSolvedLevel() const {
-    if (lastWalls_.empty()) return nullptr;
-    const std::vector<Level>& list = lastAccepted_ ? levels_ : discarded_;
-    return list.empty() ? nullptr : &list.back();
 }
 
 GenerationProgress ParallelRun::Progress() const {

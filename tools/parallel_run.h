@@ -72,11 +72,20 @@ public:
     // Once finished: the accepted levels, each once, in order of acceptance.
     const model::World& Result() const { return world_; }
 
-    // The last board solved, in draw order: its walls as drawn (empty before the first), its
-    // directed path count, and its level, the last of Levels() or of Discarded().
-    const std::vector<uint8_t>& LastSolvedWalls() const { return lastWalls_; }
-    uint64_t LastSolvedPaths() const { return lastPaths_; }
-    const model::Level* LastSolvedLevel() const;
+    // A board the solver finished: its walls as drawn, its directed path count, and where its
+    // level is (Levels() if accepted, else Discarded()).
+    struct SolvedBoard {
+        std::vector<uint8_t> walls;
+        uint64_t paths = 0;
+        bool accepted = false;
+        size_t index = 0;
+    };
+    // The last board solved in draw order, and the last one of them with a covering path: several
+    // can be applied in one poll, and the one worth showing is not always the last (null before
+    // there is one).
+    const SolvedBoard* LastSolved() const { return last_.walls.empty() ? nullptr : &last_; }
+    const SolvedBoard* LastSolvedWithPath() const { return lastWithPath_.walls.empty() ? nullptr : &lastWithPath_; }
+    const model::Level& SolvedLevel(const SolvedBoard& b) const { return (b.accepted ? levels_ : discarded_)[b.index]; }
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -122,9 +131,7 @@ private:
     std::vector<model::Level> levels_, discarded_;
     model::World world_;
     std::vector<Note> notes_;
-    std::vector<uint8_t> lastWalls_;
-    uint64_t lastPaths_ = 0;
-    bool lastAccepted_ = false;
+    SolvedBoard last_, lastWithPath_;
 
     std::mutex mutex_;
     std::condition_variable work_, done_;

@@ -51,8 +51,7 @@ struct Window {
     }
     void RunUntil(size_t levels) {
         generator->GenerateLevels(0);
-        for (int i = 0; i < 100000 && generator->levels.size() < levels; ++i) host.Frame();
-        ASSERT_GE(generator->levels.size(), levels);
+        ASSERT_TRUE(host.FrameUntil([&] { return generator->levels.size() >= levels; }));
     }
     void Stop() {
         generator->StopGenerating();
@@ -86,7 +85,7 @@ TEST(GeneratorBatch, ASaveDuringTheRunIsASnapshotAndTheRunsOwnSaveReplacesIt) {
     EXPECT_TRUE(t.generator->IsGenerating());
     const size_t snapshot = t.Read(t.Path()).size();
     EXPECT_GE(snapshot, 2u);
-    for (int i = 0; i < 100000 && t.generator->levels.size() <= snapshot; ++i) t.host.Frame();
+    ASSERT_TRUE(t.host.FrameUntil([&] { return t.generator->levels.size() > snapshot; }));
     t.Stop();
     // The file this run wrote is its own: no question, the later list replaces it.
     EXPECT_FALSE(t.generator->pendingSave);

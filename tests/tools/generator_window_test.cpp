@@ -82,16 +82,16 @@ TEST(GeneratorWindow, FixedSeedGivesTheCommandLinesFile) {
         t.generator->GenerateLevels(0);
         ASSERT_TRUE(t.generator->IsGenerating()) << "the call only hands out the first boards";
         bool shown = false;  // a solved board with its path on show during the run
-        for (int frame = 0; frame < 100000 && t.generator->IsGenerating(); ++frame) {
-            t.host.Frame();
+        ASSERT_TRUE(t.host.FrameUntil([&] {
             if (t.generator->grid && !t.generator->solution.empty()) {
                 // The path is over the cells of the board on show.
-                ASSERT_EQ(int(t.generator->solution.size()), c.side * c.side);
+                EXPECT_EQ(int(t.generator->solution.size()), c.side * c.side);
                 for (const model::CellPtr& cell : t.generator->solution)
-                    ASSERT_EQ(cell, t.generator->grid->Cells()[size_t(cell->Row())][size_t(cell->Column())]);
+                    EXPECT_EQ(cell, t.generator->grid->Cells()[size_t(cell->Row())][size_t(cell->Column())]);
                 shown = true;
             }
-        }
+            return !t.generator->IsGenerating();
+        }));
         ASSERT_FALSE(t.generator->IsGenerating());
         EXPECT_TRUE(shown);
         EXPECT_EQ(t.generator->seed, seed);

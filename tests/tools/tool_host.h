@@ -3,6 +3,7 @@
 // own, and small level builders.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,16 @@ public:
     void Load() { engine_->LoadSceneNow("Test"); }
     void Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) platform_->Frame(1.0 / 60.0);
+    }
+    // Frames until done() holds, true if it did. Bounded by the clock, not a frame count: on a
+    // loaded machine with few cores a worker's board can take many of the host's quick frames.
+    bool FrameUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frame();
+        }
+        return true;
     }
     platform::Engine& Engine() { return *engine_; }
     headless::HeadlessPlatform& Platform() { return *platform_; }
