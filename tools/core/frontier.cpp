@@ -76,13 +76,6 @@ inline uint64_t Mirror(uint64_t code, int w) {
     return out;
 }
 
-// A run over one line can mark its states with 1 + the first column of that line where the
-// path has an end (0: none yet), in the key's top bits.
-constexpr int kTagShift = 58;
-constexpr uint64_t kPlugs = (1ull << kTagShift) - 1;
-constexpr uint64_t kNoTag = 63;
-constexpr int kMaxTaggedWidth = kTagShift / 2 - 1;
-
 // The low bits of the plugs (as Occupied gives them) side by side: one bit per plug, in order.
 inline uint64_t Compact(uint64_t x) {
     x &= kLow;
@@ -255,13 +248,26 @@ inline uint64_t MixShard(uint64_t k) { return (k ^ (k >> 29)) * 0xBF58476D1CE4E5
 struct None {};
 inline void AddTo(None&, const None&, bool&) {}
 
+// Board cells up to this many can be named by a state's first end.
+constexpr uint16_t kNoEnd = std::numeric_limits<uint16_t>::max();
+
 template <class C>
 struct Entry {
     uint64_t key;
     [[no_unique_address]] C count;
     [[no_unique_address]] MinCount<C> atMin;  // ways with the fewest turns
     uint16_t turns;
+    // Among the ways with the fewest turns, the first board cell (in board order) that is an end
+    // of the path, or kNoEnd. Fewest turns then first end is an order that completions keep, so
+    // the run's outcome names the first cell at which a path with the fewest turns starts.
+    uint16_t first;
 };
+inline void KeepFirst(int turns, uint16_t first, int& minTurns, uint16_t& best) {
+    if (turns < minTurns)
+        best = first;
+    else if (turns == minTurns)
+        best = std::min(best, first);
+}
 
 static_assert(sizeof(Entry<Narrow>) == 32, "a counting state in half a cache line");
 static_assert(sizeof(Entry<None>) == 16);
@@ -294,13 +300,13 @@ public:
         if (want > slots_.size()) Rehash(want);
         entries_.reserve(states);
     }
-    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
+    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
             const uint32_t s = slots_[i];
             if (s == 0) {
-                entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns)});
+                entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns), first});
                 slots_[i] = static_cast<uint32_t>(entries_.size());
                 return;
             }
@@ -310,8 +316,10 @@ public:
                 if (turns < e.turns) {
                     e.atMin = atMin;
                     e.turns = static_cast<uint16_t>(turns);
+                    e.first = first;
                 } else if (turns == e.turns) {
                     AddTo(e.atMin, atMin, over);
+                    e.first = std::min(e.first, first);
                 }
                 return;
             }
@@ -329,7 +337,8 @@ public:
         }
         for (size_t k = 0; k < n; ++k)
             if (uint32_t s = slots_[at[k]]) __builtin_prefetch(&entries_[s - 1]);
-        for (size_t k = 0; k < n; ++k) Add(items[k].key, items[k].turns, items[k].count, items[k].atMin, over);
+        for (size_t k = 0; k < n; ++k)
+            Add(items[k].key, items[k].turns, items[k].count, items[k].atMin, items[k].first, over);
     }
     static constexpr size_t kBatch = 16;
 
@@ -382,8 +391,8 @@ struct Layer {
         for (const auto& s : shards) n += s.Bytes();
         return n;
     }
-    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, bool& over) {
-        shards[ShardOf(key)].Add(key, turns, count, atMin, over);
+    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
+        shards[ShardOf(key)].Add(key, turns, count, atMin, first, over);
     }
 };
 
@@ -559,8 +568,8 @@ struct Outcome {
     C count{};
     MinCount<C> atMin{};
     int minTurns = kUnreachable;
-    bool overflow = false;  // a count outgrew C
-    uint64_t tag = 0;       // on tagged runs: 1 + the first column of the line that ends a path
+    bool overflow = false;    // a count outgrew C
+    uint16_t first = kNoEnd;  // the first end among the ways with the fewest turns
 };
 
 // Shared by every run of one solve: the memory limit and what is held outside the running
@@ -613,8 +622,6 @@ public:
         // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
         // states that cannot reach the target with any of them are dropped at the boundary.
         const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
-        bool tagEnds = false;      // mark the states with where the path ends in the run's lines
-        bool tagReversed = false;  // the line's cells run against board order: rank them from the end
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -642,10 +649,10 @@ public:
                 bool ok = true;  // no piece may come down into a cell taken out
                 for (int j = 0; j < w && ok; ++j)
                     if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
-                if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, over);
+                if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
             }
         } else {
-            cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), over);
+            cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), kNoEnd, over);
         }
         if (sp.store) {
             sp.store->assign(g_.h + 1, Frozen{});
@@ -667,8 +674,7 @@ public:
             cell.endOrient = c.endOrient;
             cell.maxTurns = c.maxTurns;
             cell.beyond = nullptr;
-            cell.tagEnds = sp.tagEnds;
-            cell.tagValue = sp.tagReversed ? uint64_t(w - cell.j) : uint64_t(cell.j) + 1;
+            cell.real = g_.real[v] < kNoEnd ? static_cast<uint16_t>(g_.real[v]) : kNoEnd;
             if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
             Step(cell, out);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
@@ -698,8 +704,7 @@ private:
         bool isLast = false, canDown = false, canRight = false;
         int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
         const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
-        bool tagEnds = false;
-        uint64_t tagValue = 0;  // this cell's mark: smaller for cells earlier in board order
+        uint16_t real = kNoEnd;  // the board cell, if it can be named by a first end
     };
     static bool Promising(const Cell& x, uint64_t key, int turns) {
         if (!x.beyond) return true;
@@ -775,36 +780,24 @@ private:
     void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
         for (size_t s = 0; s < in.Size(); ++s) {
             const Entry<C>& e = in.At(s);
-            uint64_t code = e.key;
-            uint64_t tag = kNoTag;
-            if (x.tagEnds) {
-                if (code >> kTagShift) tag = code >> kTagShift;
-                code &= kPlugs;
-            }
-            code <<= x.shift;
+            const uint64_t code = e.key << x.shift;
             const int t0 = e.turns;
             const C n0 = e.count;
             const MinCount<C> m0 = e.atMin;
+            const uint16_t f0 = e.first;
             Expand(
                 code, x,
                 [&](uint64_t key, int add, bool end = false) {
                     if (x.isLast) return;
                     int t = t0 + add;
                     if (t > x.maxTurns || !Promising(x, key, t)) return;
-                    if (x.tagEnds) {
-                        const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
-                        if (v != kNoTag) key |= v << kTagShift;
-                    }
-                    put(key, t, n0, m0);
+                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0);
                 },
                 [&](int add, bool end = false) {
                     int t = t0 + add;
                     if (t > x.maxTurns) return;
-                    if (x.tagEnds) {
-                        const uint64_t v = std::min(tag, end ? x.tagValue : kNoTag);
-                        if (v != kNoTag && (out.tag == 0 || v < out.tag)) out.tag = v;
-                    }
                     AddTo(out.count, n0, over);
+                    KeepFirst(t, end ? std::min(f0, x.real) : f0, out.minTurns, out.first);
                     if (t < out.minTurns)
                         out.atMin = m0;
                     else if (t == out.minTurns)
@@ -826,24 +819,27 @@ private:
                 Entry<C> batch[StateTable<C>::kBatch];
                 size_t pending = 0;
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
-                        // Field by field: a whole temporary copied in stalls on store forwarding.
-                        Entry<C>& e = batch[pending++];
-                        e.key = key;
-                        e.count = n0;
-                        e.atMin = m0;
-                        e.turns = static_cast<uint16_t>(t);
-                        if (pending == StateTable<C>::kBatch) {
-                            table.AddBatch(batch, pending, over);
-                            pending = 0;
-                        }
-                    });
+                    StepShard(shard, x, out, over,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                                  // Field by field: a whole temporary copied in stalls on store forwarding.
+                                  Entry<C>& e = batch[pending++];
+                                  e.key = key;
+                                  e.count = n0;
+                                  e.atMin = m0;
+                                  e.turns = static_cast<uint16_t>(t);
+                                  e.first = f;
+                                  if (pending == StateTable<C>::kBatch) {
+                                      table.AddBatch(batch, pending, over);
+                                      pending = 0;
+                                  }
+                              });
                 table.AddBatch(batch, pending, over);
             } else {
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over, [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0) {
-                        next_.Add(key, t, n0, m0, over);
-                    });
+                    StepShard(shard, x, out, over,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                                  next_.Add(key, t, n0, m0, f, over);
+                              });
             }
         } else {
             const size_t shards = cur_.shards.size();
@@ -862,12 +858,13 @@ private:
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(cur_.shards[s], x, outs[t], o,
-                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0) {
+                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f) {
                                   Entry<C>& e = buffers_[t][next_.ShardOf(key)].emplace_back();
                                   e.key = key;
                                   e.count = n0;
                                   e.atMin = m0;
                                   e.turns = static_cast<uint16_t>(turns);
+                                  e.first = f;
                               });
                 overs[t] = o;
             });
@@ -892,12 +889,12 @@ private:
                 const Outcome<C>& o = outs[t];
                 if (o.minTurns == kUnreachable) continue;
                 AddTo(out.count, o.count, over);
+                KeepFirst(o.minTurns, o.first, out.minTurns, out.first);
                 if (o.minTurns < out.minTurns)
                     out.atMin = o.atMin;
                 else if (o.minTurns == out.minTurns)
                     AddTo(out.atMin, o.atMin, over);
                 out.minTurns = std::min(out.minTurns, o.minTurns);
-                if (o.tag && (out.tag == 0 || o.tag < out.tag)) out.tag = o.tag;
             }
         }
         out.overflow |= over;
@@ -1148,64 +1145,12 @@ public:
         return false;
     }
 
-    // The first cell, row by row, at which a covering path with target turns ends, or -1; the
-    // count ran sweep `counted`. One run over each line of the opposite sweep, its states marked
-    // with where they end the path, joined with the counted states beyond that line.
-    int FirstStart(int counted) {
-        const int kind = Opposite(counted);
-        const Sweep& g = SweepOf(kind);
-        if (g.w > kMaxTaggedWidth) {
-            for (int s = 0; s < n_; ++s)
-                if (Feasible({s}, 0)) return s;
-            return -1;
-        }
-        std::vector<Frozen>& far = TablesOf(counted);
-        auto& slot = asking_[kind][0];
-        if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, false);
-        Programme<None>& p = *slot;
-        Constraints c;
-        c.maxTurns = target_;
-        const bool reversed = kind == 1 || kind == 3;
-        auto cellOf = [&](int line, uint64_t tag) {
-            const int j = reversed ? g.w - int(tag) : int(tag) - 1;
-            return g.real[line * g.w + j];
-        };
-        int best = -1;
-        for (int line = 0; line < g.h; ++line) {
-            typename Programme<None>::Job job;
-            job.c = &c;
-            job.firstLine = line;
-            job.start = line > 0 ? &TablesOf(kind)[line] : nullptr;
-            job.stopLine = line + 1 < g.h ? line + 1 : -1;
-            job.tagEnds = true;
-            job.tagReversed = reversed;
-            Outcome<None> o = p.Run(job);
-            auto better = [&](uint64_t tag) { return best < 0 || cellOf(line, tag) < best; };
-            if (line + 1 == g.h) {
-                if (o.minTurns <= target_ && o.tag && better(o.tag)) best = cellOf(line, o.tag);
-            } else {
-                Frozen& beyond = far[g.h - line - 1];
-                beyond.Sort();
-                for (const auto& shard : p.States().shards)
-                    for (size_t i = 0; i < shard.Size(); ++i) {
-                        const uint64_t key = shard.Key(i);
-                        const uint64_t tag = key >> kTagShift;
-                        if (!tag || !better(tag)) continue;
-                        const int tf = shard.Turns(i);
-                        const uint64_t seen = Mirror(key & kPlugs, g.w);
-                        auto [lo, hi] = beyond.Range(Occupied(seen));
-                        for (size_t k = lo; k < hi && beyond.turns[k] + tf <= target_; ++k)
-                            if (Joins(seen, beyond.keys[k], g.w)) {
-                                best = cellOf(line, tag);
-                                break;
-                            }
-                    }
-            }
-            // Rows from the top run in board order: the first line with an end holds the first cell.
-            if (best >= 0 && kind == 0) break;
-            if (best == 0) break;
-        }
-        return best;
+    // The first cell, row by row, at which a covering path with target turns ends, or -1, asked
+    // cell by cell: for boards too large for the count to name its first end.
+    int FirstStart() {
+        for (int s = 0; s < n_; ++s)
+            if (Feasible({s}, 0)) return s;
+        return -1;
     }
 
     // The first covering path from `start` with target turns; `start` must admit one.
@@ -1399,6 +1344,7 @@ struct Counted {
     Count count;  // undirected; with an end cell: the paths that end there
     Count atMin;
     int minTurns = kUnreachable;
+    int first = -1;  // the first cell at which a path with the fewest turns ends; -1: not known
 };
 
 template <class C>
@@ -1408,7 +1354,9 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
     job.c = &c;
     job.store = store;
     Outcome<C> o = p.Run(job);
-    out.minTurns = o.minTurns;  // turns do not overflow: they hold even when the counts did not fit
+    // Turns and first ends do not overflow: they hold even when the counts did not fit.
+    out.minTurns = o.minTurns;
+    out.first = o.first == kNoEnd ? -1 : o.first;
     if (o.overflow) return false;
     out.count = ToCount(o.count);
     out.atMin = ToCount(o.atMin);
@@ -1490,7 +1438,7 @@ Result SolveAllFrontier(const Board& board, const FrontierOptions& options, Fron
         AddPaths(r, all.count.Twice(), all.minTurns, all.atMin.Twice());
         r.minTurns = all.minTurns;
         const auto walkBegan = std::chrono::steady_clock::now();
-        const int start = walk.FirstStart(CountSweep(board, options));
+        const int start = all.first >= 0 ? all.first : walk.FirstStart();
         if (start >= 0) r.keptPath = walk.From(start);
         if (stats) stats->walkSeconds += Seconds(walkBegan);
     }
