@@ -95,8 +95,30 @@ inline uint64_t MirrorTaken(uint64_t taken, int w) {
 
 struct Frozen;
 // For the states at one line boundary: the fewest turns for each set of taken plugs, seen from
-// the other side of the line.
-std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w);
+// the other side of the line. Narrow frontiers index an array by the taken plugs; it is asked
+// for every state that ends a line.
+class Fewest {
+public:
+    Fewest() = default;  // not known: rules nothing out
+    Fewest(const Frozen& f, int w);
+    bool Known() const { return known_; }
+    // The fewest turns for those taken plugs (as Occupied gives them), or kUnreachable.
+    int Of(uint64_t taken) const {
+        if (dense_.empty()) {
+            auto it = sparse_.find(taken);
+            return it == sparse_.end() ? kUnreachable : it->second;
+        }
+        const uint16_t t = dense_[Compact(taken)];
+        return t == kNone ? kUnreachable : t;
+    }
+
+private:
+    static constexpr uint16_t kNone = std::numeric_limits<uint16_t>::max();
+    static constexpr int kDensePlugs = 16;
+    bool known_ = false;
+    std::vector<uint16_t> dense_;
+    std::unordered_map<uint64_t, uint16_t> sparse_;
+};
 
 // ---- counts ----
 
@@ -462,14 +484,20 @@ struct Frozen {
     }
 };
 
-std::unordered_map<uint64_t, uint16_t> FewestByTaken(const Frozen& f, int w) {
-    std::unordered_map<uint64_t, uint16_t> m;
-    m.reserve(f.keys.size());
+Fewest::Fewest(const Frozen& f, int w) : known_(true) {
+    if (w + 1 <= kDensePlugs) {
+        dense_.assign(size_t{1} << (w + 1), kNone);
+        for (size_t i = 0; i < f.keys.size(); ++i) {
+            uint16_t& t = dense_[Compact(MirrorTaken(Occupied(f.keys[i]), w))];
+            t = std::min(t, f.turns[i]);
+        }
+        return;
+    }
+    sparse_.reserve(f.keys.size());
     for (size_t i = 0; i < f.keys.size(); ++i) {
-        auto [it, fresh] = m.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
+        auto [it, fresh] = sparse_.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
         if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
     }
-    return m;
 }
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
@@ -621,7 +649,7 @@ public:
         int captureTo = -1;
         // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
         // states that cannot reach the target with any of them are dropped at the boundary.
-        const std::vector<std::unordered_map<uint64_t, uint16_t>>* beyond = nullptr;
+        const std::vector<Fewest>* beyond = nullptr;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -675,7 +703,8 @@ public:
             cell.maxTurns = c.maxTurns;
             cell.beyond = nullptr;
             cell.real = g_.real[v] < kNoEnd ? static_cast<uint16_t>(g_.real[v]) : kNoEnd;
-            if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
+            if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h && (*sp.beyond)[cell.i + 1].Known())
+                cell.beyond = &(*sp.beyond)[cell.i + 1];
             Step(cell, out);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
@@ -703,13 +732,13 @@ private:
         int shift = 0;
         bool isLast = false, canDown = false, canRight = false;
         int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
-        const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
+        const Fewest* beyond = nullptr;
         uint16_t real = kNoEnd;  // the board cell, if it can be named by a first end
     };
     static bool Promising(const Cell& x, uint64_t key, int turns) {
         if (!x.beyond) return true;
-        auto it = x.beyond->find(Occupied(key));
-        return it != x.beyond->end() && turns + it->second <= x.maxTurns;
+        const int fewest = x.beyond->Of(Occupied(key));
+        return fewest != kUnreachable && turns + fewest <= x.maxTurns;
     }
     // The transitions of one state at one cell: emit(key, turns added, whether a path end is
     // placed here) for each way on, finish(turns added, the same) when the path is complete here.
@@ -1012,9 +1041,9 @@ public:
         peakWidth_ = width;
     }
 
-    // Takes the tables a plain counting run of sweep `kind` stored, keeping what can serve the
-    // target.
-    void Adopt(int kind, std::vector<Frozen> tables) {
+    // Takes the tables a plain run of sweep `kind` stored at boundaries 0..upto (all of them by
+    // default), keeping what can serve the target.
+    void Adopt(int kind, std::vector<Frozen> tables, int upto = std::numeric_limits<int>::max()) {
         for (auto& t : tables) {
             size_t k = 0;
             for (size_t i = 0; i < t.keys.size(); ++i)
@@ -1029,6 +1058,7 @@ public:
         }
         ctx_.held -= HeldBytes();
         tables_[kind] = std::move(tables);
+        built_[kind] = std::min<int>(upto, static_cast<int>(tables_[kind].size()) - 1);
         ctx_.held += HeldBytes();
     }
 
@@ -1067,7 +1097,7 @@ public:
             // Where the run can start: the stored states in front of the prefix, the states an earlier
             // question left at a line whose cells before it are the same, or the empty frontier.
             plan.first = plan.a;
-            double states = plan.a > 0 ? (tables_[kind].empty() ? full : double(tables_[kind][plan.a].keys.size())) : 1;
+            double states = plan.a > 0 ? (Built(kind, plan.a) ? double(tables_[kind][plan.a].keys.size()) : full) : 1;
             if (plan.a == 0) {
                 int inRange = 0;
                 for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
@@ -1084,8 +1114,8 @@ public:
             plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
             // Tables of a sweep whose opposite is stored are made with the opposite's figures and
             // come cheap. A pair with neither would need a full run first: measured, that never paid.
-            const bool needStart = plan.first > 0 && !plan.cached && tables_[kind].empty();
-            const bool needFar = plan.b + 1 < h && tables_[Opposite(kind)].empty();
+            const bool needStart = plan.first > 0 && !plan.cached && !Built(kind, plan.first);
+            const bool needFar = plan.b + 1 < h && !Built(Opposite(kind), h - plan.b - 1);
             const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
             if ((needStart || needFar) && !pairStored && !home) continue;
             if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
@@ -1106,8 +1136,8 @@ public:
         c.maxTurns = limit;
         const int stop = best.b + 1;
         const Frozen* start = best.cached;
-        if (!start && best.first > 0) start = &TablesOf(best.kind)[best.first];
-        const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind))[g.h - stop] : nullptr;
+        if (!start && best.first > 0) start = &TablesOf(best.kind, best.first)[best.first];
+        const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind), g.h - stop)[g.h - stop] : nullptr;
         // Questions are many and mostly small: each sweep keeps one programme and its tables.
         const bool big = start && start->keys.size() > kParallelStates;
         auto& slot = asking_[best.kind][big];
@@ -1131,7 +1161,7 @@ public:
         if (!far) return o.minTurns <= limit;
 
         if (ctx_.stats) ++ctx_.stats->joins;
-        Frozen& beyond = TablesOf(Opposite(best.kind))[g.h - stop];
+        Frozen& beyond = tables_[Opposite(best.kind)][g.h - stop];
         beyond.Sort();
         for (const auto& shard : p.States().shards)
             for (size_t i = 0; i < shard.Size(); ++i) {
@@ -1155,6 +1185,7 @@ public:
 
     // The first covering path from `start` with target turns; `start` must admit one.
     std::vector<int> From(int start) {
+        start_ = start;
         static constexpr int kOrder[4] = {0, 2, 3, 1};  // above, below, left, right
         std::vector<int> path{start};
         std::vector<uint8_t> onPath(n_, 0);
@@ -1273,47 +1304,58 @@ private:
         if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
         return sweeps_[kind];
     }
-    // The states of sweep `kind` at every line boundary, with at most target turns.
-    std::vector<Frozen>& TablesOf(int kind) {
-        if (tables_[kind].empty()) {
-            std::vector<Frozen> tables;
-            // The count showed how big the tables get: small ones are not worth the shards.
-            Programme<None> p(SweepOf(kind), ctx_, ctx_.peakStates > 16 * kParallelStates);
-            Constraints c;
-            c.maxTurns = target_;
-            typename Programme<None>::Job job;
-            job.c = &c;
-            job.store = &tables;
-            std::vector<std::unordered_map<uint64_t, uint16_t>> beyond;
-            const int w = SweepOf(kind).w, h = SweepOf(kind).h;
-            if (!tables_[Opposite(kind)].empty()) {
-                beyond.resize(h + 1);
-                for (int line = 1; line < h; ++line) beyond[line] = FewestByTaken(tables_[Opposite(kind)][h - line], w);
-                job.beyond = &beyond;
-            }
-            p.Run(job);
-            Adopt(kind, std::move(tables));
-            // The same test the other way round thins the opposite's tables, which every join reads.
-            if (job.beyond) {
-                auto& far = tables_[Opposite(kind)];
-                ctx_.held -= HeldBytes();
-                for (int line = 1; line < h; ++line) {
-                    const auto fewest = FewestByTaken(tables_[kind][h - line], w);
-                    Frozen& f = far[line];
-                    size_t k = 0;
-                    for (size_t i = 0; i < f.keys.size(); ++i) {
-                        auto it = fewest.find(Occupied(f.keys[i]));
-                        if (it == fewest.end() || f.turns[i] + it->second > target_) continue;
-                        f.keys[k] = f.keys[i];
-                        f.turns[k++] = f.turns[i];
-                    }
-                    f.keys.resize(k);
-                    f.turns.resize(k);
-                    f.keys.shrink_to_fit();
-                    f.turns.shrink_to_fit();
+    // Whether the states of sweep `kind` at boundary `line` are stored.
+    bool Built(int kind, int line) const { return line <= built_[kind]; }
+    // The states of sweep `kind` at the line boundaries, with at most target turns; made up to
+    // boundary `line` at least. Every question's boundaries lie between the walk's start and the
+    // sweep's first line, so they are made that far first: for a start near the top that is a
+    // small part of the board.
+    std::vector<Frozen>& TablesOf(int kind, int line) {
+        if (Built(kind, line)) return tables_[kind];
+        const Sweep& g = SweepOf(kind);
+        const int w = g.w, h = g.h;
+        int upto = h;  // boundaries 0..upto, made by running the lines before upto
+        if (built_[kind] < 0 && start_ >= 0) upto = std::max(line, LineOf(start_, kind));
+        if (upto >= h - 1) upto = h;
+        std::vector<Frozen> tables;
+        // The count showed how big the tables get: small ones are not worth the shards.
+        Programme<None> p(g, ctx_, ctx_.peakStates > 16 * kParallelStates);
+        Constraints c;
+        c.maxTurns = target_;
+        typename Programme<None>::Job job;
+        job.c = &c;
+        job.store = &tables;
+        job.stopLine = upto < h ? upto : -1;
+        std::vector<Fewest> beyond;
+        const int opposite = Opposite(kind);
+        if (built_[opposite] >= 0) {
+            beyond.resize(h + 1);
+            for (int at = 1; at < h; ++at)
+                if (Built(opposite, h - at)) beyond[at] = Fewest(tables_[opposite][h - at], w);
+            job.beyond = &beyond;
+        }
+        p.Run(job);
+        Adopt(kind, std::move(tables), upto);
+        // The same test the other way round thins the opposite's tables, which every join reads.
+        if (job.beyond) {
+            auto& far = tables_[opposite];
+            ctx_.held -= HeldBytes();
+            for (int at = std::max(1, h - upto); at < h && Built(opposite, at); ++at) {
+                const Fewest fewest(tables_[kind][h - at], w);
+                Frozen& f = far[at];
+                size_t k = 0;
+                for (size_t i = 0; i < f.keys.size(); ++i) {
+                    const int t = fewest.Of(Occupied(f.keys[i]));
+                    if (t == kUnreachable || f.turns[i] + t > target_) continue;
+                    f.keys[k] = f.keys[i];
+                    f.turns[k++] = f.turns[i];
                 }
-                ctx_.held += HeldBytes();
+                f.keys.resize(k);
+                f.turns.resize(k);
+                f.keys.shrink_to_fit();
+                f.turns.shrink_to_fit();
             }
+            ctx_.held += HeldBytes();
         }
         return tables_[kind];
     }
@@ -1332,6 +1374,8 @@ private:
     int peakWidth_ = 1;
     std::array<Sweep, 4> sweeps_;
     std::array<std::vector<Frozen>, 4> tables_;
+    std::array<int, 4> built_{-1, -1, -1, -1};  // the last boundary stored per sweep; -1: none
+    int start_ = -1;                            // the walk's start, once known
     std::array<std::map<int, Cached>, 4> cache_;
     std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
     std::vector<uint8_t> taken_, seen_;
