@@ -111,7 +111,6 @@ private:
     bool sdlStarted_ = false;
     bool imgui_ = false;
     bool shutDown_ = false;
-    bool quit_ = false;
     bool idle_ = false;
     bool redraw_ = true;
     int refreshHz_ = 60;
