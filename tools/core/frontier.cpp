@@ -1308,14 +1308,14 @@ private:
     bool Built(int kind, int line) const { return line <= built_[kind]; }
     // The states of sweep `kind` at the line boundaries, with at most target turns; made up to
     // boundary `line` at least. Every question's boundaries lie between the walk's start and the
-    // sweep's first line, so they are made that far first: for a start near the top that is a
-    // small part of the board.
+    // sweep's first line, so they are made that far first (one line more, which thins the
+    // opposite's table at the start's line too): for a start near the top a small part of the board.
     std::vector<Frozen>& TablesOf(int kind, int line) {
         if (Built(kind, line)) return tables_[kind];
         const Sweep& g = SweepOf(kind);
         const int w = g.w, h = g.h;
         int upto = h;  // boundaries 0..upto, made by running the lines before upto
-        if (built_[kind] < 0 && start_ >= 0) upto = std::max(line, LineOf(start_, kind));
+        if (built_[kind] < 0 && start_ >= 0) upto = std::max(line, LineOf(start_, kind) + 1);
         if (upto >= h - 1) upto = h;
         std::vector<Frozen> tables;
         // The count showed how big the tables get: small ones are not worth the shards.
