@@ -34,7 +34,8 @@ namespace {
 using u128 = unsigned __int128;
 
 constexpr uint64_t kOpen = 1, kClose = 2, kSingle = 3;
-constexpr uint64_t kLow = 0x5555555555555555ull;  // the low bit of every plug
+constexpr uint64_t kLow = 0x5555555555555555ull;        // the low bit of every plug
+constexpr uint64_t kEvenPlugs = 0x1111111111111111ull;  // the low bit of plugs 0, 2, 4, ...
 constexpr int kUnreachable = std::numeric_limits<int>::max();
 constexpr int kMaxTurns = std::numeric_limits<uint16_t>::max() - 1;
 
@@ -659,6 +660,11 @@ public:
             Keep(cur_, (*sp.store)[sp.firstLine]);
         }
 
+        // The colour balance (black less white, twice) of the cells after each cell that are to be
+        // visited; a cell is black when its line and column add up to an odd number.
+        std::vector<int> balance(n + 1, 0);
+        for (int v = n - 1; v >= 0; --v)
+            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
         const int end = std::min(stop * w, last + 1);
         size_t stored = StoredBytes(sp.store);
         for (int v = sp.firstLine * w; v < end; ++v) {
@@ -675,6 +681,11 @@ public:
             cell.maxTurns = c.maxTurns;
             cell.beyond = nullptr;
             cell.real = g_.real[v] < kNoEnd ? static_cast<uint16_t>(g_.real[v]) : kNoEnd;
+            cell.balance = balance[v + 1];
+            // After the cell, plug p leads into a black cell when p and the line have the same
+            // parity, except the plug into the next cell of the line.
+            cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
             if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h) cell.beyond = &(*sp.beyond)[cell.i + 1];
             Step(cell, out);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
@@ -705,7 +716,19 @@ private:
         int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
         const std::unordered_map<uint64_t, uint16_t>* beyond = nullptr;
         uint16_t real = kNoEnd;  // the board cell, if it can be named by a first end
+        int balance = 0;          // twice the colour balance of the cells still to visit
+        uint64_t blackPlugs = 0;  // the low bits of the plugs that lead into black cells
     };
+    // The grid is two-coloured and a path changes colour at every step, so each piece of path
+    // that covers the cells still to visit, from a plug or a path end to another, covers as many
+    // black as white cells, give or take one for the colours of its two ends. A state whose plugs
+    // and unplaced path ends cannot make up the balance of those cells cannot be completed.
+    static bool CanBalance(const Cell& x, uint64_t key) {
+        const uint64_t taken = Occupied(key);
+        const int d = x.balance - (2 * std::popcount(taken & x.blackPlugs) - std::popcount(taken));
+        const int ends = 2 - Singles(key);  // path ends still to place
+        return d <= ends && -d <= ends && ((d + ends) & 1) == 0;
+    }
     static bool Promising(const Cell& x, uint64_t key, int turns) {
         if (!x.beyond) return true;
         auto it = x.beyond->find(Occupied(key));
@@ -787,10 +810,12 @@ private:
             const uint16_t f0 = e.first;
             Expand(
                 code, x,
-                [&](uint64_t key, int add, bool end = false) {
+                [&](uint64_t key, int add, bool end = false) __attribute__((always_inline)) {
                     if (x.isLast) return;
                     int t = t0 + add;
                     if (t > x.maxTurns || !Promising(x, key, t)) return;
+                    // Only placing a path end changes whether the colours can balance.
+                    if (end && !CanBalance(x, key)) return;
                     put(key, t, n0, m0, end ? std::min(f0, x.real) : f0);
                 },
                 [&](int add, bool end = false) {
@@ -854,12 +879,16 @@ private:
                     job(0);
             };
             run([&](int t) {
-                for (auto& b : buffers_[t]) b.clear();
+                Bin* bins = buffers_[t].data();
+                for (size_t s = 0; s < shards; ++s) bins[s].size = 0;
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(cur_.shards[s], x, outs[t], o,
                               [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f) {
-                                  Entry<C>& e = buffers_[t][next_.ShardOf(key)].emplace_back();
+                                  Bin& b = bins[next_.ShardOf(key)];
+                                  // Grown by hand: emplace_back would clear each entry before it is written.
+                                  if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                  Entry<C>& e = b.items[b.size++];
                                   e.key = key;
                                   e.count = n0;
                                   e.atMin = m0;
@@ -873,13 +902,13 @@ private:
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
-                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size();
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
                     auto& table = next_.shards[s];
                     table.Reserve(size / 2);
                     for (int u = 0; u < threads; ++u) {
-                        const auto& b = buffers_[u][s];
-                        for (size_t k = 0; k < b.size(); k += StateTable<C>::kBatch)
-                            table.AddBatch(b.data() + k, std::min(StateTable<C>::kBatch, b.size() - k), o);
+                        const Bin& b = buffers_[u][s];
+                        for (size_t k = 0; k < b.size; k += StateTable<C>::kBatch)
+                            table.AddBatch(b.items.data() + k, std::min(StateTable<C>::kBatch, b.size - k), o);
                     }
                 }
                 overs[t] |= o;
@@ -904,7 +933,7 @@ private:
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t) n += b.capacity() * sizeof(Entry<C>);
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>);
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -929,7 +958,12 @@ private:
     Context& ctx_;
     int threads_ = 1;
     Layer<C> cur_, next_;
-    std::vector<std::vector<std::vector<Entry<C>>>> buffers_;  // [worker][shard]
+    // A worker's states for one shard of the next step: the first `size` of `items`.
+    struct Bin {
+        std::vector<Entry<C>> items;
+        size_t size = 0;
+    };
+    std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
