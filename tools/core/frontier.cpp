@@ -833,11 +833,11 @@ private:
     }
 
     void Step(const Cell& x, Outcome<C>& out) {
-        next_.Clear();
         const size_t states = cur_.Size();
         const int threads = threads_;
         bool over = false;
         if (states < kParallelStates || cur_.shards.size() == 1) {
+            next_.Clear();
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
             if (next_.shards.size() == 1) {
                 auto& table = next_.shards[0];
@@ -903,7 +903,9 @@ private:
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
                     for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    // Cleared only now, so that its slots are still in the cache while it fills.
                     auto& table = next_.shards[s];
+                    table.Clear();
                     table.Reserve(size / 2);
                     for (int u = 0; u < threads; ++u) {
                         const Bin& b = buffers_[u][s];
