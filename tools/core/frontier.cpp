@@ -888,6 +888,8 @@ private:
                                   Bin& b = bins[next_.ShardOf(key)];
                                   // Grown by hand: emplace_back would clear each entry before it is written.
                                   if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                  // The bins' ends are far apart: fetch ahead the line this bin writes next.
+                                  if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
                                   Entry<C>& e = b.items[b.size++];
                                   e.key = key;
                                   e.count = n0;
