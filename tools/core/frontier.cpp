@@ -44,25 +44,63 @@ inline uint64_t WithPlug(uint64_t code, int p, uint64_t v) { return (code & ~(3u
 inline int Singles(uint64_t code) { return std::popcount(code & (code >> 1) & kLow); }
 inline uint64_t Occupied(uint64_t code) { return (code | (code >> 1)) & kLow; }
 
+// Bracket matching four plugs (one byte of a code) at a time. For a byte and the depth of open
+// pieces on entry (0 to 3), the place of the plug that closes the piece open on entry, or 4;
+// and the byte's opens less closes. Scanned from the low plug up to find a kClose, from the high
+// plug down to find a kOpen.
+struct ByteBrackets {
+    std::array<std::array<uint8_t, 256>, 4> closeAt{}, openAt{};
+    std::array<int8_t, 256> up{}, down{};
+    constexpr ByteBrackets() {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int d = 0; d < 4; ++d) {
+                closeAt[d][byte] = openAt[d][byte] = 4;
+                for (int k = 0, depth = d; k < 4; ++k) {
+                    const int v = (byte >> (2 * k)) & 3;
+                    if (v == kOpen) ++depth;
+                    else if (v == kClose && depth-- == 0) {
+                        closeAt[d][byte] = static_cast<uint8_t>(k);
+                        break;
+                    }
+                }
+                for (int k = 0, depth = d; k < 4; ++k) {
+                    const int v = (byte >> (2 * (3 - k))) & 3;
+                    if (v == kClose) ++depth;
+                    else if (v == kOpen && depth-- == 0) {
+                        openAt[d][byte] = static_cast<uint8_t>(k);
+                        break;
+                    }
+                }
+            }
+            int net = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int v = (byte >> (2 * k)) & 3;
+                net += v == kOpen ? 1 : v == kClose ? -1 : 0;
+            }
+            up[byte] = static_cast<int8_t>(net);
+            down[byte] = static_cast<int8_t>(-net);
+        }
+    }
+};
+constexpr ByteBrackets kBrackets;
+
 // The kClose that pairs with the kOpen at p, and the other way round.
 inline int CloseOf(uint64_t code, int p) {
+    uint64_t x = code >> (2 * (p + 1));
     int depth = 0;
-    for (int q = p + 1;; ++q) {
-        uint64_t v = Plug(code, q);
-        if (v == kOpen)
-            ++depth;
-        else if (v == kClose && depth-- == 0)
-            return q;
+    for (int base = p + 1;; base += 4, x >>= 8) {
+        const unsigned byte = x & 0xFF;
+        if (depth < 4 && kBrackets.closeAt[depth][byte] < 4) return base + kBrackets.closeAt[depth][byte];
+        depth += kBrackets.up[byte];
     }
 }
 inline int OpenOf(uint64_t code, int p) {
+    uint64_t x = code << (64 - 2 * p);  // plug p - 1 at the top
     int depth = 0;
-    for (int q = p - 1;; --q) {
-        uint64_t v = Plug(code, q);
-        if (v == kClose)
-            ++depth;
-        else if (v == kOpen && depth-- == 0)
-            return q;
+    for (int base = p - 1;; base -= 4, x <<= 8) {
+        const unsigned byte = x >> 56;
+        if (depth < 4 && kBrackets.openAt[depth][byte] < 4) return base - kBrackets.openAt[depth][byte];
+        depth += kBrackets.down[byte];
     }
 }
 inline int PartnerOf(uint64_t code, int p) { return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p); }
@@ -723,14 +761,18 @@ private:
     // that covers the cells still to visit, from a plug or a path end to another, covers as many
     // black as white cells, give or take one for the colours of its two ends. A state whose plugs
     // and unplaced path ends cannot make up the balance of those cells cannot be completed.
-    static bool CanBalance(const Cell& x, uint64_t key) {
+    __attribute__((always_inline)) static bool CanBalance(const Cell& x, uint64_t key) {
         const uint64_t taken = Occupied(key);
         const int d = x.balance - (2 * std::popcount(taken & x.blackPlugs) - std::popcount(taken));
         const int ends = 2 - Singles(key);  // path ends still to place
         return d <= ends && -d <= ends && ((d + ends) & 1) == 0;
     }
-    static bool Promising(const Cell& x, uint64_t key, int turns) {
+    // The counting runs ask this of every new state: the test for no limit must stay inline.
+    __attribute__((always_inline)) static bool Promising(const Cell& x, uint64_t key, int turns) {
         if (!x.beyond) return true;
+        return Within(x, key, turns);
+    }
+    static bool Within(const Cell& x, uint64_t key, int turns) {
         auto it = x.beyond->find(Occupied(key));
         return it != x.beyond->end() && turns + it->second <= x.maxTurns;
     }
@@ -884,7 +926,8 @@ private:
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(cur_.shards[s], x, outs[t], o,
-                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f)
+                                  __attribute__((always_inline)) {
                                   Bin& b = bins[next_.ShardOf(key)];
                                   // Grown by hand: emplace_back would clear each entry before it is written.
                                   if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
