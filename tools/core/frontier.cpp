@@ -954,8 +954,11 @@ private:
                     table.Reserve(size / 2);
                     for (int u = 0; u < threads; ++u) {
                         const Bin& b = buffers_[u][s];
-                        for (size_t k = 0; k < b.size; k += StateTable<C>::kBatch)
-                            table.AddBatch(b.items.data() + k, std::min(StateTable<C>::kBatch, b.size - k), o);
+                        // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
+                        for (size_t k = 0; k < b.size; ++k) {
+                            const Entry<C>& e = b.items[k];
+                            table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                        }
                     }
                 }
                 overs[t] |= o;
