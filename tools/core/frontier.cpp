@@ -34,7 +34,8 @@ namespace {
 using u128 = unsigned __int128;
 
 constexpr uint64_t kOpen = 1, kClose = 2, kSingle = 3;
-constexpr uint64_t kLow = 0x5555555555555555ull;  // the low bit of every plug
+constexpr uint64_t kLow = 0x5555555555555555ull;        // the low bit of every plug
+constexpr uint64_t kEvenPlugs = 0x1111111111111111ull;  // the low bit of plugs 0, 2, 4, ...
 constexpr int kUnreachable = std::numeric_limits<int>::max();
 constexpr int kMaxTurns = std::numeric_limits<uint16_t>::max() - 1;
 
@@ -43,25 +44,65 @@ inline uint64_t WithPlug(uint64_t code, int p, uint64_t v) { return (code & ~(3u
 inline int Singles(uint64_t code) { return std::popcount(code & (code >> 1) & kLow); }
 inline uint64_t Occupied(uint64_t code) { return (code | (code >> 1)) & kLow; }
 
+// Bracket matching four plugs (one byte of a code) at a time. For a byte and the depth of open
+// pieces on entry (0 to 3), the place of the plug that closes the piece open on entry, or 4;
+// and the byte's opens less closes. Scanned from the low plug up to find a kClose, from the high
+// plug down to find a kOpen.
+struct ByteBrackets {
+    std::array<std::array<uint8_t, 256>, 4> closeAt{}, openAt{};
+    std::array<int8_t, 256> up{}, down{};
+    constexpr ByteBrackets() {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int d = 0; d < 4; ++d) {
+                closeAt[d][byte] = openAt[d][byte] = 4;
+                for (int k = 0, depth = d; k < 4; ++k) {
+                    const int v = (byte >> (2 * k)) & 3;
+                    if (v == kOpen)
+                        ++depth;
+                    else if (v == kClose && depth-- == 0) {
+                        closeAt[d][byte] = static_cast<uint8_t>(k);
+                        break;
+                    }
+                }
+                for (int k = 0, depth = d; k < 4; ++k) {
+                    const int v = (byte >> (2 * (3 - k))) & 3;
+                    if (v == kClose)
+                        ++depth;
+                    else if (v == kOpen && depth-- == 0) {
+                        openAt[d][byte] = static_cast<uint8_t>(k);
+                        break;
+                    }
+                }
+            }
+            int net = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int v = (byte >> (2 * k)) & 3;
+                net += v == kOpen ? 1 : v == kClose ? -1 : 0;
+            }
+            up[byte] = static_cast<int8_t>(net);
+            down[byte] = static_cast<int8_t>(-net);
+        }
+    }
+};
+constexpr ByteBrackets kBrackets;
+
 // The kClose that pairs with the kOpen at p, and the other way round.
 inline int CloseOf(uint64_t code, int p) {
+    uint64_t x = code >> (2 * (p + 1));
     int depth = 0;
-    for (int q = p + 1;; ++q) {
-        uint64_t v = Plug(code, q);
-        if (v == kOpen)
-            ++depth;
-        else if (v == kClose && depth-- == 0)
-            return q;
+    for (int base = p + 1;; base += 4, x >>= 8) {
+        const unsigned byte = x & 0xFF;
+        if (depth < 4 && kBrackets.closeAt[depth][byte] < 4) return base + kBrackets.closeAt[depth][byte];
+        depth += kBrackets.up[byte];
     }
 }
 inline int OpenOf(uint64_t code, int p) {
+    uint64_t x = code << (64 - 2 * p);  // plug p - 1 at the top
     int depth = 0;
-    for (int q = p - 1;; --q) {
-        uint64_t v = Plug(code, q);
-        if (v == kClose)
-            ++depth;
-        else if (v == kOpen && depth-- == 0)
-            return q;
+    for (int base = p - 1;; base -= 4, x <<= 8) {
+        const unsigned byte = x >> 56;
+        if (depth < 4 && kBrackets.openAt[depth][byte] < 4) return base - kBrackets.openAt[depth][byte];
+        depth += kBrackets.down[byte];
     }
 }
 inline int PartnerOf(uint64_t code, int p) { return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p); }
@@ -687,6 +728,11 @@ public:
             Keep(cur_, (*sp.store)[sp.firstLine]);
         }
 
+        // The colour balance (black less white, twice) of the cells after each cell that are to be
+        // visited; a cell is black when its line and column add up to an odd number.
+        std::vector<int> balance(n + 1, 0);
+        for (int v = n - 1; v >= 0; --v)
+            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
         const int end = std::min(stop * w, last + 1);
         size_t stored = StoredBytes(sp.store);
         for (int v = sp.firstLine * w; v < end; ++v) {
@@ -703,6 +749,11 @@ public:
             cell.maxTurns = c.maxTurns;
             cell.beyond = nullptr;
             cell.real = g_.real[v] < kNoEnd ? static_cast<uint16_t>(g_.real[v]) : kNoEnd;
+            cell.balance = balance[v + 1];
+            // After the cell, plug p leads into a black cell when p and the line have the same
+            // parity, except the plug into the next cell of the line.
+            cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
             if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h && (*sp.beyond)[cell.i + 1].Known())
                 cell.beyond = &(*sp.beyond)[cell.i + 1];
             Step(cell, out);
@@ -733,10 +784,26 @@ private:
         bool isLast = false, canDown = false, canRight = false;
         int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
         const Fewest* beyond = nullptr;
-        uint16_t real = kNoEnd;  // the board cell, if it can be named by a first end
+        uint16_t real = kNoEnd;   // the board cell, if it can be named by a first end
+        int balance = 0;          // twice the colour balance of the cells still to visit
+        uint64_t blackPlugs = 0;  // the low bits of the plugs that lead into black cells
     };
-    static bool Promising(const Cell& x, uint64_t key, int turns) {
+    // The grid is two-coloured and a path changes colour at every step, so each piece of path
+    // that covers the cells still to visit, from a plug or a path end to another, covers as many
+    // black as white cells, give or take one for the colours of its two ends. A state whose plugs
+    // and unplaced path ends cannot make up the balance of those cells cannot be completed.
+    __attribute__((always_inline)) static bool CanBalance(const Cell& x, uint64_t key) {
+        const uint64_t taken = Occupied(key);
+        const int d = x.balance - (2 * std::popcount(taken & x.blackPlugs) - std::popcount(taken));
+        const int ends = 2 - Singles(key);  // path ends still to place
+        return d <= ends && -d <= ends && ((d + ends) & 1) == 0;
+    }
+    // The counting runs ask this of every new state: the test for no limit must stay inline.
+    __attribute__((always_inline)) static bool Promising(const Cell& x, uint64_t key, int turns) {
         if (!x.beyond) return true;
+        return Within(x, key, turns);
+    }
+    static bool Within(const Cell& x, uint64_t key, int turns) {
         const int fewest = x.beyond->Of(Occupied(key));
         return fewest != kUnreachable && turns + fewest <= x.maxTurns;
     }
@@ -816,10 +883,12 @@ private:
             const uint16_t f0 = e.first;
             Expand(
                 code, x,
-                [&](uint64_t key, int add, bool end = false) {
+                [&](uint64_t key, int add, bool end = false) __attribute__((always_inline)) {
                     if (x.isLast) return;
                     int t = t0 + add;
                     if (t > x.maxTurns || !Promising(x, key, t)) return;
+                    // Only placing a path end changes whether the colours can balance.
+                    if (end && !CanBalance(x, key)) return;
                     put(key, t, n0, m0, end ? std::min(f0, x.real) : f0);
                 },
                 [&](int add, bool end = false) {
@@ -837,11 +906,11 @@ private:
     }
 
     void Step(const Cell& x, Outcome<C>& out) {
-        next_.Clear();
         const size_t states = cur_.Size();
         const int threads = threads_;
         bool over = false;
         if (states < kParallelStates || cur_.shards.size() == 1) {
+            next_.Clear();
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
             if (next_.shards.size() == 1) {
                 auto& table = next_.shards[0];
@@ -883,18 +952,26 @@ private:
                     job(0);
             };
             run([&](int t) {
-                for (auto& b : buffers_[t]) b.clear();
+                Bin* bins = buffers_[t].data();
+                for (size_t s = 0; s < shards; ++s) bins[s].size = 0;
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
-                    StepShard(cur_.shards[s], x, outs[t], o,
-                              [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f) {
-                                  Entry<C>& e = buffers_[t][next_.ShardOf(key)].emplace_back();
-                                  e.key = key;
-                                  e.count = n0;
-                                  e.atMin = m0;
-                                  e.turns = static_cast<uint16_t>(turns);
-                                  e.first = f;
-                              });
+                    StepShard(
+                        cur_.shards[s], x, outs[t], o,
+                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f)
+                            __attribute__((always_inline)) {
+                                Bin& b = bins[next_.ShardOf(key)];
+                                // Grown by hand: emplace_back would clear each entry before it is written.
+                                if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                // The bins' ends are far apart: fetch ahead the line this bin writes next.
+                                if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                Entry<C>& e = b.items[b.size++];
+                                e.key = key;
+                                e.count = n0;
+                                e.atMin = m0;
+                                e.turns = static_cast<uint16_t>(turns);
+                                e.first = f;
+                            });
                 overs[t] = o;
             });
             ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
@@ -902,13 +979,18 @@ private:
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
-                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size();
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    // Cleared only now, so that its slots are still in the cache while it fills.
                     auto& table = next_.shards[s];
+                    table.Clear();
                     table.Reserve(size / 2);
                     for (int u = 0; u < threads; ++u) {
-                        const auto& b = buffers_[u][s];
-                        for (size_t k = 0; k < b.size(); k += StateTable<C>::kBatch)
-                            table.AddBatch(b.data() + k, std::min(StateTable<C>::kBatch, b.size() - k), o);
+                        const Bin& b = buffers_[u][s];
+                        // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
+                        for (size_t k = 0; k < b.size; ++k) {
+                            const Entry<C>& e = b.items[k];
+                            table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                        }
                     }
                 }
                 overs[t] |= o;
@@ -933,7 +1015,7 @@ private:
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t) n += b.capacity() * sizeof(Entry<C>);
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>);
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -958,7 +1040,12 @@ private:
     Context& ctx_;
     int threads_ = 1;
     Layer<C> cur_, next_;
-    std::vector<std::vector<std::vector<Entry<C>>>> buffers_;  // [worker][shard]
+    // A worker's states for one shard of the next step: the first `size` of `items`.
+    struct Bin {
+        std::vector<Entry<C>> items;
+        size_t size = 0;
+    };
+    std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
