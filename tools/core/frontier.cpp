@@ -708,9 +708,19 @@ public:
         cur_.Clear();
         if (last < 0) return out;
 
+        // The colour balance (black less white, twice) of the cells after each cell that are to be
+        // visited; a cell is black when its line and column add up to an odd number.
+        std::vector<int> balance(n + 1, 0);
+        for (int v = n - 1; v >= 0; --v)
+            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
         const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
         bool over = false;
         if (sp.start) {
+            // The given states stand after the last cell of the line before: a taken plug leads
+            // down into the first line's cell below it.
+            Cell boundary;
+            boundary.balance = balance[sp.firstLine * w];
+            boundary.blackPlugs = (sp.firstLine - 1) & 1 ? kEvenPlugs << 2 : kEvenPlugs;
             for (size_t i = 0; i < sp.start->keys.size(); ++i) {
                 uint64_t code = sp.start->keys[i];
                 if (sp.start->turns[i] > c.maxTurns) continue;
@@ -718,6 +728,7 @@ public:
                 bool ok = true;  // no piece may come down into a cell taken out
                 for (int j = 0; j < w && ok; ++j)
                     if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
+                if (ok && !CanBalance(boundary, code)) ok = false;
                 if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
             }
         } else {
@@ -728,11 +739,6 @@ public:
             Keep(cur_, (*sp.store)[sp.firstLine]);
         }
 
-        // The colour balance (black less white, twice) of the cells after each cell that are to be
-        // visited; a cell is black when its line and column add up to an odd number.
-        std::vector<int> balance(n + 1, 0);
-        for (int v = n - 1; v >= 0; --v)
-            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
         const int end = std::min(stop * w, last + 1);
         size_t stored = StoredBytes(sp.store);
         for (int v = sp.firstLine * w; v < end; ++v) {
@@ -822,8 +828,8 @@ private:
             if (a && b) return;
             if (!a && !b) {
                 if (Singles(rest) + 1 > 2) return;
-                if (x.canDown) emit(rest | kSingle << (2 * j), x.endOrient == kHorizontal);
-                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), x.endOrient == kVertical);
+                if (x.canDown) emit(rest | kSingle << (2 * j), x.endOrient == kHorizontal, true);
+                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), x.endOrient == kVertical, true);
                 return;
             }
             const uint64_t v = a | b;
@@ -832,7 +838,7 @@ private:
             if (v == kSingle) {
                 if (x.isLast && rest == 0) finish(add);
             } else if (Singles(rest) + 1 <= 2) {
-                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), add);
+                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), add, true);
             }
             return;
         }
