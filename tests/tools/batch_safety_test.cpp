@@ -1,11 +1,8 @@
 // The tool command lines never lose or overwrite a batch: an interrupted generator writes what it
 // accepted, an existing level file is kept, the number of jobs does not change the file of a
 // seed, and runs that change nothing write nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,50 +11,18 @@
 #include <sstream>
 #include <thread>
 
+#include "generator_process.h"
 #include "model/data_loader.h"
 #include "tool_host.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using tools_test::ReadText;
+using tools_test::RunGenerator;
+using tools_test::StartGenerator;
 using tools_test::TempDir;
-
-// Starts the generator with its output in dir/out.txt and dir/err.txt; its process id.
-pid_t StartGenerator(const TempDir& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> all{DOTPATH_GENERATE_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, dir.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, dir.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
-}
-
-// The exit code, or -1 when the process did not end within the time (it is then killed).
-int Wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int RunGenerator(const TempDir& dir, const std::vector<std::string>& args) { return Wait(StartGenerator(dir, args)); }
+using tools_test::WaitFor;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -90,7 +55,7 @@ TEST(BatchSafety, InterruptedRunWritesTheLevelsItAccepted) {
         while (Lines(ReadText(dir.File("out.txt"))).size() < 3 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::kill(pid, signal);
-        EXPECT_EQ(Wait(pid), 3) << ReadText(dir.File("err.txt"));
+        EXPECT_EQ(WaitFor(pid), 3) << ReadText(dir.File("err.txt"));
         const std::vector<model::Level> saved = LevelsIn(dir.File("6x6-6.json"));
         const std::vector<std::string> printed = Lines(ReadText(dir.File("out.txt")));
         ASSERT_GE(printed.size(), 3u);

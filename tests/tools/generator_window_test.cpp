@@ -1,42 +1,20 @@
 // The generator's window runs on worker threads: a run stepped frame by frame with a fixed seed
 // writes the file the command line writes with one job and the same seed, and shows the last
 // solved board with its path while it goes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "generator_process.h"
 #include "model/data_loader.h"
 #include "tool_host.h"
 #include "tools/maze_generator.h"
-
-extern char** environ;
 
 namespace {
 
 using tools::GenerationSettings;
 using tools::MazeGenerator;
-
-// The command line's exit code, its output going to files in dir.
-int Generate(const tools_test::TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), DOTPATH_GENERATE_EXE);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, dir.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, dir.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    if (!started || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Window {
     tools_test::Host host{
@@ -59,11 +37,12 @@ TEST(GeneratorWindow, FixedSeedGivesTheCommandLinesFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tools_test::TempDir cli;
-        ASSERT_EQ(Generate(cli, {"--width", std::to_string(c.side), "--height", std::to_string(c.side), "--walls",
-                                 std::to_string(c.walls), "--min-turns", std::to_string(c.minTurns), "--max-levels",
-                                 std::to_string(c.maxLevels), "--max-tests", std::to_string(c.maxTests),
-                                 c.stopAtMax ? "--stop-at-max" : "--no-stop-at-max", "--seed", std::to_string(seed),
-                                 "--jobs", "1", "--data-dir", cli.Path()}),
+        ASSERT_EQ(tools_test::RunGenerator(
+                      cli, {"--width", std::to_string(c.side), "--height", std::to_string(c.side), "--walls",
+                            std::to_string(c.walls), "--min-turns", std::to_string(c.minTurns), "--max-levels",
+                            std::to_string(c.maxLevels), "--max-tests", std::to_string(c.maxTests),
+                            c.stopAtMax ? "--stop-at-max" : "--no-stop-at-max", "--seed", std::to_string(seed),
+                            "--jobs", "1", "--data-dir", cli.Path()}),
                   0)
             << tools_test::ReadText(cli.File("err.txt"));
 
