@@ -220,9 +220,6 @@ C One() {
         c.w[0] = 1;
     return c;
 }
-inline Count ToCount(const u128& v) {
-    return Count::FromWords({static_cast<uint64_t>(v), static_cast<uint64_t>(v >> 64)});
-}
 inline Count ToCount(const Narrow& v) { return Count::FromWords({v.lo, v.hi}); }
 inline Count ToCount(uint32_t v) { return Count(v); }
 template <int N>
