@@ -135,30 +135,33 @@ inline uint64_t MirrorTaken(uint64_t taken, int w) {
 }
 
 struct Frozen;
-// For the states at one line boundary: the fewest turns for each set of taken plugs, seen from
-// the other side of the line. Narrow frontiers index an array by the taken plugs; it is asked
-// for every state that ends a line.
+// For the states at one line boundary, seen from the other side of the line: the fewest turns
+// for each set of taken plugs among the first few, in an array indexed by those plugs. A run over
+// the line asks it for every state it makes, with as many plugs as it has laid.
 class Fewest {
 public:
-    Fewest() = default;  // not known: rules nothing out
-    Fewest(const Frozen& f, int w);
-    bool Known() const { return known_; }
+    Fewest() = default;
+    Fewest(const Frozen& f, int w, int plugs);
+    // The same for one plug less.
+    Fewest Shorter() const {
+        Fewest s;
+        s.mask_ = mask_ >> 1;
+        const size_t half = dense_.size() / 2;
+        s.dense_.resize(half);
+        for (size_t x = 0; x < half; ++x) s.dense_[x] = std::min(dense_[x], dense_[x + half]);
+        return s;
+    }
     // The fewest turns for those taken plugs (as Occupied gives them), or kUnreachable.
     int Of(uint64_t taken) const {
-        if (dense_.empty()) {
-            auto it = sparse_.find(taken);
-            return it == sparse_.end() ? kUnreachable : it->second;
-        }
-        const uint16_t t = dense_[Compact(taken)];
+        const uint16_t t = dense_[Compact(taken) & mask_];
         return t == kNone ? kUnreachable : t;
     }
+    static constexpr int kMaxPlugs = 16;
 
 private:
     static constexpr uint16_t kNone = std::numeric_limits<uint16_t>::max();
-    static constexpr int kDensePlugs = 16;
-    bool known_ = false;
-    std::vector<uint16_t> dense_;
-    std::unordered_map<uint64_t, uint16_t> sparse_;
+    uint64_t mask_ = 0;
+    std::vector<uint16_t> dense_ = {kNone};
 };
 
 // ---- counts ----
@@ -463,7 +466,17 @@ struct Frozen {
     std::vector<uint64_t> keys;
     std::vector<uint16_t> turns;
     bool sorted = false;
+    std::vector<Fewest> leading;  // Fewest(*this, w, j + 1) for each place j of a line, once asked
     size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
+
+    const std::vector<Fewest>& Leading(int w) {
+        if (leading.empty()) {
+            leading.resize(w);
+            leading[w - 1] = Fewest(*this, w, w);
+            for (int j = w - 2; j >= 0; --j) leading[j] = leading[j + 1].Shorter();
+        }
+        return leading;
+    }
 
     void Sort() {
         if (sorted) return;
@@ -522,19 +535,11 @@ struct Frozen {
     }
 };
 
-Fewest::Fewest(const Frozen& f, int w) : known_(true) {
-    if (w + 1 <= kDensePlugs) {
-        dense_.assign(size_t{1} << (w + 1), kNone);
-        for (size_t i = 0; i < f.keys.size(); ++i) {
-            uint16_t& t = dense_[Compact(MirrorTaken(Occupied(f.keys[i]), w))];
-            t = std::min(t, f.turns[i]);
-        }
-        return;
-    }
-    sparse_.reserve(f.keys.size());
+Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
+    dense_.assign(size_t{1} << plugs, kNone);
     for (size_t i = 0; i < f.keys.size(); ++i) {
-        auto [it, fresh] = sparse_.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
-        if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
+        uint16_t& t = dense_[Compact(MirrorTaken(Occupied(f.keys[i]), w)) & mask_];
+        t = std::min(t, f.turns[i]);
     }
 }
 
@@ -685,9 +690,9 @@ public:
         // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
         std::vector<Frozen>* capture = nullptr;
         int captureTo = -1;
-        // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
-        // states that cannot reach the target with any of them are dropped at the boundary.
-        const std::vector<Fewest>* beyond = nullptr;
+        // For each place of the last line run, the fewest turns the lines beyond need with the
+        // plugs laid so far: states that cannot stay within the turn limit with any are dropped.
+        const std::vector<Fewest>* leading = nullptr;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -757,8 +762,7 @@ public:
             // parity, except the plug into the next cell of the line.
             cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
             cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
-            if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h && (*sp.beyond)[cell.i + 1].Known())
-                cell.beyond = &(*sp.beyond)[cell.i + 1];
+            if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
             Step(cell, out);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
@@ -813,7 +817,7 @@ private:
     // The transitions of one state at one cell: emit(key, turns added, whether a path end is
     // placed here) for each way on, finish(turns added, the same) when the path is complete here.
     template <class Emit, class Finish>
-    static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
+    __attribute__((always_inline)) static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
         const int j = x.j;
         const uint64_t a = Plug(code, j), b = Plug(code, j + 1);
         const uint64_t rest = code & ~(0xFull << (2 * j));
@@ -1111,29 +1115,27 @@ bool Joins(uint64_t top, uint64_t bottom, int w) {
 // Finds the first covering path in the search order whose turns equal a known fewest number,
 // asking at every step whether a choice can still be completed with that many.
 //
-// Sweep k and its opposite see the same line boundaries from both sides. A prefix that lies in
-// lines a..b of sweep k is asked about with a short run over those lines (from the stored states
-// of sweep k at line a, or from nothing when a is 0) and a join at line b + 1 with the states
-// stored by the opposite sweep for the lines beyond. A run keeps its states at the lines before
-// the head's; the next question, whose prefix has the same cells there, starts from them.
+// The count's sweep and its opposite see the same line boundaries from both sides. For a head in
+// line L a question takes the states on either side of that line with the prefix's cells taken
+// out (those before L from one sweep, those after L from the other), runs line L from the smaller
+// side with the head as a path end, and joins what comes out with the other side. The sides are
+// kept: every question of one step takes out the same cells, and the taken cells only grow, so a
+// side stays good until the path enters it; a run over the lines between brings it up to date.
 class PathWalk {
 public:
-    PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
-    ~PathWalk() {
-        ctx_.held -= HeldBytes();
-        for (const auto& m : cache_)
-            for (const auto& [line, entry] : m) ctx_.held -= entry.states.Bytes();
+    PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx), around_(n_) {
+        empty_.keys = {0};
+        empty_.turns = {0};
+        for (int v = 0; v < n_; ++v)
+            for (int side = 0; side < 4; ++side) around_[v][side] = b_.Neighbor(v, side);
     }
+    ~PathWalk() { ctx_.held -= HeldBytes(); }
 
     void SetTarget(int target) { target_ = target; }
-    void SetPeakStates(size_t states, int width) {
-        peakStates_ = std::max<size_t>(states, 1);
-        peakWidth_ = width;
-    }
 
-    // Takes the tables a plain run of sweep `kind` stored at boundaries 0..upto (all of them by
-    // default), keeping what can serve the target.
-    void Adopt(int kind, std::vector<Frozen> tables, int upto = std::numeric_limits<int>::max()) {
+    // Takes the tables a plain run of sweep `kind` stored at every boundary, keeping what can serve
+    // the target.
+    void Adopt(int kind, std::vector<Frozen> tables) {
         for (auto& t : tables) {
             size_t k = 0;
             for (size_t i = 0; i < t.keys.size(); ++i)
@@ -1148,7 +1150,6 @@ public:
         }
         ctx_.held -= HeldBytes();
         tables_[kind] = std::move(tables);
-        built_[kind] = std::min<int>(upto, static_cast<int>(tables_[kind].size()) - 1);
         ctx_.held += HeldBytes();
     }
 
@@ -1162,105 +1163,59 @@ public:
         std::vector<uint8_t>& taken = taken_;
         taken.assign(n_, 0);
         for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
-        if (!FreeLinked(taken, prefix.back())) return false;
-
-        // The sweep that asks the least work. A sweep whose stored tables are not made yet costs a
-        // share of making them, so that they are made once the alternatives are runs over many lines.
-        const int shorter = std::min(b_.width, b_.height);
+        if (!MayCover(taken, prefix.back())) return false;
         const int head = prefix.back();
-        Plan best;
-        for (int kind = 0; kind < 4; ++kind) {
-            const bool transposed = kind >= 2;
-            const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
-            const bool home = (kind | 1) == (CountKind() | 1);
-            if (w > kFrontierMaxWidth || (w > shorter + 1 && !home)) continue;
-            Plan plan;
-            plan.kind = kind;
-            plan.a = h;
-            for (int cell : prefix) {
-                int line = LineOf(cell, kind);
-                plan.a = std::min(plan.a, line);
-                plan.b = std::max(plan.b, line);
-            }
-            const double full = Estimate(w);
-            const int headLine = LineOf(head, kind);
-            // Where the run can start: the stored states in front of the prefix, the states an earlier
-            // question left at a line whose cells before it are the same, or the empty frontier.
-            plan.first = plan.a;
-            double states = plan.a > 0 ? (Built(kind, plan.a) ? double(tables_[kind][plan.a].keys.size()) : full) : 1;
-            if (plan.a == 0) {
-                int inRange = 0;
-                for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
-                const int freeCells = (plan.b + 1) * w - inRange;
-                states = std::min(full, std::pow(2.0, std::min(freeCells, 80) / 2.0));
-            }
-            for (const auto& [line, entry] : cache_[kind]) {
-                if (line <= plan.first || line > headLine || entry.limit < limit) continue;
-                if (!SameCellsBefore(entry.cells, prefix, kind, line)) continue;
-                plan.first = line;
-                plan.cached = &entry.states;
-                states = double(entry.states.keys.size());
-            }
-            plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
-            // Tables of a sweep whose opposite is stored are made with the opposite's figures and
-            // come cheap. A pair with neither would need a full run first: measured, that never paid.
-            const bool needStart = plan.first > 0 && !plan.cached && !Built(kind, plan.first);
-            const bool needFar = plan.b + 1 < h && !Built(Opposite(kind), h - plan.b - 1);
-            const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
-            if ((needStart || needFar) && !pairStored && !home) continue;
-            if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
-            if (best.kind < 0 || plan.cost < best.cost) best = plan;
+        const int near = CountKind(), far = Opposite(near);
+        const int h = SweepOf(near).h;
+        const int line = LineOf(head, near);
+        // The other choices of this step have at most one turn more to spend.
+        const int sideLimit = std::min(target_, limit + 1);
+        CountBefore(prefix, near, h);
+        CountBefore(prefix, far, h);
+        Frozen& before = Side(near, line, prefix, sideLimit);
+        Frozen* after = line + 1 < h ? &Side(far, h - 1 - line, prefix, sideLimit) : nullptr;
+        int kind = near, runLine = line;
+        Frozen* from = &before;
+        Frozen* other = after;
+        if (after && after->keys.size() < before.keys.size()) {
+            kind = far;
+            runLine = h - 1 - line;
+            std::swap(from, other);
         }
-        const Sweep& g = SweepOf(best.kind);
+        const Sweep& g = SweepOf(kind);
         Constraints& c = asked_;
-        c.kind.assign(n_, kNormal);
-        c.endOrient = kNone;
-        for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
+        Block(c, g, prefix);
         c.endCell = g.virt[head];
         c.kind[c.endCell] = kEnd;
+        c.endOrient = kNone;
         if (prefix.size() >= 2) {
             int o = OrientOf(b_, prefix[prefix.size() - 2], head);
             if (g.transposed) o = o == kVertical ? kHorizontal : kVertical;
             c.endOrient = o;
         }
         c.maxTurns = limit;
-        const int stop = best.b + 1;
-        const Frozen* start = best.cached;
-        if (!start && best.first > 0) start = &TablesOf(best.kind, best.first)[best.first];
-        const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind), g.h - stop)[g.h - stop] : nullptr;
-        // Questions are many and mostly small: each sweep keeps one programme and its tables.
-        const bool big = start && start->keys.size() > kParallelStates;
-        auto& slot = asking_[best.kind][big];
-        if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
-        Programme<None>& p = *slot;
+        Programme<None>& p = Asker(kind, from->keys.size() > kParallelStates);
         typename Programme<None>::Job job;
         job.c = &c;
-        job.firstLine = best.first;
-        job.start = start;
-        job.stopLine = far ? stop : -1;
-        // Keep the states at the lines up to the head's, for the questions that follow.
-        std::vector<Frozen>& captured = captured_;
-        for (auto& f : captured) {
-            f.keys.clear();
-            f.turns.clear();
-        }
-        job.capture = &captured;
-        job.captureTo = LineOf(head, best.kind);
-        Outcome<None> o = p.Run(job);
-        Remember(best.kind, captured, best.first, job.captureTo, prefix, limit);
-        if (!far) return o.minTurns <= limit;
+        job.firstLine = runLine;
+        job.start = runLine > 0 ? from : nullptr;
+        job.stopLine = other ? runLine + 1 : -1;
+        // States that no state beyond the line can meet are dropped while the line is laid.
+        if (other && g.w <= Fewest::kMaxPlugs) job.leading = &other->Leading(g.w);
+        const Outcome<None> o = p.Run(job);
+        if (o.minTurns <= limit) return true;
+        if (!other) return false;
 
         if (ctx_.stats) ++ctx_.stats->joins;
-        Frozen& beyond = tables_[Opposite(best.kind)][g.h - stop];
-        beyond.Sort();
+        other->Sort();
         for (const auto& shard : p.States().shards)
             for (size_t i = 0; i < shard.Size(); ++i) {
                 const int tf = shard.Turns(i);
                 if (tf > limit) continue;
                 const uint64_t seen = Mirror(shard.Key(i), g.w);
-                auto [lo, hi] = beyond.Range(Occupied(seen));
-                for (size_t k = lo; k < hi && beyond.turns[k] + tf <= limit; ++k)
-                    if (Joins(seen, beyond.keys[k], g.w)) return true;
+                auto [lo, hi] = other->Range(Occupied(seen));
+                for (size_t k = lo; k < hi && other->turns[k] + tf <= limit; ++k)
+                    if (Joins(seen, other->keys[k], g.w)) return true;
             }
         return false;
     }
@@ -1275,7 +1230,6 @@ public:
 
     // The first covering path from `start` with target turns; `start` must admit one.
     std::vector<int> From(int start) {
-        start_ = start;
         static constexpr int kOrder[4] = {0, 2, 3, 1};  // above, below, left, right
         std::vector<int> path{start};
         std::vector<uint8_t> onPath(n_, 0);
@@ -1313,39 +1267,78 @@ private:
     // The sweep the count runs (rows from the bottom or columns from the right, along the
     // shorter side).
     int CountKind() const { return CountSweep(b_, ctx_.options); }
-    struct Plan {
-        int kind = -1;
-        int a = 0, b = -1;  // the lines the prefix touches
-        int first = 0;      // the line the run starts at
-        const Frozen* cached = nullptr;
-        double cost = 0;
-    };
-    // States at one line of one sweep with the prefix cells before that line taken out.
+    // The states of one sweep at one line boundary with the prefix's cells before that line taken
+    // out, pruned to a turn limit.
     struct Cached {
-        std::vector<int> cells;  // those cells, sorted
-        int limit = 0;           // the turn limit they were pruned with
+        int cells = 0;  // how many
+        int limit = 0;
         Frozen states;
     };
 
-    // Whether the prefix, its head left out, has exactly `cells` in the lines before `line`.
-    bool SameCellsBefore(const std::vector<int>& cells, const std::vector<int>& prefix, int kind, int line) const {
-        size_t found = 0;
-        for (size_t k = 0; k + 1 < prefix.size(); ++k) {
-            if (LineOf(prefix[k], kind) >= line) continue;
-            if (!std::binary_search(cells.begin(), cells.end(), prefix[k])) return false;
-            ++found;
+    // The prefix's cells, its head left out, taken out of the board.
+    void Block(Constraints& c, const Sweep& g, const std::vector<int>& prefix) const {
+        c.kind.assign(n_, kNormal);
+        for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
+    }
+
+    // The states of sweep `kind` at boundary `line` with the prefix's cells before it taken out and
+    // at most `limit` turns: kept ones, or made from the nearest kept ones before.
+    Frozen& Side(int kind, int line, const std::vector<int>& prefix, int limit) {
+        if (line == 0) return empty_;
+        int first = 0;
+        Frozen* start = nullptr;
+        // The walk only ever adds cells to the prefix, so kept states whose lines held as many of
+        // its cells as the prefix holds now saw the same cells.
+        const std::vector<int>& before = before_[kind];
+        for (int at = line; at >= 1 && !start; --at) {
+            auto it = cache_[kind].find(at);
+            if (it != cache_[kind].end() && it->second.limit >= limit && it->second.cells == before[at]) {
+                first = at;
+                start = &it->second.states;
+            } else if (!tables_[kind].empty() && before[at] == 0) {
+                first = at;
+                start = &tables_[kind][at];
+            }
         }
-        return found == cells.size() && LineOf(prefix.back(), kind) >= line;
+        if (first == line) return *start;
+        const Sweep& g = SweepOf(kind);
+        Constraints& c = asked_;
+        Block(c, g, prefix);
+        c.endCell = n_;  // the head lies beyond: the cells before hold at most the other end
+        c.endOrient = kNone;
+        c.maxTurns = limit;
+        Programme<None>& p = Asker(kind, start && start->keys.size() > kParallelStates);
+        typename Programme<None>::Job job;
+        job.c = &c;
+        job.firstLine = first;
+        job.start = start;
+        job.stopLine = line;
+        std::vector<Frozen>& captured = captured_;
+        for (auto& f : captured) {
+            f.keys.clear();
+            f.turns.clear();
+        }
+        job.capture = &captured;
+        job.captureTo = line;
+        p.Run(job);
+        Remember(kind, captured, first, line, limit);
+        return cache_[kind][line].states;
+    }
+
+    // How many of the prefix's cells, its head left out, lie before each line of sweep `kind`.
+    void CountBefore(const std::vector<int>& prefix, int kind, int h) {
+        std::vector<int>& before = before_[kind];
+        before.assign(h + 1, 0);
+        for (size_t k = 0; k + 1 < prefix.size(); ++k)
+            if (int line = LineOf(prefix[k], kind); line + 1 <= h) ++before[line + 1];
+        for (int line = 1; line <= h; ++line) before[line] += before[line - 1];
     }
     // Takes the states a run captured at the lines after `first` up to `upto`.
-    void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, const std::vector<int>& prefix,
-                  int limit) {
+    void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, int limit) {
         const int end = std::min(upto, static_cast<int>(captured.size()) - 1);
         for (int line = first + 1; line <= end; ++line) {
             Cached entry;
-            for (size_t k = 0; k + 1 < prefix.size(); ++k)
-                if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
-            std::sort(entry.cells.begin(), entry.cells.end());
+            entry.cells = before_[kind][line];
             entry.limit = limit;
             entry.states = std::move(captured[line]);
             auto& slot = cache_[kind][line];
@@ -1353,6 +1346,13 @@ private:
             slot = std::move(entry);
             ctx_.held += slot.states.Bytes();
         }
+    }
+
+    // Questions are many and mostly small: each sweep keeps one programme and its tables.
+    Programme<None>& Asker(int kind, bool big) {
+        auto& slot = asking_[kind][big];
+        if (!slot) slot = std::make_unique<Programme<None>>(SweepOf(kind), ctx_, big);
+        return *slot;
     }
 
     static int Opposite(int kind) { return kind ^ 1; }
@@ -1365,94 +1365,49 @@ private:
             default: return b_.width - 1 - c;
         }
     }
-    double Estimate(int w) const { return double(peakStates_) * std::pow(2.6, w - peakWidth_); }
 
-    bool FreeLinked(const std::vector<uint8_t>& taken, int head) {
+    // Quick tests that the cells left can be covered from the head: they hang together, at most
+    // one of them besides the head is a dead end (which must be the path's far end), and their
+    // colours alternate along a path that starts at the head.
+    bool MayCover(const std::vector<uint8_t>& taken, int head) {
         std::vector<uint8_t>& seen = seen_;
         seen.assign(n_, 0);
         std::vector<int>& stack = stack_;
         stack.assign(1, head);
         seen[head] = 1;
-        int reached = 1, free = 0;
+        int reached = 1, free = 0, deadEnds = 0, colour = 0;
         for (int v = 0; v < n_; ++v) free += !taken[v];
         while (!stack.empty()) {
-            int v = stack.back();
+            const int v = stack.back();
             stack.pop_back();
-            for (int side = 0; side < 4; ++side) {
-                int nb = b_.Neighbor(v, side);
-                if (nb >= 0 && !taken[nb] && !seen[nb]) {
+            colour += ((v / b_.width + v % b_.width) & 1) ? 1 : -1;
+            int degree = 0;
+            for (int nb : around_[v]) {
+                if (nb < 0 || taken[nb]) continue;
+                ++degree;
+                if (!seen[nb]) {
                     seen[nb] = 1;
                     ++reached;
                     stack.push_back(nb);
                 }
             }
+            if (v != head && degree <= 1 && ++deadEnds > 1) return false;
         }
-        return reached == free;
+        if (reached != free) return false;
+        const int headColour = ((head / b_.width + head % b_.width) & 1) ? 1 : -1;
+        return colour == 0 || colour == headColour;
     }
 
     const Sweep& SweepOf(int kind) {
         if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
         return sweeps_[kind];
     }
-    // Whether the states of sweep `kind` at boundary `line` are stored.
-    bool Built(int kind, int line) const { return line <= built_[kind]; }
-    // The states of sweep `kind` at the line boundaries, with at most target turns; made up to
-    // boundary `line` at least. Every question's boundaries lie between the walk's start and the
-    // sweep's first line, so they are made that far first (one line more, which thins the
-    // opposite's table at the start's line too): for a start near the top a small part of the board.
-    std::vector<Frozen>& TablesOf(int kind, int line) {
-        if (Built(kind, line)) return tables_[kind];
-        const Sweep& g = SweepOf(kind);
-        const int w = g.w, h = g.h;
-        int upto = h;  // boundaries 0..upto, made by running the lines before upto
-        if (built_[kind] < 0 && start_ >= 0) upto = std::max(line, LineOf(start_, kind) + 1);
-        if (upto >= h - 1) upto = h;
-        std::vector<Frozen> tables;
-        // The count showed how big the tables get: small ones are not worth the shards.
-        Programme<None> p(g, ctx_, ctx_.peakStates > 16 * kParallelStates);
-        Constraints c;
-        c.maxTurns = target_;
-        typename Programme<None>::Job job;
-        job.c = &c;
-        job.store = &tables;
-        job.stopLine = upto < h ? upto : -1;
-        std::vector<Fewest> beyond;
-        const int opposite = Opposite(kind);
-        if (built_[opposite] >= 0) {
-            beyond.resize(h + 1);
-            for (int at = 1; at < h; ++at)
-                if (Built(opposite, h - at)) beyond[at] = Fewest(tables_[opposite][h - at], w);
-            job.beyond = &beyond;
-        }
-        p.Run(job);
-        Adopt(kind, std::move(tables), upto);
-        // The same test the other way round thins the opposite's tables, which every join reads.
-        if (job.beyond) {
-            auto& far = tables_[opposite];
-            ctx_.held -= HeldBytes();
-            for (int at = std::max(1, h - upto); at < h && Built(opposite, at); ++at) {
-                const Fewest fewest(tables_[kind][h - at], w);
-                Frozen& f = far[at];
-                size_t k = 0;
-                for (size_t i = 0; i < f.keys.size(); ++i) {
-                    const int t = fewest.Of(Occupied(f.keys[i]));
-                    if (t == kUnreachable || f.turns[i] + t > target_) continue;
-                    f.keys[k] = f.keys[i];
-                    f.turns[k++] = f.turns[i];
-                }
-                f.keys.resize(k);
-                f.turns.resize(k);
-                f.keys.shrink_to_fit();
-                f.turns.shrink_to_fit();
-            }
-            ctx_.held += HeldBytes();
-        }
-        return tables_[kind];
-    }
     size_t HeldBytes() const {
         size_t bytes = 0;
         for (const auto& list : tables_)
             for (const auto& s : list) bytes += s.Bytes();
+        for (const auto& m : cache_)
+            for (const auto& [line, entry] : m) bytes += entry.states.Bytes();
         return bytes;
     }
 
@@ -1460,14 +1415,13 @@ private:
     int n_;
     Context& ctx_;
     int target_ = 0;
-    size_t peakStates_ = 1;
-    int peakWidth_ = 1;
     std::array<Sweep, 4> sweeps_;
     std::array<std::vector<Frozen>, 4> tables_;
-    std::array<int, 4> built_{-1, -1, -1, -1};  // the last boundary stored per sweep; -1: none
-    int start_ = -1;                            // the walk's start, once known
     std::array<std::map<int, Cached>, 4> cache_;
+    Frozen empty_;  // the frontier before the first line
     std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
+    std::vector<std::array<int, 4>> around_;  // each cell's neighbours, -1 where a wall or the edge is
+    std::array<std::vector<int>, 4> before_;  // per sweep: the prefix's cells before each line
     std::vector<uint8_t> taken_, seen_;
     std::vector<int> stack_;
     Constraints asked_;
@@ -1510,7 +1464,6 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     std::vector<Frozen> tables;
     Counted out;
     bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
-    walk.SetPeakStates(ctx.peakStates, g.w);
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
