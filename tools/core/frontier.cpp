@@ -712,9 +712,11 @@ public:
 
         // The colour balance (black less white, twice) of the cells after each cell that are to be
         // visited; a cell is black when its line and column add up to an odd number.
-        std::vector<int> balance(n + 1, 0);
-        for (int v = n - 1; v >= 0; --v)
-            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
+        std::vector<int>& balance = balance_;
+        balance.assign(n + 1, 0);
+        for (int i = g_.h - 1, v = n - 1; i >= sp.firstLine; --i)
+            for (int j = w - 1; j >= 0; --j, --v)
+                balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((i + j) & 1) ? 2 : -2);
         const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
         bool over = false;
         if (sp.start) {
@@ -1053,6 +1055,7 @@ private:
         size_t size = 0;
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
+    std::vector<int> balance_;               // scratch of Run
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
@@ -1128,6 +1131,13 @@ public:
         empty_.turns = {0};
         for (int v = 0; v < n_; ++v)
             for (int side = 0; side < 4; ++side) around_[v][side] = b_.Neighbor(v, side);
+        for (int kind = 0; kind < 4; ++kind) {
+            lines_[kind].resize(n_);
+            for (int v = 0; v < n_; ++v) {
+                const int r = v / b_.width, c = v % b_.width;
+                lines_[kind][v] = kind == 0 ? r : kind == 1 ? b_.height - 1 - r : kind == 2 ? c : b_.width - 1 - c;
+            }
+        }
     }
     ~PathWalk() { ctx_.held -= HeldBytes(); }
 
@@ -1356,15 +1366,7 @@ private:
     }
 
     static int Opposite(int kind) { return kind ^ 1; }
-    int LineOf(int cell, int kind) const {
-        int r = cell / b_.width, c = cell % b_.width;
-        switch (kind) {
-            case 0: return r;
-            case 1: return b_.height - 1 - r;
-            case 2: return c;
-            default: return b_.width - 1 - c;
-        }
-    }
+    int LineOf(int cell, int kind) const { return lines_[kind][cell]; }
 
     // Quick tests that the cells left can be covered from the head: they hang together, at most
     // one of them besides the head is a dead end (which must be the path's far end), and their
@@ -1380,7 +1382,7 @@ private:
         while (!stack.empty()) {
             const int v = stack.back();
             stack.pop_back();
-            colour += ((v / b_.width + v % b_.width) & 1) ? 1 : -1;
+            colour += (lines_[0][v] + lines_[2][v]) & 1 ? 1 : -1;
             int degree = 0;
             for (int nb : around_[v]) {
                 if (nb < 0 || taken[nb]) continue;
@@ -1394,7 +1396,7 @@ private:
             if (v != head && degree <= 1 && ++deadEnds > 1) return false;
         }
         if (reached != free) return false;
-        const int headColour = ((head / b_.width + head % b_.width) & 1) ? 1 : -1;
+        const int headColour = (lines_[0][head] + lines_[2][head]) & 1 ? 1 : -1;
         return colour == 0 || colour == headColour;
     }
 
@@ -1420,6 +1422,7 @@ private:
     std::array<std::map<int, Cached>, 4> cache_;
     Frozen empty_;  // the frontier before the first line
     std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
+    std::array<std::vector<int>, 4> lines_;   // per sweep, each cell's line
     std::vector<std::array<int, 4>> around_;  // each cell's neighbours, -1 where a wall or the edge is
     std::array<std::vector<int>, 4> before_;  // per sweep: the prefix's cells before each line
     std::vector<uint8_t> taken_, seen_;
