@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -693,6 +694,8 @@ public:
         // For each place of the last line run, the fewest turns the lines beyond need with the
         // plugs laid so far: states that cannot stay within the turn limit with any are dropped.
         const std::vector<Fewest>* leading = nullptr;
+        // The states before the run's first cell and after each of its cells, for TraceBack.
+        std::vector<Frozen>* layers = nullptr;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -745,6 +748,11 @@ public:
 
         const int end = std::min(stop * w, last + 1);
         size_t stored = StoredBytes(sp.store);
+        if (sp.layers) {
+            sp.layers->resize(std::max(0, end - sp.firstLine * w) + 1);
+            Keep(cur_, (*sp.layers)[0]);
+            traced_.clear();
+        }
         for (int v = sp.firstLine * w; v < end; ++v) {
             Cell cell;
             cell.i = v / w;
@@ -766,6 +774,10 @@ public:
             cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
             if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
             Step(cell, out);
+            if (sp.layers) {
+                Keep(cur_, (*sp.layers)[v - sp.firstLine * w + 1]);
+                traced_.push_back(cell);
+            }
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
             if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
@@ -784,6 +796,39 @@ public:
     }
 
     const Layer<C>& States() const { return cur_; }
+
+    // After a run that kept its layers: the state before each cell of the run and, last, `key`,
+    // one of the states it ended with, along one way there with its fewest turns.
+    std::vector<uint64_t> TraceBack(const std::vector<Frozen>& layers, uint64_t key) const {
+        const size_t cells = traced_.size();
+        std::vector<uint64_t> codes(cells + 1);
+        codes[cells] = key;
+        const Frozen& end = layers[cells];
+        int turns = kUnreachable;
+        for (size_t i = 0; i < end.keys.size(); ++i)
+            if (end.keys[i] == key) turns = end.turns[i];
+        for (size_t k = cells; k-- > 0;) {
+            const Cell& x = traced_[k];
+            const Frozen& before = layers[k];
+            bool found = false;
+            for (size_t i = 0; i < before.keys.size() && !found; ++i) {
+                const int t0 = before.turns[i];
+                if (t0 > turns) continue;
+                Expand(
+                    before.keys[i] << x.shift, x,
+                    [&](uint64_t next, int add, bool = false) {
+                        if (!x.isLast && next == codes[k + 1] && t0 + add == turns) found = true;
+                    },
+                    [](int, bool = false) {});
+                if (found) {
+                    codes[k] = before.keys[i];
+                    turns = t0;
+                }
+            }
+            if (!found) return {};
+        }
+        return codes;
+    }
 
 private:
     struct Cell {
@@ -1056,6 +1101,7 @@ private:
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
     std::vector<int> balance_;               // scratch of Run
+    std::vector<Cell> traced_;               // the cells of a run that kept its layers
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
@@ -1178,8 +1224,12 @@ public:
         const int near = CountKind(), far = Opposite(near);
         const int h = SweepOf(near).h;
         const int line = LineOf(head, near);
-        // The other choices of this step have at most one turn more to spend.
-        const int sideLimit = std::min(target_, limit + 1);
+        // The sides serve every choice of this step and the steps after: they may spend what the
+        // prefix without its head leaves.
+        const size_t k = prefix.size();
+        const bool turnAtTail =
+            k >= 3 && OrientOf(b_, prefix[k - 3], prefix[k - 2]) != OrientOf(b_, prefix[k - 2], head);
+        const int sideLimit = limit + turnAtTail;
         CountBefore(prefix, near, h);
         CountBefore(prefix, far, h);
         Frozen& before = Side(near, line, prefix, sideLimit);
@@ -1210,9 +1260,11 @@ public:
         job.firstLine = runLine;
         job.start = runLine > 0 ? from : nullptr;
         job.stopLine = other ? runLine + 1 : -1;
+        job.layers = &layers_;
         // States that no state beyond the line can meet are dropped while the line is laid.
         if (other && g.w <= Fewest::kMaxPlugs) job.leading = &other->Leading(g.w);
         const Outcome<None> o = p.Run(job);
+        hint_.clear();
         if (o.minTurns <= limit) return true;
         if (!other) return false;
 
@@ -1225,7 +1277,10 @@ public:
                 const uint64_t seen = Mirror(shard.Key(i), g.w);
                 auto [lo, hi] = other->Range(Occupied(seen));
                 for (size_t k = lo; k < hi && other->turns[k] + tf <= limit; ++k)
-                    if (Joins(seen, other->keys[k], g.w)) return true;
+                    if (Joins(seen, other->keys[k], g.w)) {
+                        Hint(g, runLine, p.TraceBack(layers_, shard.Key(i)), head);
+                        return true;
+                    }
             }
         return false;
     }
@@ -1245,6 +1300,7 @@ public:
         std::vector<uint8_t> onPath(n_, 0);
         onPath[start] = 1;
         int turns = 0;
+        std::deque<int> moves;
         while (static_cast<int>(path.size()) < n_) {
             int head = path.back();
             std::array<int, 4> choice{};
@@ -1253,21 +1309,34 @@ public:
                 int nb = b_.Neighbor(head, side);
                 if (nb >= 0 && !onPath[nb]) choice[count++] = nb;
             }
+            // A completion found by an earlier question leads on: its next cell needs no question.
+            const int hinted = moves.empty() ? -1 : moves.front();
             int chosen = -1;
+            bool asked = false;  // chosen by a question, whose completion leads on from here
             for (int k = 0; k < count && chosen < 0; ++k) {
                 int nb = choice[k];
                 int t =
                     turns + (path.size() >= 2 && OrientOf(b_, path[path.size() - 2], head) != OrientOf(b_, head, nb));
                 path.push_back(nb);
                 // The prefix is known to complete, so the last choice standing needs no question.
-                if (k == count - 1 || Feasible(path, t)) {
+                if (nb == hinted || k == count - 1) {
                     chosen = nb;
                     turns = t;
+                } else if (Feasible(path, t)) {
+                    chosen = nb;
+                    turns = t;
+                    asked = true;
                 } else {
                     path.pop_back();
                 }
             }
             if (chosen < 0) return {};  // not reached when `start` admits a path
+            if (asked)
+                moves.assign(hint_.begin(), hint_.end());
+            else if (chosen == hinted)
+                moves.pop_front();
+            else
+                moves.clear();
             onPath[chosen] = 1;
         }
         return path;
@@ -1333,6 +1402,35 @@ private:
         p.Run(job);
         Remember(kind, captured, first, line, limit);
         return cache_[kind][line].states;
+    }
+
+    // The moves from the head of the completion a question found, as far as the traced line shows
+    // them: along the head's line and the move out of it. `codes` are the states before each cell
+    // of the line and after its last (empty: nothing known).
+    void Hint(const Sweep& g, int line, const std::vector<uint64_t>& codes, int head) {
+        hint_.clear();
+        const int w = g.w;
+        if (codes.size() != size_t(w) + 1) return;
+        enum { kLeft = 1, kUp = 2, kDown = 4, kRight = 8 };
+        auto edges = [&](int j) {
+            const uint64_t before = j == 0 ? codes[0] << 2 : codes[j], after = codes[j + 1];
+            return (Plug(before, j) ? kLeft : 0) | (Plug(before, j + 1) ? kUp : 0) | (Plug(after, j) ? kDown : 0) |
+                   (Plug(after, j + 1) ? kRight : 0);
+        };
+        int j = g.virt[head] - line * w, from = 0;
+        for (int steps = 0; steps <= w; ++steps) {
+            const int e = edges(j) & ~from;
+            if (std::popcount(unsigned(e)) != 1) return;  // the path ends here
+            if (e == kLeft || e == kRight) {
+                j += e == kLeft ? -1 : 1;
+                from = e == kLeft ? kRight : kLeft;
+                hint_.push_back(g.real[line * w + j]);
+                continue;
+            }
+            const int next = e == kUp ? line - 1 : line + 1;
+            if (next >= 0 && next < g.h) hint_.push_back(g.real[next * w + j]);
+            return;
+        }
     }
 
     // How many of the prefix's cells, its head left out, lie before each line of sweep `kind`.
@@ -1429,6 +1527,8 @@ private:
     std::vector<int> stack_;
     Constraints asked_;
     std::vector<Frozen> captured_;
+    std::vector<Frozen> layers_;  // a question's states cell by cell
+    std::vector<int> hint_;       // the moves on from the last question's head, as far as known
 };
 
 struct Counted {
