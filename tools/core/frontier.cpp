@@ -408,6 +408,7 @@ public:
 
     size_t Size() const { return entries_.size(); }
     const Entry<C>& At(size_t i) const { return entries_[i]; }
+    void SetFirst(size_t i, uint16_t first) { entries_[i].first = first; }
     uint64_t Key(size_t i) const { return entries_[i].key; }
     int Turns(size_t i) const { return entries_[i].turns; }
     size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
@@ -694,8 +695,8 @@ public:
         // For each place of the last line run, the fewest turns the lines beyond need with the
         // plugs laid so far: states that cannot stay within the turn limit with any are dropped.
         const std::vector<Fewest>* leading = nullptr;
-        // The states before the run's first cell and after each of its cells, for TraceBack.
-        std::vector<Frozen>* layers = nullptr;
+        // Keep the states after every cell and where each came from, for TraceBack.
+        bool trace = false;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -748,10 +749,10 @@ public:
 
         const int end = std::min(stop * w, last + 1);
         size_t stored = StoredBytes(sp.store);
-        if (sp.layers) {
-            sp.layers->resize(std::max(0, end - sp.firstLine * w) + 1);
-            Keep(cur_, (*sp.layers)[0]);
-            traced_.clear();
+        if (sp.trace) {
+            trail_.resize(std::max(0, end - sp.firstLine * w) + 1);
+            traceable_ = true;
+            Mark(trail_[0]);
         }
         for (int v = sp.firstLine * w; v < end; ++v) {
             Cell cell;
@@ -773,11 +774,9 @@ public:
             cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
             cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
             if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
+            if (sp.trace) cell.real = kNoEnd;  // `first` names where each state came from instead
             Step(cell, out);
-            if (sp.layers) {
-                Keep(cur_, (*sp.layers)[v - sp.firstLine * w + 1]);
-                traced_.push_back(cell);
-            }
+            if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
             if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
@@ -797,35 +796,17 @@ public:
 
     const Layer<C>& States() const { return cur_; }
 
-    // After a run that kept its layers: the state before each cell of the run and, last, `key`,
-    // one of the states it ended with, along one way there with its fewest turns.
-    std::vector<uint64_t> TraceBack(const std::vector<Frozen>& layers, uint64_t key) const {
-        const size_t cells = traced_.size();
-        std::vector<uint64_t> codes(cells + 1);
-        codes[cells] = key;
-        const Frozen& end = layers[cells];
-        int turns = kUnreachable;
-        for (size_t i = 0; i < end.keys.size(); ++i)
-            if (end.keys[i] == key) turns = end.turns[i];
-        for (size_t k = cells; k-- > 0;) {
-            const Cell& x = traced_[k];
-            const Frozen& before = layers[k];
-            bool found = false;
-            for (size_t i = 0; i < before.keys.size() && !found; ++i) {
-                const int t0 = before.turns[i];
-                if (t0 > turns) continue;
-                Expand(
-                    before.keys[i] << x.shift, x,
-                    [&](uint64_t next, int add, bool = false) {
-                        if (!x.isLast && next == codes[k + 1] && t0 + add == turns) found = true;
-                    },
-                    [](int, bool = false) {});
-                if (found) {
-                    codes[k] = before.keys[i];
-                    turns = t0;
-                }
-            }
-            if (!found) return {};
+    // After a traced run: the state before each cell of the run and, last, `key`, one of the
+    // states it ended with, along one way there with its fewest turns; empty if not traced.
+    std::vector<uint64_t> TraceBack(uint64_t key) const {
+        if (!traceable_ || trail_.empty()) return {};
+        const Trail& end = trail_.back();
+        size_t at = std::find(end.keys.begin(), end.keys.end(), key) - end.keys.begin();
+        if (at == end.keys.size()) return {};
+        std::vector<uint64_t> codes(trail_.size());
+        for (size_t k = trail_.size(); k-- > 0;) {
+            codes[k] = trail_[k].keys[at];
+            if (k > 0) at = trail_[k].from[at];
         }
         return codes;
     }
@@ -1101,7 +1082,28 @@ private:
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
     std::vector<int> balance_;               // scratch of Run
-    std::vector<Cell> traced_;               // the cells of a run that kept its layers
+    // A traced run's states after each cell, and for each the place of the state it came from
+    // among those after the cell before.
+    struct Trail {
+        std::vector<uint64_t> keys;
+        std::vector<uint16_t> from;
+    };
+    std::vector<Trail> trail_;
+    bool traceable_ = false;  // every step of the trail had few enough states to be numbered
+    // Copies the states into the trail and numbers them there, so that the states the next cell
+    // makes from them carry that number back in their first-end field.
+    void Mark(Trail& t) {
+        t.keys.clear();
+        t.from.clear();
+        size_t at = 0;
+        for (auto& shard : cur_.shards)
+            for (size_t i = 0; i < shard.Size(); ++i, ++at) {
+                t.keys.push_back(shard.Key(i));
+                t.from.push_back(shard.At(i).first);
+                shard.SetFirst(i, at < kNoEnd ? static_cast<uint16_t>(at) : kNoEnd);
+            }
+        if (at >= kNoEnd) traceable_ = false;
+    }
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
@@ -1260,7 +1262,7 @@ public:
         job.firstLine = runLine;
         job.start = runLine > 0 ? from : nullptr;
         job.stopLine = other ? runLine + 1 : -1;
-        job.layers = &layers_;
+        job.trace = true;
         // States that no state beyond the line can meet are dropped while the line is laid.
         if (other && g.w <= Fewest::kMaxPlugs) job.leading = &other->Leading(g.w);
         const Outcome<None> o = p.Run(job);
@@ -1278,7 +1280,7 @@ public:
                 auto [lo, hi] = other->Range(Occupied(seen));
                 for (size_t k = lo; k < hi && other->turns[k] + tf <= limit; ++k)
                     if (Joins(seen, other->keys[k], g.w)) {
-                        Hint(g, runLine, p.TraceBack(layers_, shard.Key(i)), head);
+                        Hint(g, runLine, p.TraceBack(shard.Key(i)), head);
                         return true;
                     }
             }
@@ -1527,8 +1529,7 @@ private:
     std::vector<int> stack_;
     Constraints asked_;
     std::vector<Frozen> captured_;
-    std::vector<Frozen> layers_;  // a question's states cell by cell
-    std::vector<int> hint_;       // the moves on from the last question's head, as far as known
+    std::vector<int> hint_;  // the moves on from the last question's head, as far as known
 };
 
 struct Counted {
