@@ -490,7 +490,7 @@ struct Frozen {
             maxTurns = std::max<int>(maxTurns, turns[i]);
         }
         const int bits = 64 - std::countl_zero(Compact(all));
-        if (bits <= 20) {
+        if (bits <= 20 && (size_t{1} << bits) <= 4 * keys.size()) {
             // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
             std::vector<uint64_t> k2(keys.size());
             std::vector<uint16_t> t2(keys.size());
@@ -666,6 +666,8 @@ struct Context {
 
 // Below this many states a step runs on one thread: handing out the work costs more.
 constexpr size_t kParallelStates = 4096;
+// Below this many states a step's table fits a core's nearest caches.
+constexpr size_t kSmallStates = 1024;
 
 template <class C>
 class Programme {
@@ -729,15 +731,14 @@ public:
             Cell boundary;
             boundary.balance = balance[sp.firstLine * w];
             boundary.blackPlugs = (sp.firstLine - 1) & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            uint64_t takenOut = 0;  // the plugs into cells taken out: no piece may come down there
+            for (int j = 0; j < w; ++j)
+                if (kindOf(sp.firstLine * w + j) == kBlocked) takenOut |= 1ull << (2 * j);
             for (size_t i = 0; i < sp.start->keys.size(); ++i) {
-                uint64_t code = sp.start->keys[i];
-                if (sp.start->turns[i] > c.maxTurns) continue;
-                if (Singles(code) > maxSinglesBefore) continue;
-                bool ok = true;  // no piece may come down into a cell taken out
-                for (int j = 0; j < w && ok; ++j)
-                    if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
-                if (ok && !CanBalance(boundary, code)) ok = false;
-                if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
+                const uint64_t code = sp.start->keys[i];
+                if (sp.start->turns[i] > c.maxTurns || Singles(code) > maxSinglesBefore) continue;
+                if ((Occupied(code) & takenOut) || !CanBalance(boundary, code)) continue;
+                cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
             }
         } else {
             cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), kNoEnd, over);
@@ -947,7 +948,15 @@ private:
         if (states < kParallelStates || cur_.shards.size() == 1) {
             next_.Clear();
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
-            if (next_.shards.size() == 1) {
+            if (next_.shards.size() == 1 && states < kSmallStates) {
+                // A small table stays in the cache: fetching ahead in batches only costs.
+                auto& table = next_.shards[0];
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                                  table.Add(key, t, n0, m0, f, over);
+                              });
+            } else if (next_.shards.size() == 1) {
                 auto& table = next_.shards[0];
                 Entry<C> batch[StateTable<C>::kBatch];
                 size_t pending = 0;
