@@ -1230,7 +1230,17 @@ public:
         std::vector<uint8_t>& taken = taken_;
         taken.assign(n_, 0);
         for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
-        if (!MayCover(taken, prefix.back())) return false;
+        // The head turns the path unless the way straight on is free.
+        int headTurn = 0;
+        if (prefix.size() >= 2) {
+            const int prev = prefix[prefix.size() - 2], head = prefix.back();
+            for (int side = 0; side < 4; ++side)
+                if (around_[prev][side] == head) {
+                    const int on = around_[head][side];
+                    headTurn = on < 0 || taken[on];
+                }
+        }
+        if (!MayCover(taken, prefix.back(), limit - headTurn)) return false;
         const int head = prefix.back();
         const int near = CountKind(), far = Opposite(near);
         const int h = SweepOf(near).h;
@@ -1477,25 +1487,28 @@ private:
     static int Opposite(int kind) { return kind ^ 1; }
     int LineOf(int cell, int kind) const { return lines_[kind][cell]; }
 
-    // Quick tests that the cells left can be covered from the head: they hang together, at most
-    // one of them besides the head is a dead end (which must be the path's far end), and their
-    // colours alternate along a path that starts at the head.
-    bool MayCover(const std::vector<uint8_t>& taken, int head) {
+    // Quick tests that the cells left can be covered from the head within `limit` turns: they hang
+    // together, at most one of them besides the head is a dead end (which must be the path's far
+    // end), the corners they force are few enough, and their colours alternate along a path that
+    // starts at the head.
+    bool MayCover(const std::vector<uint8_t>& taken, int head, int limit) {
         std::vector<uint8_t>& seen = seen_;
         seen.assign(n_, 0);
         std::vector<int>& stack = stack_;
         stack.assign(1, head);
         seen[head] = 1;
-        int reached = 1, free = 0, deadEnds = 0, colour = 0;
+        int reached = 1, free = 0, deadEnds = 0, colour = 0, corners = 0;
         for (int v = 0; v < n_; ++v) free += !taken[v];
         while (!stack.empty()) {
             const int v = stack.back();
             stack.pop_back();
             colour += (lines_[0][v] + lines_[2][v]) & 1 ? 1 : -1;
-            int degree = 0;
-            for (int nb : around_[v]) {
+            int degree = 0, sides = 0;
+            for (int side = 0; side < 4; ++side) {
+                const int nb = around_[v][side];
                 if (nb < 0 || taken[nb]) continue;
                 ++degree;
+                sides |= 1 << side;
                 if (!seen[nb]) {
                     seen[nb] = 1;
                     ++reached;
@@ -1503,8 +1516,11 @@ private:
                 }
             }
             if (v != head && degree <= 1 && ++deadEnds > 1) return false;
+            // A cell with two ways out at a right angle turns the path, unless the path ends there.
+            if (v != head && degree == 2 && sides != 0b0101 && sides != 0b1010) ++corners;
         }
         if (reached != free) return false;
+        if (corners - (deadEnds == 0) > limit) return false;
         const int headColour = (lines_[0][head] + lines_[2][head]) & 1 ? 1 : -1;
         return colour == 0 || colour == headColour;
     }
