@@ -107,15 +107,26 @@ inline int OpenOf(uint64_t code, int p) {
     }
 }
 inline int PartnerOf(uint64_t code, int p) { return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p); }
-// The same frontier seen from the other side of the line: plugs in reverse order.
-inline uint64_t Mirror(uint64_t code, int w) {
-    uint64_t out = 0;
-    for (int p = 0; p < w; ++p) {
-        uint64_t v = Plug(code, p);
-        if (v == kOpen || v == kClose) v ^= 3;
-        out |= v << (2 * (w - 1 - p));
+// The plugs of each byte in reverse order, and the bits of each byte in reverse order.
+struct ByteReversals {
+    uint8_t plugs[256]{}, bits[256]{};
+    constexpr ByteReversals() {
+        for (int x = 0; x < 256; ++x) {
+            plugs[x] = static_cast<uint8_t>(((x & 3) << 6) | ((x >> 2 & 3) << 4) | ((x >> 4 & 3) << 2) | (x >> 6));
+            for (int b = 0; b < 8; ++b)
+                if (x >> b & 1) bits[x] |= static_cast<uint8_t>(1 << (7 - b));
+        }
     }
-    return out;
+};
+inline constexpr ByteReversals kReversed;
+
+// The same frontier of w plugs seen from the other side of the line: plugs in reverse order,
+// each piece's open and close end swapped.
+inline uint64_t Mirror(uint64_t code, int w) {
+    uint64_t x = __builtin_bswap64(code), out = 0;
+    for (int b = 0; b < 8; ++b) out |= uint64_t{kReversed.plugs[(x >> (8 * b)) & 0xFF]} << (8 * b);
+    out >>= 2 * (32 - w);
+    return ((out & kLow) << 1) | ((out >> 1) & kLow);
 }
 
 // The low bits of the plugs (as Occupied gives them) side by side: one bit per plug, in order.
@@ -126,13 +137,6 @@ inline uint64_t Compact(uint64_t x) {
     x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
     x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
     return (x | (x >> 16)) & 0xFFFFFFFFull;
-}
-
-// Taken plugs (low bits of Occupied) in reverse order.
-inline uint64_t MirrorTaken(uint64_t taken, int w) {
-    uint64_t out = 0;
-    for (; taken; taken &= taken - 1) out |= 1ull << (2 * (w - 1) - std::countr_zero(taken));
-    return out;
 }
 
 struct Frozen;
@@ -540,7 +544,11 @@ struct Frozen {
 Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
     dense_.assign(size_t{1} << plugs, kNone);
     for (size_t i = 0; i < f.keys.size(); ++i) {
-        uint16_t& t = dense_[Compact(MirrorTaken(Occupied(f.keys[i]), w)) & mask_];
+        // The taken plugs (at most 16) side by side, in reverse order.
+        const uint64_t x = Compact(Occupied(f.keys[i]));
+        const uint64_t mirrored =
+            (uint64_t{kReversed.bits[x & 0xFF]} << 8 | kReversed.bits[(x >> 8) & 0xFF]) >> (16 - w);
+        uint16_t& t = dense_[mirrored & mask_];
         t = std::min(t, f.turns[i]);
     }
 }
