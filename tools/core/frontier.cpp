@@ -360,8 +360,9 @@ public:
         if (want > slots_.size()) Rehash(want);
         entries_.reserve(states);
     }
-    // Returns the state's place among the entries.
-    uint32_t Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
+    // Returns the state's place among the entries. Inlined: it is the inner loop of every step.
+    __attribute__((always_inline)) uint32_t Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin,
+                                                uint16_t first, bool& over) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
@@ -398,7 +399,7 @@ public:
     }
     // Adds a batch of states. The table is far larger than the caches, so the slots and then the
     // entries of the whole batch are fetched first, and their misses overlap.
-    void AddBatch(const Entry<C>* items, size_t n, bool& over) {
+    __attribute__((always_inline)) void AddBatch(const Entry<C>* items, size_t n, bool& over) {
         while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         size_t at[kBatch];
