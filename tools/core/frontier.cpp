@@ -1311,10 +1311,15 @@ private:
                 for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
                     cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
         } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
-            if (Close())
+            if (Close()) {
                 period_ = planned_;
-            else
+                // What only recording needs.
+                scratch_ = {};
+                for (auto& t : buffers_)
+                    for (auto& b : t) b.from = {};
+            } else {
                 DropSteady();
+            }
         }
     }
     bool Close() {
