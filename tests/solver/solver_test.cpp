@@ -303,21 +303,17 @@ TEST(SolverFrontier, OpenTwelveByTwelveIsExactInEverySweep) {
 }
 
 // On an odd-width open board the lines settle into a cycle of two (the colours of a line do not
-// balance), which the count then follows: 11 across and 13 down it does, 13 across and 11 down
-// it has too few lines to, so the two sweeps check each other.
-TEST(SolverFrontier, OddWidthBoardsGiveTheSameCountEitherWay) {
-    const Board b = Board::Open(11, 13);
-    Result rows = solver::SolveAllFrontier(b, Threads(0, 1));
-    Result columns = solver::SolveAllFrontier(b, Threads(0, 3));
-    EXPECT_EQ("3321200546157291444884", rows.exactCount.ToString());
-    EXPECT_EQ(columns.exactCount, rows.exactCount);
-    EXPECT_EQ(columns.minTurns, rows.minTurns);
-    EXPECT_EQ(columns.fewestTurnsCount, rows.fewestTurnsCount);
-    EXPECT_EQ(columns.keptPath, rows.keptPath);
-    Result one = solver::SolveAllFrontier(b, Threads(1, 1));
-    EXPECT_EQ(rows.exactCount, one.exactCount);
-    EXPECT_EQ(rows.fewestTurnsCount, one.fewestTurnsCount);
-    EXPECT_EQ(rows.keptPath, one.keptPath);
+// balance), which the count then follows: 11 across and 15 down it does, on one thread and on many.
+TEST(SolverFrontier, OddWidthBoardsCountTheSameOnEveryThreadCount) {
+    const Board b = Board::Open(11, 15);
+    Result many = solver::SolveAllFrontier(b, Threads(0));
+    Result one = solver::SolveAllFrontier(b, Threads(1));
+    EXPECT_EQ("6715851765482055395624500", many.exactCount.ToString());
+    EXPECT_EQ(20, many.minTurns);
+    EXPECT_EQ("92620", many.fewestTurnsCount.ToString());
+    EXPECT_EQ(many.exactCount, one.exactCount);
+    EXPECT_EQ(many.fewestTurnsCount, one.fewestTurnsCount);
+    EXPECT_EQ(many.keptPath, one.keptPath);
 }
 
 // Every thread count and every sweep of the count give the same results, start cell by start

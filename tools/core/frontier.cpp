@@ -1252,8 +1252,10 @@ private:
             StartGraph(i - graphLine_, std::move(sig));
             return kRecord;
         }
-        // Recording pays where at least two lines follow the cycle alike, and where the line's
-        // states have settled: as many as one or two lines before, give or take a few.
+        // Recording pays where at least twice as many lines as it records follow alike (with
+        // fewer, on many threads, the new edges' memory costs more than following saves), and
+        // where the line's states have settled: as many as one or two lines before, give or take
+        // a few.
         if (cur_.shards.size() < 2 || cur_.Size() < kParallelStates) return kHash;
         for (int p = 1; p <= 2; ++p) {
             if (i - p < firstLine_) break;
@@ -1262,7 +1264,9 @@ private:
             auto sig = lineSig(i);
             if (sig.empty()) return kHash;
             const auto next = p == 1 ? sig : lineSig(i + 1);
-            if (next.empty() || lineSig(i + p) != sig || lineSig(i + p + 1) != next) continue;
+            bool alike = !next.empty();
+            for (int k = p; k < 3 * p && alike; ++k) alike = lineSig(i + k) == (k % p ? next : sig);
+            if (!alike) continue;
             if (ctx_.held + Running() + p * lineSteps * 2 * 4 > ctx_.options.maxMemory) return kHash;
             planned_ = p;
             graphLine_ = i;
