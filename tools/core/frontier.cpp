@@ -1085,7 +1085,7 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
-            Run([&](int t) {
+            OnWorkers([&](int t) {
                 Bin* bins = buffers_[t].data();
                 for (size_t s = 0; s < shards; ++s) {
                     bins[s].size = 0;
@@ -1130,7 +1130,7 @@ private:
                 rec->sizes.assign(shards, 0u);
                 scratch_.resize(threads);
             }
-            Run([&](int t) {
+            OnWorkers([&](int t) {
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
@@ -1176,7 +1176,7 @@ private:
     }
 
     // job(t) for every worker t of this programme.
-    void Run(const std::function<void(int)>& job) {
+    void OnWorkers(const std::function<void(int)>& job) {
         if (threads_ > 1)
             ctx_.workers->Run(job);
         else
@@ -1381,7 +1381,7 @@ private:
         sources_.resize(shards);
         for (size_t s = 0; s < shards; ++s) sources_[s] = cur_.shards[s].Data();
         std::vector<char> overs(threads_, 0);
-        Run([&](int t) {
+        OnWorkers([&](int t) {
             bool o = false;
             for (size_t s = t; s < shards; s += threads_) FollowShard(x, ce, s, o);
             overs[t] = o;
