@@ -368,7 +368,9 @@ public:
         if (want > slots_.size()) Rehash(want);
         entries_.reserve(states);
     }
-    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
+    // Returns the state's place among the entries. Inlined: it is the inner loop of every step.
+    __attribute__((always_inline)) uint32_t Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin,
+                                                uint16_t first, bool& over) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
@@ -376,7 +378,7 @@ public:
             if (s == 0) {
                 entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns), first});
                 slots_[i] = static_cast<uint32_t>(entries_.size());
-                return;
+                return static_cast<uint32_t>(entries_.size() - 1);
             }
             Entry<C>& e = entries_[s - 1];
             if (e.key == key) {
@@ -389,13 +391,23 @@ public:
                     AddTo(e.atMin, atMin, over);
                     e.first = std::min(e.first, first);
                 }
-                return;
+                return s - 1;
             }
+        }
+    }
+    // The place of a state among the entries, or -1.
+    int64_t Find(uint64_t key) const {
+        if (slots_.empty()) return -1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == 0) return -1;
+            if (entries_[s - 1].key == key) return s - 1;
         }
     }
     // Adds a batch of states. The table is far larger than the caches, so the slots and then the
     // entries of the whole batch are fetched first, and their misses overlap.
-    void AddBatch(const Entry<C>* items, size_t n, bool& over) {
+    __attribute__((always_inline)) void AddBatch(const Entry<C>* items, size_t n, bool& over) {
         while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         size_t at[kBatch];
@@ -413,6 +425,32 @@ public:
     size_t Size() const { return entries_.size(); }
     const Entry<C>& At(size_t i) const { return entries_[i]; }
     void SetFirst(size_t i, uint16_t first) { entries_[i].first = first; }
+
+    // Lines that follow recorded edges fill the entries by place and leave the slots empty; the
+    // keys are written back and the slots rebuilt where hashing takes over again.
+    void Unindex() { std::fill(slots_.begin(), slots_.end(), 0u); }
+    Entry<C>* Overwrite(size_t n) {
+        entries_.resize(n);
+        return entries_.data();
+    }
+    const Entry<C>* Data() const { return entries_.data(); }
+    void SetKey(size_t i, uint64_t key) { entries_[i].key = key; }
+    void Reindex() {
+        size_t want = 64;
+        while (want < entries_.size() * 2) want *= 2;
+        Rehash(std::max(want, slots_.size()));
+    }
+    void Forget() {
+        entries_.clear();
+        Unindex();
+    }
+    // Puts the entries in the order of their places in `order`.
+    void Reorder(const std::vector<uint32_t>& order) {
+        std::vector<Entry<C>> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = entries_[order[i]];
+        std::copy(sorted.begin(), sorted.end(), entries_.begin());
+        Reindex();
+    }
     uint64_t Key(size_t i) const { return entries_[i].key; }
     int Turns(size_t i) const { return entries_[i].turns; }
     size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
@@ -691,6 +729,7 @@ public:
         while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
         cur_.Init(bits);
         next_.Init(bits);
+        localBits_ = kSourceBits - bits;
     }
 
     struct Job {
@@ -757,13 +796,13 @@ public:
         }
 
         const int end = std::min(stop * w, last + 1);
-        size_t stored = StoredBytes(sp.store);
+        stored_ = StoredBytes(sp.store);
         if (sp.trace) {
             trail_.resize(std::max(0, end - sp.firstLine * w) + 1);
             traceable_ = true;
             Mark(trail_[0]);
         }
-        for (int v = sp.firstLine * w; v < end; ++v) {
+        auto cellAt = [&](int v) {
             Cell cell;
             cell.i = v / w;
             cell.j = v % w;
@@ -784,21 +823,55 @@ public:
             cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
             if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
             if (sp.trace) cell.real = kNoEnd;  // `first` names where each state came from instead
-            Step(cell, out);
+            return cell;
+        };
+        // What a whole line of cells asks, for telling lines that step alike; empty when the line
+        // does not lie whole within the run or its states depend on more than their keys.
+        auto lineSig = [&](int i) {
+            std::vector<CellSig> sig;
+            if (i < sp.firstLine || (i + 1) * w > end || sp.trace) return sig;
+            for (int j = 0; j < w; ++j) {
+                const Cell x = cellAt(i * w + j);
+                if (x.isLast || x.beyond || x.maxTurns != kMaxTurns) return std::vector<CellSig>{};
+                sig.push_back(SigOf(x));
+            }
+            return sig;
+        };
+        LeaveSteady();
+        firstLine_ = sp.firstLine;
+        lineStart_.assign(g_.h, 0);
+        lineSteps_ = 0;
+        Mode mode = kHash;
+        for (int v = sp.firstLine * w; v < end; ++v) {
+            const Cell cell = cellAt(v);
+            if (cell.j == 0) mode = PlanLine(cell.i, lineSig);
+            lineSteps_ += cur_.Size();
+            if (mode == kFollow) {
+                Follow(cell, graphs_[(cell.i - graphLine_) % period_].cells[cell.j], over);
+            } else if (mode == kRecord) {
+                if (!Step<true>(cell, out, &graphs_[cell.i - graphLine_].cells[cell.j])) {
+                    DropSteady();
+                    mode = kHash;
+                }
+            } else {
+                Step<false>(cell, out, nullptr);
+            }
+            if (cell.j == w - 1 && mode != kHash) EndSteadyLine(cell.i, mode);
             if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
             if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
-                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored);
+                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
                 Keep(cur_, (*sp.store)[cell.i + 1]);
-                stored += (*sp.store)[cell.i + 1].Bytes();
+                stored_ += (*sp.store)[cell.i + 1].Bytes();
             }
             if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
                 if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
                 Keep(cur_, (*sp.capture)[cell.i + 1]);
             }
         }
+        LeaveSteady();
         out.overflow |= over;
         return out;
     }
@@ -831,6 +904,59 @@ private:
         uint16_t real = kNoEnd;   // the board cell, if it can be named by a first end
         int balance = 0;          // twice the colour balance of the cells still to visit
         uint64_t blackPlugs = 0;  // the low bits of the plugs that lead into black cells
+    };
+
+    // ---- steady lines ----
+    //
+    // Away from the board's first and last lines an open stretch sees the same states at every
+    // line, cell by cell (or every other line, where the colours of a line do not balance). The
+    // first such lines record, for each state's successors, where they land; the lines after them
+    // add counts along those edges by place instead of hashing each new state again. The tables'
+    // shards keep the places: a state's shard follows from its key, and within a shard the
+    // recorded order is kept.
+    enum Mode { kHash, kRecord, kFollow };
+    // An edge: the source's shard and place in it, whether the step turns, whether it places a
+    // path end; the last edge of each destination is marked.
+    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
+    static constexpr uint32_t kSourceBits = 29;
+    static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
+    // What a cell asks of the states, up to the colours: a line of the other colour, whose
+    // balance is the opposite, keeps and drops the same states.
+    struct CellSig {
+        uint8_t kind = kNormal;
+        bool canDown = false, canRight = false;
+        int maxSingles = 2, endOrient = kNone, balance = 0;
+        uint64_t blackPlugs = 0;
+        bool operator==(const CellSig&) const = default;
+    };
+    CellSig SigOf(const Cell& x) const {
+        const uint64_t plugs = 2 * (g_.w + 1) >= 64 ? kLow : kLow & ((1ull << (2 * (g_.w + 1))) - 1);
+        CellSig sig{x.kind, x.canDown, x.canRight, x.maxSingles, x.endOrient, x.balance, x.blackPlugs & plugs};
+        if (!(sig.blackPlugs & 1)) {
+            sig.blackPlugs ^= plugs;
+            sig.balance = -sig.balance;
+        }
+        return sig;
+    }
+    struct CellEdges {
+        std::vector<uint32_t> edges;    // shard by shard, destination by destination
+        std::vector<size_t> edgeStart;  // per shard, and the end
+        std::vector<uint32_t> sizes;    // destinations per shard
+        size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+    };
+    struct LineGraph {
+        std::vector<CellSig> sig;
+        std::vector<CellEdges> cells;
+        std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
+        std::vector<size_t> startAt;      // per shard, and the end
+        size_t Bytes() const {
+            size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+            for (const auto& c : cells) n += c.Bytes();
+            return n;
+        }
+    };
+    struct Scratch {
+        std::vector<uint32_t> at, count;
     };
     // The grid is two-coloured and a path changes colour at every step, so each piece of path
     // that covers the cells still to visit, from a plug or a path end to another, covers as many
@@ -915,9 +1041,10 @@ private:
         }
     }
 
-    // Runs every state of one shard through the cell, handing the results to `put`.
+    // Runs every state of one shard through the cell, handing the results to `put`, with the
+    // edge they came along: the state's place (`base` and its place in the shard) and flags.
     template <class Put>
-    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
+    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, uint32_t base, Put&& put) {
         for (size_t s = 0; s < in.Size(); ++s) {
             const Entry<C>& e = in.At(s);
             const uint64_t code = e.key << x.shift;
@@ -933,7 +1060,8 @@ private:
                     if (t > x.maxTurns || !Promising(x, key, t)) return;
                     // Only placing a path end changes whether the colours can balance.
                     if (end && !CanBalance(x, key)) return;
-                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0);
+                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0,
+                        (base + static_cast<uint32_t>(s)) | (add ? kAddsTurn : 0) | (end ? kPlacesEnd : 0));
                 },
                 [&](int add, bool end = false) {
                     int t = t0 + add;
@@ -949,7 +1077,16 @@ private:
         }
     }
 
-    void Step(const Cell& x, Outcome<C>& out) {
+    // One cell for every state by hashing; with `Record`, also the cell's edges into `rec`, where
+    // the tables allow (returns whether it did).
+    template <bool Record>
+    bool Step(const Cell& x, Outcome<C>& out, CellEdges* rec) {
+        if constexpr (Record) {
+            if (!CanRecord()) {
+                Step<false>(x, out, nullptr);
+                return false;
+            }
+        }
         const size_t states = cur_.Size();
         const int threads = threads_;
         bool over = false;
@@ -960,8 +1097,8 @@ private:
                 // A small table stays in the cache: fetching ahead in batches only costs.
                 auto& table = next_.shards[0];
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over,
-                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
                                   table.Add(key, t, n0, m0, f, over);
                               });
             } else if (next_.shards.size() == 1) {
@@ -969,8 +1106,8 @@ private:
                 Entry<C> batch[StateTable<C>::kBatch];
                 size_t pending = 0;
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over,
-                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
                                   // Field by field: a whole temporary copied in stalls on store forwarding.
                                   Entry<C>& e = batch[pending++];
                                   e.key = key;
@@ -986,8 +1123,8 @@ private:
                 table.AddBatch(batch, pending, over);
             } else {
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over,
-                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
                                   next_.Add(key, t, n0, m0, f, over);
                               });
             }
@@ -997,26 +1134,28 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
-            auto run = [&](const std::function<void(int)>& job) {
-                if (threads > 1)
-                    ctx_.workers->Run(job);
-                else
-                    job(0);
-            };
-            run([&](int t) {
+            OnWorkers([&](int t) {
                 Bin* bins = buffers_[t].data();
-                for (size_t s = 0; s < shards; ++s) bins[s].size = 0;
+                for (size_t s = 0; s < shards; ++s) {
+                    bins[s].size = 0;
+                    if constexpr (Record)
+                        if (bins[s].from.size() < bins[s].items.size()) bins[s].from.resize(bins[s].items.size());
+                }
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(
-                        cur_.shards[s], x, outs[t], o,
-                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f)
+                        cur_.shards[s], x, outs[t], o, static_cast<uint32_t>(s << localBits_),
+                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
                             __attribute__((always_inline)) {
                                 Bin& b = bins[next_.ShardOf(key)];
                                 // Grown by hand: emplace_back would clear each entry before it is written.
-                                if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                if (b.size == b.items.size()) {
+                                    b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                    if constexpr (Record) b.from.resize(b.items.size());
+                                }
                                 // The bins' ends are far apart: fetch ahead the line this bin writes next.
                                 if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                if constexpr (Record) b.from[b.size] = from;
                                 Entry<C>& e = b.items[b.size++];
                                 e.key = key;
                                 e.count = n0;
@@ -1026,8 +1165,21 @@ private:
                             });
                 overs[t] = o;
             });
-            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
-            run([&](int t) {
+            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
+            if constexpr (Record) {
+                // A shard's edges go together, by destination: where each shard's start is known
+                // from the bins before any is filled.
+                rec->edgeStart.assign(shards + 1, 0);
+                for (size_t s = 0; s < shards; ++s) {
+                    size_t size = 0;
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
+                }
+                rec->edges.assign(rec->edgeStart[shards] + kEdgePad, 0u);
+                rec->sizes.assign(shards, 0u);
+                scratch_.resize(threads);
+            }
+            OnWorkers([&](int t) {
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
@@ -1036,14 +1188,21 @@ private:
                     auto& table = next_.shards[s];
                     table.Clear();
                     table.Reserve(size / 2);
+                    uint32_t* at = nullptr;
+                    if constexpr (Record) {
+                        scratch_[t].at.resize(size);
+                        at = scratch_[t].at.data();
+                    }
                     for (int u = 0; u < threads; ++u) {
                         const Bin& b = buffers_[u][s];
                         // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
                         for (size_t k = 0; k < b.size; ++k) {
                             const Entry<C>& e = b.items[k];
-                            table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            const uint32_t place = table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            if constexpr (Record) *at++ = place;
                         }
                     }
+                    if constexpr (Record) GroupEdges(s, table.Size(), threads, scratch_[t], *rec);
                 }
                 overs[t] |= o;
             });
@@ -1062,12 +1221,21 @@ private:
         }
         out.overflow |= over;
         std::swap(cur_, next_);
+        return true;
+    }
+
+    // job(t) for every worker t of this programme.
+    void OnWorkers(const std::function<void(int)>& job) {
+        if (threads_ > 1)
+            ctx_.workers->Run(job);
+        else
+            job(0);
     }
 
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>);
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.from.capacity() * 4;
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -1088,13 +1256,253 @@ private:
             }
     }
 
+    size_t SteadyBytes() const {
+        size_t n = 0;
+        for (const auto& g : graphs_) n += g.Bytes();
+        for (const auto& t : scratch_) n += (t.at.capacity() + t.count.capacity()) * 4;
+        return n;
+    }
+    size_t Running() const { return cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes(); }
+
+    // Whether the next step can record its edges: it must deal its states out to shards, their
+    // places must fit an edge, and the edges the memory limit.
+    bool CanRecord() const {
+        const size_t states = cur_.Size();
+        if (states < kParallelStates || cur_.shards.size() < 2) return false;
+        for (const auto& shard : cur_.shards)
+            if (shard.Size() >= (size_t{1} << localBits_)) return false;
+        const size_t extra = states * 2 * 16;  // edges, their sources in the bins, and grouping
+        return ctx_.held + Running() + extra <= ctx_.options.maxMemory;
+    }
+
+    template <class Sig>
+    Mode PlanLine(int i, Sig&& lineSig) {
+        lineStart_[i] = cur_.Size();
+        const size_t lineSteps = lineSteps_;
+        lineSteps_ = 0;
+        if (period_ > 0) {
+            if (lineSig(i) == graphs_[(i - graphLine_) % period_].sig) {
+                if (!unindexed_) {
+                    for (auto& shard : cur_.shards) shard.Unindex();
+                    for (auto& shard : next_.shards) shard.Unindex();
+                    unindexed_ = true;
+                }
+                return kFollow;
+            }
+            LeaveSteady();
+            return kHash;
+        }
+        if (!graphs_.empty()) {  // recording the next line of the cycle
+            auto sig = lineSig(i);
+            if (sig.empty()) {
+                DropSteady();
+                return kHash;
+            }
+            StartGraph(i - graphLine_, std::move(sig));
+            return kRecord;
+        }
+        // Recording pays where at least twice as many lines as it records follow alike (with
+        // fewer, on many threads, the new edges' memory costs more than following saves), and
+        // where the line's states have settled: as many as one or two lines before, give or take
+        // a few.
+        if (cur_.shards.size() < 2 || cur_.Size() < kParallelStates) return kHash;
+        for (int p = 1; p <= 2; ++p) {
+            if (i - p < firstLine_) break;
+            const size_t a = cur_.Size(), b = lineStart_[i - p];
+            if ((a > b ? a - b : b - a) * 2048 > a) continue;
+            auto sig = lineSig(i);
+            if (sig.empty()) return kHash;
+            const auto next = p == 1 ? sig : lineSig(i + 1);
+            bool alike = !next.empty();
+            for (int k = p; k < 3 * p && alike; ++k) alike = lineSig(i + k) == (k % p ? next : sig);
+            if (!alike) continue;
+            if (ctx_.held + Running() + p * lineSteps * 2 * 4 > ctx_.options.maxMemory) return kHash;
+            planned_ = p;
+            graphLine_ = i;
+            graphs_.resize(p);
+            StartGraph(0, std::move(sig));
+            return kRecord;
+        }
+        return kHash;
+    }
+    void StartGraph(int k, std::vector<CellSig> sig) {
+        LineGraph& g = graphs_[k];
+        g.sig = std::move(sig);
+        g.cells.assign(g_.w, CellEdges{});
+        g.startKeys.clear();
+        g.startKeys.reserve(cur_.Size());
+        g.startAt.assign(1, 0);
+        for (const auto& shard : cur_.shards) {
+            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.push_back(shard.Key(i));
+            g.startAt.push_back(g.startKeys.size());
+        }
+    }
+    // The pairs (destination place, edge) of one shard's step, grouped by destination into the
+    // shard's part of the cell's edges.
+    void GroupEdges(size_t s, size_t places, int threads, Scratch& sc, CellEdges& rec) const {
+        std::vector<uint32_t>& count = sc.count;
+        count.assign(places + 1, 0u);
+        const uint32_t* at = sc.at.data();
+        const size_t pairs = rec.edgeStart[s + 1] - rec.edgeStart[s];
+        for (size_t k = 0; k < pairs; ++k) ++count[at[k] + 1];
+        for (size_t d = 0; d < places; ++d) count[d + 1] += count[d];
+        uint32_t* edges = rec.edges.data() + rec.edgeStart[s];
+        size_t k = 0;
+        for (int u = 0; u < threads; ++u) {
+            const Bin& b = buffers_[u][s];
+            for (size_t q = 0; q < b.size; ++q) edges[count[at[k++]]++] = b.from[q];
+        }
+        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= kLastEdge;
+        rec.sizes[s] = static_cast<uint32_t>(places);
+    }
+    // At the end of a line: a recorded cycle that ends on the states it started from is kept,
+    // its last edges renumbered to the start's order; a followed line writes its keys back.
+    void EndSteadyLine(int i, Mode mode) {
+        if (mode == kFollow) {
+            const LineGraph& next = graphs_[(i - graphLine_ + 1) % period_];
+            for (size_t s = 0; s < cur_.shards.size(); ++s)
+                for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
+                    cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
+        } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
+            if (Close()) {
+                period_ = planned_;
+                // What only recording needs.
+                scratch_ = {};
+                for (auto& t : buffers_)
+                    for (auto& b : t) b.from = {};
+            } else {
+                DropSteady();
+            }
+        }
+    }
+    bool Close() {
+        const LineGraph& g0 = graphs_[0];
+        const size_t shards = cur_.shards.size();
+        std::vector<std::vector<uint32_t>> orders(shards);
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& table = cur_.shards[s];
+            const size_t n = g0.startAt[s + 1] - g0.startAt[s];
+            if (table.Size() != n) return false;
+            auto& order = orders[s];
+            order.resize(n);
+            for (size_t k = 0; k < n; ++k) {
+                const int64_t at = table.Find(g0.startKeys[g0.startAt[s] + k]);
+                if (at < 0) return false;
+                order[k] = static_cast<uint32_t>(at);
+            }
+        }
+        CellEdges& last = graphs_[planned_ - 1].cells[g_.w - 1];
+        std::vector<size_t> groups;
+        std::vector<uint32_t> sorted;
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& order = orders[s];
+            uint32_t* edges = last.edges.data() + last.edgeStart[s];
+            groups.assign(1, 0);
+            for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
+                if (edges[k] & kLastEdge) groups.push_back(k + 1);
+            sorted.clear();
+            for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
+            std::copy(sorted.begin(), sorted.end(), edges);
+            cur_.shards[s].Reorder(order);
+        }
+        return true;
+    }
+    void DropSteady() {
+        graphs_.clear();
+        graphs_.shrink_to_fit();
+        scratch_.clear();
+        for (auto& t : buffers_)
+            for (auto& b : t) b.from = {};
+        period_ = planned_ = 0;
+        graphLine_ = -1;
+    }
+    void LeaveSteady() {
+        if (unindexed_) {
+            for (auto& shard : cur_.shards) shard.Reindex();
+            for (auto& shard : next_.shards) shard.Forget();
+            unindexed_ = false;
+        }
+        DropSteady();
+    }
+    // One cell of a followed line: each new state from the states its edges come from.
+    void Follow(const Cell& x, const CellEdges& ce, bool& over) {
+        const size_t shards = cur_.shards.size();
+        sources_.resize(shards);
+        for (size_t s = 0; s < shards; ++s) sources_[s] = cur_.shards[s].Data();
+        std::vector<char> overs(threads_, 0);
+        OnWorkers([&](int t) {
+            bool o = false;
+            for (size_t s = t; s < shards; s += threads_) FollowShard(x, ce, s, o);
+            overs[t] = o;
+        });
+        for (char o : overs) over |= o != 0;
+        std::swap(cur_, next_);
+    }
+    void FollowShard(const Cell& x, const CellEdges& ce, size_t s, bool& over) {
+        const size_t n = ce.sizes[s];
+        Entry<C>* to = next_.shards[s].Overwrite(n);
+        const uint32_t* e = ce.edges.data() + ce.edgeStart[s];
+        const Entry<C>* const* from = sources_.data();
+        const int bits = localBits_;
+        const uint32_t local = (1u << bits) - 1;
+        auto source = [&](uint32_t edge) -> const Entry<C>& {
+            const uint32_t at = edge & ((1u << kSourceBits) - 1);
+            return from[at >> bits][at & local];
+        };
+        const uint16_t real = x.real;
+        for (size_t d = 0; d < n; ++d) {
+            // The sources lie all over the tables: fetch ahead those of the edges coming next.
+            __builtin_prefetch(&source(e[kEdgePad]));
+            uint32_t edge = *e++;
+            const Entry<C>* src = &source(edge);
+            C count = src->count;
+            MinCount<C> atMin = src->atMin;
+            int turns = src->turns + ((edge & kAddsTurn) != 0);
+            uint16_t first = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+            while (!(edge & kLastEdge)) {
+                __builtin_prefetch(&source(e[kEdgePad]));
+                edge = *e++;
+                src = &source(edge);
+                AddTo(count, src->count, over);
+                const int t = src->turns + ((edge & kAddsTurn) != 0);
+                const uint16_t f = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+                if (t < turns) {
+                    atMin = src->atMin;
+                    turns = t;
+                    first = f;
+                } else if (t == turns) {
+                    AddTo(atMin, src->atMin, over);
+                    first = std::min(first, f);
+                }
+            }
+            Entry<C>& out = to[d];
+            out.count = count;
+            out.atMin = atMin;
+            out.turns = static_cast<uint16_t>(turns);
+            out.first = first;
+        }
+    }
+
     const Sweep& g_;
     Context& ctx_;
     int threads_ = 1;
+    int localBits_ = kSourceBits;  // the bits of an edge's source place within its shard
     Layer<C> cur_, next_;
+    size_t stored_ = 0;  // bytes of the run's stored tables
+    std::vector<LineGraph> graphs_;
+    std::vector<Scratch> scratch_;
+    std::vector<const Entry<C>*> sources_;
+    std::vector<size_t> lineStart_;  // states at the start of each line
+    size_t lineSteps_ = 0;           // states stepped in the line so far
+    int firstLine_ = 0;
+    int graphLine_ = -1;      // the first recorded line
+    int planned_ = 0;         // the lines of the cycle being recorded
+    int period_ = 0;          // the lines of the recorded cycle; 0 until it is closed
+    bool unindexed_ = false;  // the tables hold entries by place, without their slots
     // A worker's states for one shard of the next step: the first `size` of `items`.
     struct Bin {
         std::vector<Entry<C>> items;
+        std::vector<uint32_t> from;  // while recording: the edge each item came along
         size_t size = 0;
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
