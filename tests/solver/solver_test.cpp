@@ -302,6 +302,20 @@ TEST(SolverFrontier, OpenTwelveByTwelveIsExactInEverySweep) {
     EXPECT_EQ(rows.fewestTurnsCount, columns.fewestTurnsCount);
 }
 
+// On an odd-width open board the lines settle into a cycle of two (the colours of a line do not
+// balance), which the count then follows: 11 across and 15 down it does, on one thread and on many.
+TEST(SolverFrontier, OddWidthBoardsCountTheSameOnEveryThreadCount) {
+    const Board b = Board::Open(11, 15);
+    Result many = solver::SolveAllFrontier(b, Threads(0));
+    Result one = solver::SolveAllFrontier(b, Threads(1));
+    EXPECT_EQ("6715851765482055395624500", many.exactCount.ToString());
+    EXPECT_EQ(20, many.minTurns);
+    EXPECT_EQ("92620", many.fewestTurnsCount.ToString());
+    EXPECT_EQ(many.exactCount, one.exactCount);
+    EXPECT_EQ(many.fewestTurnsCount, one.fewestTurnsCount);
+    EXPECT_EQ(many.keptPath, one.keptPath);
+}
+
 // Every thread count and every sweep of the count give the same results, start cell by start
 // cell too.
 TEST(SolverFrontier, ThreadsAndSweepsChangeNothing) {

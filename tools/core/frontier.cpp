@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -106,15 +107,26 @@ inline int OpenOf(uint64_t code, int p) {
     }
 }
 inline int PartnerOf(uint64_t code, int p) { return Plug(code, p) == kOpen ? CloseOf(code, p) : OpenOf(code, p); }
-// The same frontier seen from the other side of the line: plugs in reverse order.
-inline uint64_t Mirror(uint64_t code, int w) {
-    uint64_t out = 0;
-    for (int p = 0; p < w; ++p) {
-        uint64_t v = Plug(code, p);
-        if (v == kOpen || v == kClose) v ^= 3;
-        out |= v << (2 * (w - 1 - p));
+// The plugs of each byte in reverse order, and the bits of each byte in reverse order.
+struct ByteReversals {
+    uint8_t plugs[256]{}, bits[256]{};
+    constexpr ByteReversals() {
+        for (int x = 0; x < 256; ++x) {
+            plugs[x] = static_cast<uint8_t>(((x & 3) << 6) | ((x >> 2 & 3) << 4) | ((x >> 4 & 3) << 2) | (x >> 6));
+            for (int b = 0; b < 8; ++b)
+                if (x >> b & 1) bits[x] |= static_cast<uint8_t>(1 << (7 - b));
+        }
     }
-    return out;
+};
+inline constexpr ByteReversals kReversed;
+
+// The same frontier of w plugs seen from the other side of the line: plugs in reverse order,
+// each piece's open and close end swapped.
+inline uint64_t Mirror(uint64_t code, int w) {
+    uint64_t x = __builtin_bswap64(code), out = 0;
+    for (int b = 0; b < 8; ++b) out |= uint64_t{kReversed.plugs[(x >> (8 * b)) & 0xFF]} << (8 * b);
+    out >>= 2 * (32 - w);
+    return ((out & kLow) << 1) | ((out >> 1) & kLow);
 }
 
 // The low bits of the plugs (as Occupied gives them) side by side: one bit per plug, in order.
@@ -127,38 +139,34 @@ inline uint64_t Compact(uint64_t x) {
     return (x | (x >> 16)) & 0xFFFFFFFFull;
 }
 
-// Taken plugs (low bits of Occupied) in reverse order.
-inline uint64_t MirrorTaken(uint64_t taken, int w) {
-    uint64_t out = 0;
-    for (; taken; taken &= taken - 1) out |= 1ull << (2 * (w - 1) - std::countr_zero(taken));
-    return out;
-}
-
 struct Frozen;
-// For the states at one line boundary: the fewest turns for each set of taken plugs, seen from
-// the other side of the line. Narrow frontiers index an array by the taken plugs; it is asked
-// for every state that ends a line.
+// For the states at one line boundary, seen from the other side of the line: the fewest turns
+// for each set of taken plugs among the first few, in an array indexed by those plugs. A run over
+// the line asks it for every state it makes, with as many plugs as it has laid.
 class Fewest {
 public:
-    Fewest() = default;  // not known: rules nothing out
-    Fewest(const Frozen& f, int w);
-    bool Known() const { return known_; }
+    Fewest() = default;
+    Fewest(const Frozen& f, int w, int plugs);
+    // The same for one plug less.
+    Fewest Shorter() const {
+        Fewest s;
+        s.mask_ = mask_ >> 1;
+        const size_t half = dense_.size() / 2;
+        s.dense_.resize(half);
+        for (size_t x = 0; x < half; ++x) s.dense_[x] = std::min(dense_[x], dense_[x + half]);
+        return s;
+    }
     // The fewest turns for those taken plugs (as Occupied gives them), or kUnreachable.
     int Of(uint64_t taken) const {
-        if (dense_.empty()) {
-            auto it = sparse_.find(taken);
-            return it == sparse_.end() ? kUnreachable : it->second;
-        }
-        const uint16_t t = dense_[Compact(taken)];
+        const uint16_t t = dense_[Compact(taken) & mask_];
         return t == kNone ? kUnreachable : t;
     }
+    static constexpr int kMaxPlugs = 16;
 
 private:
     static constexpr uint16_t kNone = std::numeric_limits<uint16_t>::max();
-    static constexpr int kDensePlugs = 16;
-    bool known_ = false;
-    std::vector<uint16_t> dense_;
-    std::unordered_map<uint64_t, uint16_t> sparse_;
+    uint64_t mask_ = 0;
+    std::vector<uint16_t> dense_ = {kNone};
 };
 
 // ---- counts ----
@@ -360,7 +368,9 @@ public:
         if (want > slots_.size()) Rehash(want);
         entries_.reserve(states);
     }
-    void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
+    // Returns the state's place among the entries. Inlined: it is the inner loop of every step.
+    __attribute__((always_inline)) uint32_t Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin,
+                                                uint16_t first, bool& over) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
@@ -368,7 +378,7 @@ public:
             if (s == 0) {
                 entries_.push_back(Entry<C>{key, count, atMin, static_cast<uint16_t>(turns), first});
                 slots_[i] = static_cast<uint32_t>(entries_.size());
-                return;
+                return static_cast<uint32_t>(entries_.size() - 1);
             }
             Entry<C>& e = entries_[s - 1];
             if (e.key == key) {
@@ -381,13 +391,23 @@ public:
                     AddTo(e.atMin, atMin, over);
                     e.first = std::min(e.first, first);
                 }
-                return;
+                return s - 1;
             }
+        }
+    }
+    // The place of a state among the entries, or -1.
+    int64_t Find(uint64_t key) const {
+        if (slots_.empty()) return -1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (Mix(key) >> shift_) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == 0) return -1;
+            if (entries_[s - 1].key == key) return s - 1;
         }
     }
     // Adds a batch of states. The table is far larger than the caches, so the slots and then the
     // entries of the whole batch are fetched first, and their misses overlap.
-    void AddBatch(const Entry<C>* items, size_t n, bool& over) {
+    __attribute__((always_inline)) void AddBatch(const Entry<C>* items, size_t n, bool& over) {
         while ((entries_.size() + n) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
         const size_t mask = slots_.size() - 1;
         size_t at[kBatch];
@@ -404,6 +424,33 @@ public:
 
     size_t Size() const { return entries_.size(); }
     const Entry<C>& At(size_t i) const { return entries_[i]; }
+    void SetFirst(size_t i, uint16_t first) { entries_[i].first = first; }
+
+    // Lines that follow recorded edges fill the entries by place and leave the slots empty; the
+    // keys are written back and the slots rebuilt where hashing takes over again.
+    void Unindex() { std::fill(slots_.begin(), slots_.end(), 0u); }
+    Entry<C>* Overwrite(size_t n) {
+        entries_.resize(n);
+        return entries_.data();
+    }
+    const Entry<C>* Data() const { return entries_.data(); }
+    void SetKey(size_t i, uint64_t key) { entries_[i].key = key; }
+    void Reindex() {
+        size_t want = 64;
+        while (want < entries_.size() * 2) want *= 2;
+        Rehash(std::max(want, slots_.size()));
+    }
+    void Forget() {
+        entries_.clear();
+        Unindex();
+    }
+    // Puts the entries in the order of their places in `order`.
+    void Reorder(const std::vector<uint32_t>& order) {
+        std::vector<Entry<C>> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = entries_[order[i]];
+        std::copy(sorted.begin(), sorted.end(), entries_.begin());
+        Reindex();
+    }
     uint64_t Key(size_t i) const { return entries_[i].key; }
     int Turns(size_t i) const { return entries_[i].turns; }
     size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
@@ -463,7 +510,17 @@ struct Frozen {
     std::vector<uint64_t> keys;
     std::vector<uint16_t> turns;
     bool sorted = false;
+    std::vector<Fewest> leading;  // Fewest(*this, w, j + 1) for each place j of a line, once asked
     size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
+
+    const std::vector<Fewest>& Leading(int w) {
+        if (leading.empty()) {
+            leading.resize(w);
+            leading[w - 1] = Fewest(*this, w, w);
+            for (int j = w - 2; j >= 0; --j) leading[j] = leading[j + 1].Shorter();
+        }
+        return leading;
+    }
 
     void Sort() {
         if (sorted) return;
@@ -475,7 +532,7 @@ struct Frozen {
             maxTurns = std::max<int>(maxTurns, turns[i]);
         }
         const int bits = 64 - std::countl_zero(Compact(all));
-        if (bits <= 20) {
+        if (bits <= 20 && (size_t{1} << bits) <= 4 * keys.size()) {
             // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
             std::vector<uint64_t> k2(keys.size());
             std::vector<uint16_t> t2(keys.size());
@@ -522,19 +579,15 @@ struct Frozen {
     }
 };
 
-Fewest::Fewest(const Frozen& f, int w) : known_(true) {
-    if (w + 1 <= kDensePlugs) {
-        dense_.assign(size_t{1} << (w + 1), kNone);
-        for (size_t i = 0; i < f.keys.size(); ++i) {
-            uint16_t& t = dense_[Compact(MirrorTaken(Occupied(f.keys[i]), w))];
-            t = std::min(t, f.turns[i]);
-        }
-        return;
-    }
-    sparse_.reserve(f.keys.size());
+Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
+    dense_.assign(size_t{1} << plugs, kNone);
     for (size_t i = 0; i < f.keys.size(); ++i) {
-        auto [it, fresh] = sparse_.try_emplace(MirrorTaken(Occupied(f.keys[i]), w), f.turns[i]);
-        if (!fresh && f.turns[i] < it->second) it->second = f.turns[i];
+        // The taken plugs (at most 16) side by side, in reverse order.
+        const uint64_t x = Compact(Occupied(f.keys[i]));
+        const uint64_t mirrored =
+            (uint64_t{kReversed.bits[x & 0xFF]} << 8 | kReversed.bits[(x >> 8) & 0xFF]) >> (16 - w);
+        uint16_t& t = dense_[mirrored & mask_];
+        t = std::min(t, f.turns[i]);
     }
 }
 
@@ -659,6 +712,8 @@ struct Context {
 
 // Below this many states a step runs on one thread: handing out the work costs more.
 constexpr size_t kParallelStates = 4096;
+// Below this many states a step's table fits a core's nearest caches.
+constexpr size_t kSmallStates = 1024;
 
 template <class C>
 class Programme {
@@ -674,6 +729,7 @@ public:
         while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
         cur_.Init(bits);
         next_.Init(bits);
+        localBits_ = kSourceBits - bits;
     }
 
     struct Job {
@@ -685,9 +741,11 @@ public:
         // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
         std::vector<Frozen>* capture = nullptr;
         int captureTo = -1;
-        // Per line boundary, the fewest turns the lines beyond need for each set of taken plugs:
-        // states that cannot reach the target with any of them are dropped at the boundary.
-        const std::vector<Fewest>* beyond = nullptr;
+        // For each place of the last line run, the fewest turns the lines beyond need with the
+        // plugs laid so far: states that cannot stay within the turn limit with any are dropped.
+        const std::vector<Fewest>* leading = nullptr;
+        // Keep the states after every cell and where each came from, for TraceBack.
+        bool trace = false;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -707,9 +765,11 @@ public:
 
         // The colour balance (black less white, twice) of the cells after each cell that are to be
         // visited; a cell is black when its line and column add up to an odd number.
-        std::vector<int> balance(n + 1, 0);
-        for (int v = n - 1; v >= 0; --v)
-            balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((v / w + v % w) & 1) ? 2 : -2);
+        std::vector<int>& balance = balance_;
+        balance.assign(n + 1, 0);
+        for (int i = g_.h - 1, v = n - 1; i >= sp.firstLine; --i)
+            for (int j = w - 1; j >= 0; --j, --v)
+                balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((i + j) & 1) ? 2 : -2);
         const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
         bool over = false;
         if (sp.start) {
@@ -718,15 +778,14 @@ public:
             Cell boundary;
             boundary.balance = balance[sp.firstLine * w];
             boundary.blackPlugs = (sp.firstLine - 1) & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            uint64_t takenOut = 0;  // the plugs into cells taken out: no piece may come down there
+            for (int j = 0; j < w; ++j)
+                if (kindOf(sp.firstLine * w + j) == kBlocked) takenOut |= 1ull << (2 * j);
             for (size_t i = 0; i < sp.start->keys.size(); ++i) {
-                uint64_t code = sp.start->keys[i];
-                if (sp.start->turns[i] > c.maxTurns) continue;
-                if (Singles(code) > maxSinglesBefore) continue;
-                bool ok = true;  // no piece may come down into a cell taken out
-                for (int j = 0; j < w && ok; ++j)
-                    if (Plug(code, j) && kindOf(sp.firstLine * w + j) == kBlocked) ok = false;
-                if (ok && !CanBalance(boundary, code)) ok = false;
-                if (ok) cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
+                const uint64_t code = sp.start->keys[i];
+                if (sp.start->turns[i] > c.maxTurns || Singles(code) > maxSinglesBefore) continue;
+                if ((Occupied(code) & takenOut) || !CanBalance(boundary, code)) continue;
+                cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
             }
         } else {
             cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), kNoEnd, over);
@@ -737,8 +796,13 @@ public:
         }
 
         const int end = std::min(stop * w, last + 1);
-        size_t stored = StoredBytes(sp.store);
-        for (int v = sp.firstLine * w; v < end; ++v) {
+        stored_ = StoredBytes(sp.store);
+        if (sp.trace) {
+            trail_.resize(std::max(0, end - sp.firstLine * w) + 1);
+            traceable_ = true;
+            Mark(trail_[0]);
+        }
+        auto cellAt = [&](int v) {
             Cell cell;
             cell.i = v / w;
             cell.j = v % w;
@@ -757,27 +821,77 @@ public:
             // parity, except the plug into the next cell of the line.
             cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
             cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
-            if (sp.beyond && cell.j == w - 1 && cell.i + 1 < g_.h && (*sp.beyond)[cell.i + 1].Known())
-                cell.beyond = &(*sp.beyond)[cell.i + 1];
-            Step(cell, out);
+            if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
+            if (sp.trace) cell.real = kNoEnd;  // `first` names where each state came from instead
+            return cell;
+        };
+        // What a whole line of cells asks, for telling lines that step alike; empty when the line
+        // does not lie whole within the run or its states depend on more than their keys.
+        auto lineSig = [&](int i) {
+            std::vector<CellSig> sig;
+            if (i < sp.firstLine || (i + 1) * w > end || sp.trace) return sig;
+            for (int j = 0; j < w; ++j) {
+                const Cell x = cellAt(i * w + j);
+                if (x.isLast || x.beyond || x.maxTurns != kMaxTurns) return std::vector<CellSig>{};
+                sig.push_back(SigOf(x));
+            }
+            return sig;
+        };
+        LeaveSteady();
+        firstLine_ = sp.firstLine;
+        lineStart_.assign(g_.h, 0);
+        lineSteps_ = 0;
+        Mode mode = kHash;
+        for (int v = sp.firstLine * w; v < end; ++v) {
+            const Cell cell = cellAt(v);
+            if (cell.j == 0) mode = PlanLine(cell.i, lineSig);
+            lineSteps_ += cur_.Size();
+            if (mode == kFollow) {
+                Follow(cell, graphs_[(cell.i - graphLine_) % period_].cells[cell.j], over);
+            } else if (mode == kRecord) {
+                if (!Step<true>(cell, out, &graphs_[cell.i - graphLine_].cells[cell.j])) {
+                    DropSteady();
+                    mode = kHash;
+                }
+            } else {
+                Step<false>(cell, out, nullptr);
+            }
+            if (cell.j == w - 1 && mode != kHash) EndSteadyLine(cell.i, mode);
+            if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
             ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
             if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
-                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored);
+                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
                 Keep(cur_, (*sp.store)[cell.i + 1]);
-                stored += (*sp.store)[cell.i + 1].Bytes();
+                stored_ += (*sp.store)[cell.i + 1].Bytes();
             }
             if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
                 if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
                 Keep(cur_, (*sp.capture)[cell.i + 1]);
             }
         }
+        LeaveSteady();
         out.overflow |= over;
         return out;
     }
 
     const Layer<C>& States() const { return cur_; }
+
+    // After a traced run: the state before each cell of the run and, last, `key`, one of the
+    // states it ended with, along one way there with its fewest turns; empty if not traced.
+    std::vector<uint64_t> TraceBack(uint64_t key) const {
+        if (!traceable_ || trail_.empty()) return {};
+        const Trail& end = trail_.back();
+        size_t at = std::find(end.keys.begin(), end.keys.end(), key) - end.keys.begin();
+        if (at == end.keys.size()) return {};
+        std::vector<uint64_t> codes(trail_.size());
+        for (size_t k = trail_.size(); k-- > 0;) {
+            codes[k] = trail_[k].keys[at];
+            if (k > 0) at = trail_[k].from[at];
+        }
+        return codes;
+    }
 
 private:
     struct Cell {
@@ -790,6 +904,59 @@ private:
         uint16_t real = kNoEnd;   // the board cell, if it can be named by a first end
         int balance = 0;          // twice the colour balance of the cells still to visit
         uint64_t blackPlugs = 0;  // the low bits of the plugs that lead into black cells
+    };
+
+    // ---- steady lines ----
+    //
+    // Away from the board's first and last lines an open stretch sees the same states at every
+    // line, cell by cell (or every other line, where the colours of a line do not balance). The
+    // first such lines record, for each state's successors, where they land; the lines after them
+    // add counts along those edges by place instead of hashing each new state again. The tables'
+    // shards keep the places: a state's shard follows from its key, and within a shard the
+    // recorded order is kept.
+    enum Mode { kHash, kRecord, kFollow };
+    // An edge: the source's shard and place in it, whether the step turns, whether it places a
+    // path end; the last edge of each destination is marked.
+    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
+    static constexpr uint32_t kSourceBits = 29;
+    static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
+    // What a cell asks of the states, up to the colours: a line of the other colour, whose
+    // balance is the opposite, keeps and drops the same states.
+    struct CellSig {
+        uint8_t kind = kNormal;
+        bool canDown = false, canRight = false;
+        int maxSingles = 2, endOrient = kNone, balance = 0;
+        uint64_t blackPlugs = 0;
+        bool operator==(const CellSig&) const = default;
+    };
+    CellSig SigOf(const Cell& x) const {
+        const uint64_t plugs = 2 * (g_.w + 1) >= 64 ? kLow : kLow & ((1ull << (2 * (g_.w + 1))) - 1);
+        CellSig sig{x.kind, x.canDown, x.canRight, x.maxSingles, x.endOrient, x.balance, x.blackPlugs & plugs};
+        if (!(sig.blackPlugs & 1)) {
+            sig.blackPlugs ^= plugs;
+            sig.balance = -sig.balance;
+        }
+        return sig;
+    }
+    struct CellEdges {
+        std::vector<uint32_t> edges;    // shard by shard, destination by destination
+        std::vector<size_t> edgeStart;  // per shard, and the end
+        std::vector<uint32_t> sizes;    // destinations per shard
+        size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+    };
+    struct LineGraph {
+        std::vector<CellSig> sig;
+        std::vector<CellEdges> cells;
+        std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
+        std::vector<size_t> startAt;      // per shard, and the end
+        size_t Bytes() const {
+            size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+            for (const auto& c : cells) n += c.Bytes();
+            return n;
+        }
+    };
+    struct Scratch {
+        std::vector<uint32_t> at, count;
     };
     // The grid is two-coloured and a path changes colour at every step, so each piece of path
     // that covers the cells still to visit, from a plug or a path end to another, covers as many
@@ -813,7 +980,7 @@ private:
     // The transitions of one state at one cell: emit(key, turns added, whether a path end is
     // placed here) for each way on, finish(turns added, the same) when the path is complete here.
     template <class Emit, class Finish>
-    static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
+    __attribute__((always_inline)) static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
         const int j = x.j;
         const uint64_t a = Plug(code, j), b = Plug(code, j + 1);
         const uint64_t rest = code & ~(0xFull << (2 * j));
@@ -874,9 +1041,10 @@ private:
         }
     }
 
-    // Runs every state of one shard through the cell, handing the results to `put`.
+    // Runs every state of one shard through the cell, handing the results to `put`, with the
+    // edge they came along: the state's place (`base` and its place in the shard) and flags.
     template <class Put>
-    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, Put&& put) {
+    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, uint32_t base, Put&& put) {
         for (size_t s = 0; s < in.Size(); ++s) {
             const Entry<C>& e = in.At(s);
             const uint64_t code = e.key << x.shift;
@@ -892,7 +1060,8 @@ private:
                     if (t > x.maxTurns || !Promising(x, key, t)) return;
                     // Only placing a path end changes whether the colours can balance.
                     if (end && !CanBalance(x, key)) return;
-                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0);
+                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0,
+                        (base + static_cast<uint32_t>(s)) | (add ? kAddsTurn : 0) | (end ? kPlacesEnd : 0));
                 },
                 [&](int add, bool end = false) {
                     int t = t0 + add;
@@ -908,20 +1077,37 @@ private:
         }
     }
 
-    void Step(const Cell& x, Outcome<C>& out) {
+    // One cell for every state by hashing; with `Record`, also the cell's edges into `rec`, where
+    // the tables allow (returns whether it did).
+    template <bool Record>
+    bool Step(const Cell& x, Outcome<C>& out, CellEdges* rec) {
+        if constexpr (Record) {
+            if (!CanRecord()) {
+                Step<false>(x, out, nullptr);
+                return false;
+            }
+        }
         const size_t states = cur_.Size();
         const int threads = threads_;
         bool over = false;
         if (states < kParallelStates || cur_.shards.size() == 1) {
             next_.Clear();
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
-            if (next_.shards.size() == 1) {
+            if (next_.shards.size() == 1 && states < kSmallStates) {
+                // A small table stays in the cache: fetching ahead in batches only costs.
+                auto& table = next_.shards[0];
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
+                                  table.Add(key, t, n0, m0, f, over);
+                              });
+            } else if (next_.shards.size() == 1) {
                 auto& table = next_.shards[0];
                 Entry<C> batch[StateTable<C>::kBatch];
                 size_t pending = 0;
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over,
-                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
                                   // Field by field: a whole temporary copied in stalls on store forwarding.
                                   Entry<C>& e = batch[pending++];
                                   e.key = key;
@@ -937,8 +1123,8 @@ private:
                 table.AddBatch(batch, pending, over);
             } else {
                 for (const auto& shard : cur_.shards)
-                    StepShard(shard, x, out, over,
-                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f) {
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
                                   next_.Add(key, t, n0, m0, f, over);
                               });
             }
@@ -948,26 +1134,28 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
-            auto run = [&](const std::function<void(int)>& job) {
-                if (threads > 1)
-                    ctx_.workers->Run(job);
-                else
-                    job(0);
-            };
-            run([&](int t) {
+            OnWorkers([&](int t) {
                 Bin* bins = buffers_[t].data();
-                for (size_t s = 0; s < shards; ++s) bins[s].size = 0;
+                for (size_t s = 0; s < shards; ++s) {
+                    bins[s].size = 0;
+                    if constexpr (Record)
+                        if (bins[s].from.size() < bins[s].items.size()) bins[s].from.resize(bins[s].items.size());
+                }
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
                     StepShard(
-                        cur_.shards[s], x, outs[t], o,
-                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f)
+                        cur_.shards[s], x, outs[t], o, static_cast<uint32_t>(s << localBits_),
+                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
                             __attribute__((always_inline)) {
                                 Bin& b = bins[next_.ShardOf(key)];
                                 // Grown by hand: emplace_back would clear each entry before it is written.
-                                if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                if (b.size == b.items.size()) {
+                                    b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                    if constexpr (Record) b.from.resize(b.items.size());
+                                }
                                 // The bins' ends are far apart: fetch ahead the line this bin writes next.
                                 if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                if constexpr (Record) b.from[b.size] = from;
                                 Entry<C>& e = b.items[b.size++];
                                 e.key = key;
                                 e.count = n0;
@@ -977,8 +1165,21 @@ private:
                             });
                 overs[t] = o;
             });
-            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes());
-            run([&](int t) {
+            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
+            if constexpr (Record) {
+                // A shard's edges go together, by destination: where each shard's start is known
+                // from the bins before any is filled.
+                rec->edgeStart.assign(shards + 1, 0);
+                for (size_t s = 0; s < shards; ++s) {
+                    size_t size = 0;
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
+                }
+                rec->edges.assign(rec->edgeStart[shards] + kEdgePad, 0u);
+                rec->sizes.assign(shards, 0u);
+                scratch_.resize(threads);
+            }
+            OnWorkers([&](int t) {
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads) {
                     size_t size = 0;
@@ -987,14 +1188,21 @@ private:
                     auto& table = next_.shards[s];
                     table.Clear();
                     table.Reserve(size / 2);
+                    uint32_t* at = nullptr;
+                    if constexpr (Record) {
+                        scratch_[t].at.resize(size);
+                        at = scratch_[t].at.data();
+                    }
                     for (int u = 0; u < threads; ++u) {
                         const Bin& b = buffers_[u][s];
                         // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
                         for (size_t k = 0; k < b.size; ++k) {
                             const Entry<C>& e = b.items[k];
-                            table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            const uint32_t place = table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            if constexpr (Record) *at++ = place;
                         }
                     }
+                    if constexpr (Record) GroupEdges(s, table.Size(), threads, scratch_[t], *rec);
                 }
                 overs[t] |= o;
             });
@@ -1013,12 +1221,21 @@ private:
         }
         out.overflow |= over;
         std::swap(cur_, next_);
+        return true;
+    }
+
+    // job(t) for every worker t of this programme.
+    void OnWorkers(const std::function<void(int)>& job) {
+        if (threads_ > 1)
+            ctx_.workers->Run(job);
+        else
+            job(0);
     }
 
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>);
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.from.capacity() * 4;
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -1039,16 +1256,279 @@ private:
             }
     }
 
+    size_t SteadyBytes() const {
+        size_t n = 0;
+        for (const auto& g : graphs_) n += g.Bytes();
+        for (const auto& t : scratch_) n += (t.at.capacity() + t.count.capacity()) * 4;
+        return n;
+    }
+    size_t Running() const { return cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes(); }
+
+    // Whether the next step can record its edges: it must deal its states out to shards, their
+    // places must fit an edge, and the edges the memory limit.
+    bool CanRecord() const {
+        const size_t states = cur_.Size();
+        if (states < kParallelStates || cur_.shards.size() < 2) return false;
+        for (const auto& shard : cur_.shards)
+            if (shard.Size() >= (size_t{1} << localBits_)) return false;
+        const size_t extra = states * 2 * 16;  // edges, their sources in the bins, and grouping
+        return ctx_.held + Running() + extra <= ctx_.options.maxMemory;
+    }
+
+    template <class Sig>
+    Mode PlanLine(int i, Sig&& lineSig) {
+        lineStart_[i] = cur_.Size();
+        const size_t lineSteps = lineSteps_;
+        lineSteps_ = 0;
+        if (period_ > 0) {
+            if (lineSig(i) == graphs_[(i - graphLine_) % period_].sig) {
+                if (!unindexed_) {
+                    for (auto& shard : cur_.shards) shard.Unindex();
+                    for (auto& shard : next_.shards) shard.Unindex();
+                    unindexed_ = true;
+                }
+                return kFollow;
+            }
+            LeaveSteady();
+            return kHash;
+        }
+        if (!graphs_.empty()) {  // recording the next line of the cycle
+            auto sig = lineSig(i);
+            if (sig.empty()) {
+                DropSteady();
+                return kHash;
+            }
+            StartGraph(i - graphLine_, std::move(sig));
+            return kRecord;
+        }
+        // Recording pays where at least twice as many lines as it records follow alike (with
+        // fewer, on many threads, the new edges' memory costs more than following saves), and
+        // where the line's states have settled: as many as one or two lines before, give or take
+        // a few.
+        if (cur_.shards.size() < 2 || cur_.Size() < kParallelStates) return kHash;
+        for (int p = 1; p <= 2; ++p) {
+            if (i - p < firstLine_) break;
+            const size_t a = cur_.Size(), b = lineStart_[i - p];
+            if ((a > b ? a - b : b - a) * 2048 > a) continue;
+            auto sig = lineSig(i);
+            if (sig.empty()) return kHash;
+            const auto next = p == 1 ? sig : lineSig(i + 1);
+            bool alike = !next.empty();
+            for (int k = p; k < 3 * p && alike; ++k) alike = lineSig(i + k) == (k % p ? next : sig);
+            if (!alike) continue;
+            if (ctx_.held + Running() + p * lineSteps * 2 * 4 > ctx_.options.maxMemory) return kHash;
+            planned_ = p;
+            graphLine_ = i;
+            graphs_.resize(p);
+            StartGraph(0, std::move(sig));
+            return kRecord;
+        }
+        return kHash;
+    }
+    void StartGraph(int k, std::vector<CellSig> sig) {
+        LineGraph& g = graphs_[k];
+        g.sig = std::move(sig);
+        g.cells.assign(g_.w, CellEdges{});
+        g.startKeys.clear();
+        g.startKeys.reserve(cur_.Size());
+        g.startAt.assign(1, 0);
+        for (const auto& shard : cur_.shards) {
+            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.push_back(shard.Key(i));
+            g.startAt.push_back(g.startKeys.size());
+        }
+    }
+    // The pairs (destination place, edge) of one shard's step, grouped by destination into the
+    // shard's part of the cell's edges.
+    void GroupEdges(size_t s, size_t places, int threads, Scratch& sc, CellEdges& rec) const {
+        std::vector<uint32_t>& count = sc.count;
+        count.assign(places + 1, 0u);
+        const uint32_t* at = sc.at.data();
+        const size_t pairs = rec.edgeStart[s + 1] - rec.edgeStart[s];
+        for (size_t k = 0; k < pairs; ++k) ++count[at[k] + 1];
+        for (size_t d = 0; d < places; ++d) count[d + 1] += count[d];
+        uint32_t* edges = rec.edges.data() + rec.edgeStart[s];
+        size_t k = 0;
+        for (int u = 0; u < threads; ++u) {
+            const Bin& b = buffers_[u][s];
+            for (size_t q = 0; q < b.size; ++q) edges[count[at[k++]]++] = b.from[q];
+        }
+        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= kLastEdge;
+        rec.sizes[s] = static_cast<uint32_t>(places);
+    }
+    // At the end of a line: a recorded cycle that ends on the states it started from is kept,
+    // its last edges renumbered to the start's order; a followed line writes its keys back.
+    void EndSteadyLine(int i, Mode mode) {
+        if (mode == kFollow) {
+            const LineGraph& next = graphs_[(i - graphLine_ + 1) % period_];
+            for (size_t s = 0; s < cur_.shards.size(); ++s)
+                for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
+                    cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
+        } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
+            if (Close()) {
+                period_ = planned_;
+                // What only recording needs.
+                scratch_ = {};
+                for (auto& t : buffers_)
+                    for (auto& b : t) b.from = {};
+            } else {
+                DropSteady();
+            }
+        }
+    }
+    bool Close() {
+        const LineGraph& g0 = graphs_[0];
+        const size_t shards = cur_.shards.size();
+        std::vector<std::vector<uint32_t>> orders(shards);
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& table = cur_.shards[s];
+            const size_t n = g0.startAt[s + 1] - g0.startAt[s];
+            if (table.Size() != n) return false;
+            auto& order = orders[s];
+            order.resize(n);
+            for (size_t k = 0; k < n; ++k) {
+                const int64_t at = table.Find(g0.startKeys[g0.startAt[s] + k]);
+                if (at < 0) return false;
+                order[k] = static_cast<uint32_t>(at);
+            }
+        }
+        CellEdges& last = graphs_[planned_ - 1].cells[g_.w - 1];
+        std::vector<size_t> groups;
+        std::vector<uint32_t> sorted;
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& order = orders[s];
+            uint32_t* edges = last.edges.data() + last.edgeStart[s];
+            groups.assign(1, 0);
+            for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
+                if (edges[k] & kLastEdge) groups.push_back(k + 1);
+            sorted.clear();
+            for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
+            std::copy(sorted.begin(), sorted.end(), edges);
+            cur_.shards[s].Reorder(order);
+        }
+        return true;
+    }
+    void DropSteady() {
+        graphs_.clear();
+        graphs_.shrink_to_fit();
+        scratch_.clear();
+        for (auto& t : buffers_)
+            for (auto& b : t) b.from = {};
+        period_ = planned_ = 0;
+        graphLine_ = -1;
+    }
+    void LeaveSteady() {
+        if (unindexed_) {
+            for (auto& shard : cur_.shards) shard.Reindex();
+            for (auto& shard : next_.shards) shard.Forget();
+            unindexed_ = false;
+        }
+        DropSteady();
+    }
+    // One cell of a followed line: each new state from the states its edges come from.
+    void Follow(const Cell& x, const CellEdges& ce, bool& over) {
+        const size_t shards = cur_.shards.size();
+        sources_.resize(shards);
+        for (size_t s = 0; s < shards; ++s) sources_[s] = cur_.shards[s].Data();
+        std::vector<char> overs(threads_, 0);
+        OnWorkers([&](int t) {
+            bool o = false;
+            for (size_t s = t; s < shards; s += threads_) FollowShard(x, ce, s, o);
+            overs[t] = o;
+        });
+        for (char o : overs) over |= o != 0;
+        std::swap(cur_, next_);
+    }
+    void FollowShard(const Cell& x, const CellEdges& ce, size_t s, bool& over) {
+        const size_t n = ce.sizes[s];
+        Entry<C>* to = next_.shards[s].Overwrite(n);
+        const uint32_t* e = ce.edges.data() + ce.edgeStart[s];
+        const Entry<C>* const* from = sources_.data();
+        const int bits = localBits_;
+        const uint32_t local = (1u << bits) - 1;
+        auto source = [&](uint32_t edge) -> const Entry<C>& {
+            const uint32_t at = edge & ((1u << kSourceBits) - 1);
+            return from[at >> bits][at & local];
+        };
+        const uint16_t real = x.real;
+        for (size_t d = 0; d < n; ++d) {
+            // The sources lie all over the tables: fetch ahead those of the edges coming next.
+            __builtin_prefetch(&source(e[kEdgePad]));
+            uint32_t edge = *e++;
+            const Entry<C>* src = &source(edge);
+            C count = src->count;
+            MinCount<C> atMin = src->atMin;
+            int turns = src->turns + ((edge & kAddsTurn) != 0);
+            uint16_t first = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+            while (!(edge & kLastEdge)) {
+                __builtin_prefetch(&source(e[kEdgePad]));
+                edge = *e++;
+                src = &source(edge);
+                AddTo(count, src->count, over);
+                const int t = src->turns + ((edge & kAddsTurn) != 0);
+                const uint16_t f = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+                if (t < turns) {
+                    atMin = src->atMin;
+                    turns = t;
+                    first = f;
+                } else if (t == turns) {
+                    AddTo(atMin, src->atMin, over);
+                    first = std::min(first, f);
+                }
+            }
+            Entry<C>& out = to[d];
+            out.count = count;
+            out.atMin = atMin;
+            out.turns = static_cast<uint16_t>(turns);
+            out.first = first;
+        }
+    }
+
     const Sweep& g_;
     Context& ctx_;
     int threads_ = 1;
+    int localBits_ = kSourceBits;  // the bits of an edge's source place within its shard
     Layer<C> cur_, next_;
+    size_t stored_ = 0;  // bytes of the run's stored tables
+    std::vector<LineGraph> graphs_;
+    std::vector<Scratch> scratch_;
+    std::vector<const Entry<C>*> sources_;
+    std::vector<size_t> lineStart_;  // states at the start of each line
+    size_t lineSteps_ = 0;           // states stepped in the line so far
+    int firstLine_ = 0;
+    int graphLine_ = -1;      // the first recorded line
+    int planned_ = 0;         // the lines of the cycle being recorded
+    int period_ = 0;          // the lines of the recorded cycle; 0 until it is closed
+    bool unindexed_ = false;  // the tables hold entries by place, without their slots
     // A worker's states for one shard of the next step: the first `size` of `items`.
     struct Bin {
         std::vector<Entry<C>> items;
+        std::vector<uint32_t> from;  // while recording: the edge each item came along
         size_t size = 0;
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
+    std::vector<int> balance_;               // scratch of Run
+    // A traced run's states after each cell, and for each the place of the state it came from
+    // among those after the cell before.
+    struct Trail {
+        std::vector<uint64_t> keys;
+        std::vector<uint16_t> from;
+    };
+    std::vector<Trail> trail_;
+    bool traceable_ = false;  // every step of the trail had few enough states to be numbered
+    // Copies the states into the trail and numbers them there, so that the states the next cell
+    // makes from them carry that number back in their first-end field.
+    void Mark(Trail& t) {
+        t.keys.clear();
+        t.from.clear();
+        size_t at = 0;
+        for (auto& shard : cur_.shards)
+            for (size_t i = 0; i < shard.Size(); ++i, ++at) {
+                t.keys.push_back(shard.Key(i));
+                t.from.push_back(shard.At(i).first);
+                shard.SetFirst(i, at < kNoEnd ? static_cast<uint16_t>(at) : kNoEnd);
+            }
+        if (at >= kNoEnd) traceable_ = false;
+    }
 };
 
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
@@ -1111,29 +1591,34 @@ bool Joins(uint64_t top, uint64_t bottom, int w) {
 // Finds the first covering path in the search order whose turns equal a known fewest number,
 // asking at every step whether a choice can still be completed with that many.
 //
-// Sweep k and its opposite see the same line boundaries from both sides. A prefix that lies in
-// lines a..b of sweep k is asked about with a short run over those lines (from the stored states
-// of sweep k at line a, or from nothing when a is 0) and a join at line b + 1 with the states
-// stored by the opposite sweep for the lines beyond. A run keeps its states at the lines before
-// the head's; the next question, whose prefix has the same cells there, starts from them.
+// The count's sweep and its opposite see the same line boundaries from both sides. For a head in
+// line L a question takes the states on either side of that line with the prefix's cells taken
+// out (those before L from one sweep, those after L from the other), runs line L from the smaller
+// side with the head as a path end, and joins what comes out with the other side. The sides are
+// kept: every question of one step takes out the same cells, and the taken cells only grow, so a
+// side stays good until the path enters it; a run over the lines between brings it up to date.
 class PathWalk {
 public:
-    PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx) {}
-    ~PathWalk() {
-        ctx_.held -= HeldBytes();
-        for (const auto& m : cache_)
-            for (const auto& [line, entry] : m) ctx_.held -= entry.states.Bytes();
+    PathWalk(const Board& board, Context& ctx) : b_(board), n_(board.Cells()), ctx_(ctx), around_(n_) {
+        empty_.keys = {0};
+        empty_.turns = {0};
+        for (int v = 0; v < n_; ++v)
+            for (int side = 0; side < 4; ++side) around_[v][side] = b_.Neighbor(v, side);
+        for (int kind = 0; kind < 4; ++kind) {
+            lines_[kind].resize(n_);
+            for (int v = 0; v < n_; ++v) {
+                const int r = v / b_.width, c = v % b_.width;
+                lines_[kind][v] = kind == 0 ? r : kind == 1 ? b_.height - 1 - r : kind == 2 ? c : b_.width - 1 - c;
+            }
+        }
     }
+    ~PathWalk() { ctx_.held -= HeldBytes(); }
 
     void SetTarget(int target) { target_ = target; }
-    void SetPeakStates(size_t states, int width) {
-        peakStates_ = std::max<size_t>(states, 1);
-        peakWidth_ = width;
-    }
 
-    // Takes the tables a plain run of sweep `kind` stored at boundaries 0..upto (all of them by
-    // default), keeping what can serve the target.
-    void Adopt(int kind, std::vector<Frozen> tables, int upto = std::numeric_limits<int>::max()) {
+    // Takes the tables a plain run of sweep `kind` stored at every boundary, keeping what can serve
+    // the target.
+    void Adopt(int kind, std::vector<Frozen> tables) {
         for (auto& t : tables) {
             size_t k = 0;
             for (size_t i = 0; i < t.keys.size(); ++i)
@@ -1148,7 +1633,6 @@ public:
         }
         ctx_.held -= HeldBytes();
         tables_[kind] = std::move(tables);
-        built_[kind] = std::min<int>(upto, static_cast<int>(tables_[kind].size()) - 1);
         ctx_.held += HeldBytes();
     }
 
@@ -1162,105 +1646,78 @@ public:
         std::vector<uint8_t>& taken = taken_;
         taken.assign(n_, 0);
         for (size_t k = 0; k + 1 < prefix.size(); ++k) taken[prefix[k]] = 1;
-        if (!FreeLinked(taken, prefix.back())) return false;
-
-        // The sweep that asks the least work. A sweep whose stored tables are not made yet costs a
-        // share of making them, so that they are made once the alternatives are runs over many lines.
-        const int shorter = std::min(b_.width, b_.height);
-        const int head = prefix.back();
-        Plan best;
-        for (int kind = 0; kind < 4; ++kind) {
-            const bool transposed = kind >= 2;
-            const int w = transposed ? b_.height : b_.width, h = transposed ? b_.width : b_.height;
-            const bool home = (kind | 1) == (CountKind() | 1);
-            if (w > kFrontierMaxWidth || (w > shorter + 1 && !home)) continue;
-            Plan plan;
-            plan.kind = kind;
-            plan.a = h;
-            for (int cell : prefix) {
-                int line = LineOf(cell, kind);
-                plan.a = std::min(plan.a, line);
-                plan.b = std::max(plan.b, line);
-            }
-            const double full = Estimate(w);
-            const int headLine = LineOf(head, kind);
-            // Where the run can start: the stored states in front of the prefix, the states an earlier
-            // question left at a line whose cells before it are the same, or the empty frontier.
-            plan.first = plan.a;
-            double states = plan.a > 0 ? (Built(kind, plan.a) ? double(tables_[kind][plan.a].keys.size()) : full) : 1;
-            if (plan.a == 0) {
-                int inRange = 0;
-                for (int cell : prefix) inRange += LineOf(cell, kind) <= plan.b;
-                const int freeCells = (plan.b + 1) * w - inRange;
-                states = std::min(full, std::pow(2.0, std::min(freeCells, 80) / 2.0));
-            }
-            for (const auto& [line, entry] : cache_[kind]) {
-                if (line <= plan.first || line > headLine || entry.limit < limit) continue;
-                if (!SameCellsBefore(entry.cells, prefix, kind, line)) continue;
-                plan.first = line;
-                plan.cached = &entry.states;
-                states = double(entry.states.keys.size());
-            }
-            plan.cost = double(plan.b - plan.first + 1) * w * std::max(1.0, states);
-            // Tables of a sweep whose opposite is stored are made with the opposite's figures and
-            // come cheap. A pair with neither would need a full run first: measured, that never paid.
-            const bool needStart = plan.first > 0 && !plan.cached && !Built(kind, plan.first);
-            const bool needFar = plan.b + 1 < h && !Built(Opposite(kind), h - plan.b - 1);
-            const bool pairStored = !tables_[kind].empty() || !tables_[Opposite(kind)].empty();
-            if ((needStart || needFar) && !pairStored && !home) continue;
-            if (needStart || needFar) plan.cost += (pairStored ? 0.02 : 0.5) * h * w * full;
-            if (best.kind < 0 || plan.cost < best.cost) best = plan;
+        // The head turns the path unless the way straight on is free.
+        int headTurn = 0;
+        if (prefix.size() >= 2) {
+            const int prev = prefix[prefix.size() - 2], head = prefix.back();
+            for (int side = 0; side < 4; ++side)
+                if (around_[prev][side] == head) {
+                    const int on = around_[head][side];
+                    headTurn = on < 0 || taken[on];
+                }
         }
-        const Sweep& g = SweepOf(best.kind);
+        if (!MayCover(taken, prefix.back(), limit - headTurn)) return false;
+        const int head = prefix.back();
+        const int near = CountKind(), far = Opposite(near);
+        const int h = SweepOf(near).h;
+        const int line = LineOf(head, near);
+        // The sides serve every choice of this step and the steps after: they may spend what the
+        // prefix without its head leaves.
+        const size_t k = prefix.size();
+        const bool turnAtTail =
+            k >= 3 && OrientOf(b_, prefix[k - 3], prefix[k - 2]) != OrientOf(b_, prefix[k - 2], head);
+        const int sideLimit = limit + turnAtTail;
+        CountBefore(prefix, near, h);
+        CountBefore(prefix, far, h);
+        Frozen& before = Side(near, line, prefix, sideLimit);
+        Frozen* after = line + 1 < h ? &Side(far, h - 1 - line, prefix, sideLimit) : nullptr;
+        int kind = near, runLine = line;
+        Frozen* from = &before;
+        Frozen* other = after;
+        if (after && after->keys.size() < before.keys.size()) {
+            kind = far;
+            runLine = h - 1 - line;
+            std::swap(from, other);
+        }
+        const Sweep& g = SweepOf(kind);
         Constraints& c = asked_;
-        c.kind.assign(n_, kNormal);
-        c.endOrient = kNone;
-        for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
+        Block(c, g, prefix);
         c.endCell = g.virt[head];
         c.kind[c.endCell] = kEnd;
+        c.endOrient = kNone;
         if (prefix.size() >= 2) {
             int o = OrientOf(b_, prefix[prefix.size() - 2], head);
             if (g.transposed) o = o == kVertical ? kHorizontal : kVertical;
             c.endOrient = o;
         }
         c.maxTurns = limit;
-        const int stop = best.b + 1;
-        const Frozen* start = best.cached;
-        if (!start && best.first > 0) start = &TablesOf(best.kind, best.first)[best.first];
-        const Frozen* far = stop < g.h ? &TablesOf(Opposite(best.kind), g.h - stop)[g.h - stop] : nullptr;
-        // Questions are many and mostly small: each sweep keeps one programme and its tables.
-        const bool big = start && start->keys.size() > kParallelStates;
-        auto& slot = asking_[best.kind][big];
-        if (!slot) slot = std::make_unique<Programme<None>>(g, ctx_, big);
-        Programme<None>& p = *slot;
+        Programme<None>& p = Asker(kind, from->keys.size() > kParallelStates);
         typename Programme<None>::Job job;
         job.c = &c;
-        job.firstLine = best.first;
-        job.start = start;
-        job.stopLine = far ? stop : -1;
-        // Keep the states at the lines up to the head's, for the questions that follow.
-        std::vector<Frozen>& captured = captured_;
-        for (auto& f : captured) {
-            f.keys.clear();
-            f.turns.clear();
-        }
-        job.capture = &captured;
-        job.captureTo = LineOf(head, best.kind);
-        Outcome<None> o = p.Run(job);
-        Remember(best.kind, captured, best.first, job.captureTo, prefix, limit);
-        if (!far) return o.minTurns <= limit;
+        job.firstLine = runLine;
+        job.start = runLine > 0 ? from : nullptr;
+        job.stopLine = other ? runLine + 1 : -1;
+        job.trace = true;
+        // States that no state beyond the line can meet are dropped while the line is laid.
+        if (other && g.w <= Fewest::kMaxPlugs) job.leading = &other->Leading(g.w);
+        const Outcome<None> o = p.Run(job);
+        hint_.clear();
+        if (o.minTurns <= limit) return true;
+        if (!other) return false;
 
         if (ctx_.stats) ++ctx_.stats->joins;
-        Frozen& beyond = tables_[Opposite(best.kind)][g.h - stop];
-        beyond.Sort();
+        other->Sort();
         for (const auto& shard : p.States().shards)
             for (size_t i = 0; i < shard.Size(); ++i) {
                 const int tf = shard.Turns(i);
                 if (tf > limit) continue;
                 const uint64_t seen = Mirror(shard.Key(i), g.w);
-                auto [lo, hi] = beyond.Range(Occupied(seen));
-                for (size_t k = lo; k < hi && beyond.turns[k] + tf <= limit; ++k)
-                    if (Joins(seen, beyond.keys[k], g.w)) return true;
+                auto [lo, hi] = other->Range(Occupied(seen));
+                for (size_t k = lo; k < hi && other->turns[k] + tf <= limit; ++k)
+                    if (Joins(seen, other->keys[k], g.w)) {
+                        Hint(g, runLine, p.TraceBack(shard.Key(i)), head);
+                        return true;
+                    }
             }
         return false;
     }
@@ -1275,12 +1732,12 @@ public:
 
     // The first covering path from `start` with target turns; `start` must admit one.
     std::vector<int> From(int start) {
-        start_ = start;
         static constexpr int kOrder[4] = {0, 2, 3, 1};  // above, below, left, right
         std::vector<int> path{start};
         std::vector<uint8_t> onPath(n_, 0);
         onPath[start] = 1;
         int turns = 0;
+        std::deque<int> moves;
         while (static_cast<int>(path.size()) < n_) {
             int head = path.back();
             std::array<int, 4> choice{};
@@ -1289,21 +1746,34 @@ public:
                 int nb = b_.Neighbor(head, side);
                 if (nb >= 0 && !onPath[nb]) choice[count++] = nb;
             }
+            // A completion found by an earlier question leads on: its next cell needs no question.
+            const int hinted = moves.empty() ? -1 : moves.front();
             int chosen = -1;
+            bool asked = false;  // chosen by a question, whose completion leads on from here
             for (int k = 0; k < count && chosen < 0; ++k) {
                 int nb = choice[k];
                 int t =
                     turns + (path.size() >= 2 && OrientOf(b_, path[path.size() - 2], head) != OrientOf(b_, head, nb));
                 path.push_back(nb);
                 // The prefix is known to complete, so the last choice standing needs no question.
-                if (k == count - 1 || Feasible(path, t)) {
+                if (nb == hinted || k == count - 1) {
                     chosen = nb;
                     turns = t;
+                } else if (Feasible(path, t)) {
+                    chosen = nb;
+                    turns = t;
+                    asked = true;
                 } else {
                     path.pop_back();
                 }
             }
             if (chosen < 0) return {};  // not reached when `start` admits a path
+            if (asked)
+                moves.assign(hint_.begin(), hint_.end());
+            else if (chosen == hinted)
+                moves.pop_front();
+            else
+                moves.clear();
             onPath[chosen] = 1;
         }
         return path;
@@ -1313,39 +1783,107 @@ private:
     // The sweep the count runs (rows from the bottom or columns from the right, along the
     // shorter side).
     int CountKind() const { return CountSweep(b_, ctx_.options); }
-    struct Plan {
-        int kind = -1;
-        int a = 0, b = -1;  // the lines the prefix touches
-        int first = 0;      // the line the run starts at
-        const Frozen* cached = nullptr;
-        double cost = 0;
-    };
-    // States at one line of one sweep with the prefix cells before that line taken out.
+    // The states of one sweep at one line boundary with the prefix's cells before that line taken
+    // out, pruned to a turn limit.
     struct Cached {
-        std::vector<int> cells;  // those cells, sorted
-        int limit = 0;           // the turn limit they were pruned with
+        int cells = 0;  // how many
+        int limit = 0;
         Frozen states;
     };
 
-    // Whether the prefix, its head left out, has exactly `cells` in the lines before `line`.
-    bool SameCellsBefore(const std::vector<int>& cells, const std::vector<int>& prefix, int kind, int line) const {
-        size_t found = 0;
-        for (size_t k = 0; k + 1 < prefix.size(); ++k) {
-            if (LineOf(prefix[k], kind) >= line) continue;
-            if (!std::binary_search(cells.begin(), cells.end(), prefix[k])) return false;
-            ++found;
+    // The prefix's cells, its head left out, taken out of the board.
+    void Block(Constraints& c, const Sweep& g, const std::vector<int>& prefix) const {
+        c.kind.assign(n_, kNormal);
+        for (size_t k = 0; k + 1 < prefix.size(); ++k) c.kind[g.virt[prefix[k]]] = kBlocked;
+    }
+
+    // The states of sweep `kind` at boundary `line` with the prefix's cells before it taken out and
+    // at most `limit` turns: kept ones, or made from the nearest kept ones before.
+    Frozen& Side(int kind, int line, const std::vector<int>& prefix, int limit) {
+        if (line == 0) return empty_;
+        int first = 0;
+        Frozen* start = nullptr;
+        // The walk only ever adds cells to the prefix, so kept states whose lines held as many of
+        // its cells as the prefix holds now saw the same cells.
+        const std::vector<int>& before = before_[kind];
+        for (int at = line; at >= 1 && !start; --at) {
+            auto it = cache_[kind].find(at);
+            if (it != cache_[kind].end() && it->second.limit >= limit && it->second.cells == before[at]) {
+                first = at;
+                start = &it->second.states;
+            } else if (!tables_[kind].empty() && before[at] == 0) {
+                first = at;
+                start = &tables_[kind][at];
+            }
         }
-        return found == cells.size() && LineOf(prefix.back(), kind) >= line;
+        if (first == line) return *start;
+        const Sweep& g = SweepOf(kind);
+        Constraints& c = asked_;
+        Block(c, g, prefix);
+        c.endCell = n_;  // the head lies beyond: the cells before hold at most the other end
+        c.endOrient = kNone;
+        c.maxTurns = limit;
+        Programme<None>& p = Asker(kind, start && start->keys.size() > kParallelStates);
+        typename Programme<None>::Job job;
+        job.c = &c;
+        job.firstLine = first;
+        job.start = start;
+        job.stopLine = line;
+        std::vector<Frozen>& captured = captured_;
+        for (auto& f : captured) {
+            f.keys.clear();
+            f.turns.clear();
+        }
+        job.capture = &captured;
+        job.captureTo = line;
+        p.Run(job);
+        Remember(kind, captured, first, line, limit);
+        return cache_[kind][line].states;
+    }
+
+    // The moves from the head of the completion a question found, as far as the traced line shows
+    // them: along the head's line and the move out of it. `codes` are the states before each cell
+    // of the line and after its last (empty: nothing known).
+    void Hint(const Sweep& g, int line, const std::vector<uint64_t>& codes, int head) {
+        hint_.clear();
+        const int w = g.w;
+        if (codes.size() != size_t(w) + 1) return;
+        enum { kLeft = 1, kUp = 2, kDown = 4, kRight = 8 };
+        auto edges = [&](int j) {
+            const uint64_t before = j == 0 ? codes[0] << 2 : codes[j], after = codes[j + 1];
+            return (Plug(before, j) ? kLeft : 0) | (Plug(before, j + 1) ? kUp : 0) | (Plug(after, j) ? kDown : 0) |
+                   (Plug(after, j + 1) ? kRight : 0);
+        };
+        int j = g.virt[head] - line * w, from = 0;
+        for (int steps = 0; steps <= w; ++steps) {
+            const int e = edges(j) & ~from;
+            if (std::popcount(unsigned(e)) != 1) return;  // the path ends here
+            if (e == kLeft || e == kRight) {
+                j += e == kLeft ? -1 : 1;
+                from = e == kLeft ? kRight : kLeft;
+                hint_.push_back(g.real[line * w + j]);
+                continue;
+            }
+            const int next = e == kUp ? line - 1 : line + 1;
+            if (next >= 0 && next < g.h) hint_.push_back(g.real[next * w + j]);
+            return;
+        }
+    }
+
+    // How many of the prefix's cells, its head left out, lie before each line of sweep `kind`.
+    void CountBefore(const std::vector<int>& prefix, int kind, int h) {
+        std::vector<int>& before = before_[kind];
+        before.assign(h + 1, 0);
+        for (size_t k = 0; k + 1 < prefix.size(); ++k)
+            if (int line = LineOf(prefix[k], kind); line + 1 <= h) ++before[line + 1];
+        for (int line = 1; line <= h; ++line) before[line] += before[line - 1];
     }
     // Takes the states a run captured at the lines after `first` up to `upto`.
-    void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, const std::vector<int>& prefix,
-                  int limit) {
+    void Remember(int kind, std::vector<Frozen>& captured, int first, int upto, int limit) {
         const int end = std::min(upto, static_cast<int>(captured.size()) - 1);
         for (int line = first + 1; line <= end; ++line) {
             Cached entry;
-            for (size_t k = 0; k + 1 < prefix.size(); ++k)
-                if (LineOf(prefix[k], kind) < line) entry.cells.push_back(prefix[k]);
-            std::sort(entry.cells.begin(), entry.cells.end());
+            entry.cells = before_[kind][line];
             entry.limit = limit;
             entry.states = std::move(captured[line]);
             auto& slot = cache_[kind][line];
@@ -1355,104 +1893,64 @@ private:
         }
     }
 
-    static int Opposite(int kind) { return kind ^ 1; }
-    int LineOf(int cell, int kind) const {
-        int r = cell / b_.width, c = cell % b_.width;
-        switch (kind) {
-            case 0: return r;
-            case 1: return b_.height - 1 - r;
-            case 2: return c;
-            default: return b_.width - 1 - c;
-        }
+    // Questions are many and mostly small: each sweep keeps one programme and its tables.
+    Programme<None>& Asker(int kind, bool big) {
+        auto& slot = asking_[kind][big];
+        if (!slot) slot = std::make_unique<Programme<None>>(SweepOf(kind), ctx_, big);
+        return *slot;
     }
-    double Estimate(int w) const { return double(peakStates_) * std::pow(2.6, w - peakWidth_); }
 
-    bool FreeLinked(const std::vector<uint8_t>& taken, int head) {
+    static int Opposite(int kind) { return kind ^ 1; }
+    int LineOf(int cell, int kind) const { return lines_[kind][cell]; }
+
+    // Quick tests that the cells left can be covered from the head within `limit` turns: they hang
+    // together, at most one of them besides the head is a dead end (which must be the path's far
+    // end), the corners they force are few enough, and their colours alternate along a path that
+    // starts at the head.
+    bool MayCover(const std::vector<uint8_t>& taken, int head, int limit) {
         std::vector<uint8_t>& seen = seen_;
         seen.assign(n_, 0);
         std::vector<int>& stack = stack_;
         stack.assign(1, head);
         seen[head] = 1;
-        int reached = 1, free = 0;
+        int reached = 1, free = 0, deadEnds = 0, colour = 0, corners = 0;
         for (int v = 0; v < n_; ++v) free += !taken[v];
         while (!stack.empty()) {
-            int v = stack.back();
+            const int v = stack.back();
             stack.pop_back();
+            colour += (lines_[0][v] + lines_[2][v]) & 1 ? 1 : -1;
+            int degree = 0, sides = 0;
             for (int side = 0; side < 4; ++side) {
-                int nb = b_.Neighbor(v, side);
-                if (nb >= 0 && !taken[nb] && !seen[nb]) {
+                const int nb = around_[v][side];
+                if (nb < 0 || taken[nb]) continue;
+                ++degree;
+                sides |= 1 << side;
+                if (!seen[nb]) {
                     seen[nb] = 1;
                     ++reached;
                     stack.push_back(nb);
                 }
             }
+            if (v != head && degree <= 1 && ++deadEnds > 1) return false;
+            // A cell with two ways out at a right angle turns the path, unless the path ends there.
+            if (v != head && degree == 2 && sides != 0b0101 && sides != 0b1010) ++corners;
         }
-        return reached == free;
+        if (reached != free) return false;
+        if (corners - (deadEnds == 0) > limit) return false;
+        const int headColour = (lines_[0][head] + lines_[2][head]) & 1 ? 1 : -1;
+        return colour == 0 || colour == headColour;
     }
 
     const Sweep& SweepOf(int kind) {
         if (sweeps_[kind].real.empty()) sweeps_[kind] = MakeSweep(b_, kind);
         return sweeps_[kind];
     }
-    // Whether the states of sweep `kind` at boundary `line` are stored.
-    bool Built(int kind, int line) const { return line <= built_[kind]; }
-    // The states of sweep `kind` at the line boundaries, with at most target turns; made up to
-    // boundary `line` at least. Every question's boundaries lie between the walk's start and the
-    // sweep's first line, so they are made that far first (one line more, which thins the
-    // opposite's table at the start's line too): for a start near the top a small part of the board.
-    std::vector<Frozen>& TablesOf(int kind, int line) {
-        if (Built(kind, line)) return tables_[kind];
-        const Sweep& g = SweepOf(kind);
-        const int w = g.w, h = g.h;
-        int upto = h;  // boundaries 0..upto, made by running the lines before upto
-        if (built_[kind] < 0 && start_ >= 0) upto = std::max(line, LineOf(start_, kind) + 1);
-        if (upto >= h - 1) upto = h;
-        std::vector<Frozen> tables;
-        // The count showed how big the tables get: small ones are not worth the shards.
-        Programme<None> p(g, ctx_, ctx_.peakStates > 16 * kParallelStates);
-        Constraints c;
-        c.maxTurns = target_;
-        typename Programme<None>::Job job;
-        job.c = &c;
-        job.store = &tables;
-        job.stopLine = upto < h ? upto : -1;
-        std::vector<Fewest> beyond;
-        const int opposite = Opposite(kind);
-        if (built_[opposite] >= 0) {
-            beyond.resize(h + 1);
-            for (int at = 1; at < h; ++at)
-                if (Built(opposite, h - at)) beyond[at] = Fewest(tables_[opposite][h - at], w);
-            job.beyond = &beyond;
-        }
-        p.Run(job);
-        Adopt(kind, std::move(tables), upto);
-        // The same test the other way round thins the opposite's tables, which every join reads.
-        if (job.beyond) {
-            auto& far = tables_[opposite];
-            ctx_.held -= HeldBytes();
-            for (int at = std::max(1, h - upto); at < h && Built(opposite, at); ++at) {
-                const Fewest fewest(tables_[kind][h - at], w);
-                Frozen& f = far[at];
-                size_t k = 0;
-                for (size_t i = 0; i < f.keys.size(); ++i) {
-                    const int t = fewest.Of(Occupied(f.keys[i]));
-                    if (t == kUnreachable || f.turns[i] + t > target_) continue;
-                    f.keys[k] = f.keys[i];
-                    f.turns[k++] = f.turns[i];
-                }
-                f.keys.resize(k);
-                f.turns.resize(k);
-                f.keys.shrink_to_fit();
-                f.turns.shrink_to_fit();
-            }
-            ctx_.held += HeldBytes();
-        }
-        return tables_[kind];
-    }
     size_t HeldBytes() const {
         size_t bytes = 0;
         for (const auto& list : tables_)
             for (const auto& s : list) bytes += s.Bytes();
+        for (const auto& m : cache_)
+            for (const auto& [line, entry] : m) bytes += entry.states.Bytes();
         return bytes;
     }
 
@@ -1460,18 +1958,19 @@ private:
     int n_;
     Context& ctx_;
     int target_ = 0;
-    size_t peakStates_ = 1;
-    int peakWidth_ = 1;
     std::array<Sweep, 4> sweeps_;
     std::array<std::vector<Frozen>, 4> tables_;
-    std::array<int, 4> built_{-1, -1, -1, -1};  // the last boundary stored per sweep; -1: none
-    int start_ = -1;                            // the walk's start, once known
     std::array<std::map<int, Cached>, 4> cache_;
+    Frozen empty_;  // the frontier before the first line
     std::array<std::array<std::unique_ptr<Programme<None>>, 2>, 4> asking_;
+    std::array<std::vector<int>, 4> lines_;   // per sweep, each cell's line
+    std::vector<std::array<int, 4>> around_;  // each cell's neighbours, -1 where a wall or the edge is
+    std::array<std::vector<int>, 4> before_;  // per sweep: the prefix's cells before each line
     std::vector<uint8_t> taken_, seen_;
     std::vector<int> stack_;
     Constraints asked_;
     std::vector<Frozen> captured_;
+    std::vector<int> hint_;  // the moves on from the last question's head, as far as known
 };
 
 struct Counted {
@@ -1510,7 +2009,6 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     std::vector<Frozen> tables;
     Counted out;
     bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
-    walk.SetPeakStates(ctx.peakStates, g.w);
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
