@@ -1520,14 +1520,18 @@ private:
     void Mark(Trail& t) {
         t.keys.clear();
         t.from.clear();
+        // More states than the field can number: the trace is given up, and the trail kept small.
+        if (!traceable_ || cur_.Size() >= kNoEnd) {
+            traceable_ = false;
+            return;
+        }
         size_t at = 0;
         for (auto& shard : cur_.shards)
             for (size_t i = 0; i < shard.Size(); ++i, ++at) {
                 t.keys.push_back(shard.Key(i));
                 t.from.push_back(shard.At(i).first);
-                shard.SetFirst(i, at < kNoEnd ? static_cast<uint16_t>(at) : kNoEnd);
+                shard.SetFirst(i, static_cast<uint16_t>(at));
             }
-        if (at >= kNoEnd) traceable_ = false;
     }
 };
 
