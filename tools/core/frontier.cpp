@@ -593,10 +593,10 @@ Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
 
 // The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
 // columns from the right), so that its stored states serve the kept-path walk, whose path
-// starts near the top left. A square board with walls is swept by rows: the walk's first start
-// is then found line by line in board order and its search stops at the first line with one.
-// An open one is swept by columns: its kept path runs down the first column, which the walk's
-// questions then hold in one line. A caller may ask for another.
+// starts near the top left: they serve as the walk's side away from the head until the path
+// comes that way. A square board with walls is swept by rows. An open one is swept by columns:
+// its kept path runs down the first column, all in the sweep's last line. A caller may ask for
+// another.
 int CountSweep(const Board& b, const FrontierOptions& options) {
     if (options.countSweep >= 0) return options.countSweep;
     if (b.width == b.height) {
@@ -697,8 +697,7 @@ struct Context {
     FrontierOptions options;
     FrontierStats* stats = nullptr;
     std::unique_ptr<Workers> workers;
-    size_t held = 0;        // bytes of stored tables
-    size_t peakStates = 0;  // largest table of any step so far
+    size_t held = 0;  // bytes of stored tables
 
     void Check(size_t running) const {
         size_t total = held + running;
@@ -858,7 +857,6 @@ public:
             }
             if (cell.j == w - 1 && mode != kHash) EndSteadyLine(cell.i, mode);
             if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
-            ctx_.peakStates = std::max(ctx_.peakStates, cur_.Size());
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
             if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
                 ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
