@@ -13,7 +13,6 @@
 #include <array>
 #include <bit>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,7 +24,6 @@
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
-#include <unordered_map>
 
 #include "tools/core/solver.h"
 
