@@ -17,7 +17,7 @@
 #include "play/board_camera.h"
 #include "play/board_shell.h"
 #include "play/maze_manager.h"
-#include "tools/core/construct.h"
+#include "puzzle/construct.h"
 
 namespace platform {
 class EncryptedSettings;

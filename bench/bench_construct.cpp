@@ -17,8 +17,8 @@
 
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "puzzle/construct.h"
 #include "scenes/scenes.h"
-#include "tools/core/construct.h"
 #include "tools/maze_generator.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/solver.h"
 #include "tests/solver/naive_search.h"
-#include "tools/core/solver.h"
 
 namespace {
 

@@ -18,16 +18,16 @@
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "platform/headless/headless_platform.h"
+#include "puzzle/solver.h"
 #include "scenes/scenes.h"
-#include "tools/construct_run.h"
-#include "tools/core/solver.h"
-#include "tools/curation.h"
-#include "tools/generation_run.h"
-#include "tools/grid.h"
+#include "tools/batch/construct_run.h"
+#include "tools/batch/curation.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/grid.h"
+#include "tools/batch/parallel_run.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/level_builder.h"
 #include "tools/maze_generator.h"
-#include "tools/parallel_run.h"
-#include "tools/solver_bridge.h"
 
 namespace {
 

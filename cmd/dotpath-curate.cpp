@@ -23,11 +23,11 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
+#include "tools/batch/curation.h"
+#include "tools/batch/level_stats.h"
 #include "tools/console.h"
-#include "tools/curation.h"
 #include "tools/level_builder.h"
 #include "tools/level_builder_panel.h"
-#include "tools/level_stats.h"
 #include "tools/scene_painter.h"
 #include "version.h"
 

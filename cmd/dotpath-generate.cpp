@@ -24,14 +24,14 @@
 #include "platform/data_folder.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
+#include "tools/batch/construct_run.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/parallel_run.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/console.h"
-#include "tools/construct_run.h"
-#include "tools/generation_run.h"
 #include "tools/generator_panel.h"
 #include "tools/level_file_writer.h"
 #include "tools/maze_generator.h"
-#include "tools/parallel_run.h"
-#include "tools/solver_bridge.h"
 #include "version.h"
 
 namespace {

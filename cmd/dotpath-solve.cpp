@@ -28,8 +28,8 @@
 
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
-#include "tools/core/solver.h"
-#include "tools/solver_bridge.h"
+#include "puzzle/solver.h"
+#include "tools/batch/solver_bridge.h"
 #include "version.h"
 
 namespace {

@@ -73,10 +73,10 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     MazeManager* board = Board();
     if (!board || !board->IsPlaying()) return;
     finger = f.id;
-    const platform::Camera* camera = MainCamera();
+    const platform::Camera* view = MainCamera();
     Dot* dot = nullptr;
-    if (camera) {
-        fingerWorld_ = f.GetWorldPosition(camera).xy();
+    if (view) {
+        fingerWorld_ = f.GetWorldPosition(view).xy();
         dot = DotAt(*fingerWorld_);
     }
     if (!dot) {
@@ -102,9 +102,9 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     }
     MazeManager* board = Board();
     if (!board || !board->IsPlaying() || positions.empty()) return;
-    const platform::Camera* camera = MainCamera();
-    if (!camera) return;
-    const platform::Vec2 to = f.GetWorldPosition(camera).xy();
+    const platform::Camera* view = MainCamera();
+    if (!view) return;
+    const platform::Vec2 to = f.GetWorldPosition(view).xy();
     const platform::Vec2 from = fingerWorld_ ? *fingerWorld_ : to;
     fingerWorld_ = to;
 

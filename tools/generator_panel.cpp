@@ -8,9 +8,9 @@
 #include <string>
 
 #include "model/level.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
-#include "tools/solver_bridge.h"
 
 namespace tools {
 namespace {

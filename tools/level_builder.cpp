@@ -12,8 +12,8 @@
 #include "platform/input.h"
 #include "platform/settings_store.h"
 #include "play/board_view.h"
-#include "tools/curation.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/curation.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace tools {
 namespace log = platform::log;

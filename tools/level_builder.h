@@ -15,8 +15,8 @@
 #include "model/world.h"
 #include "platform/core/engine.h"
 #include "platform/graphics.h"
+#include "tools/batch/run_token.h"
 #include "tools/board_framing.h"
-#include "tools/run_token.h"
 
 namespace tools {
 

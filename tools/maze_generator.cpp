@@ -9,8 +9,8 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/level_file_writer.h"
-#include "tools/solver_bridge.h"
 
 namespace tools {
 namespace log = platform::log;

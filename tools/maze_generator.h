@@ -22,12 +22,12 @@
 #include "model/level.h"
 #include "model/world.h"
 #include "platform/core/engine.h"
-#include "tools/core/solver.h"
-#include "tools/generation_run.h"
-#include "tools/generation_settings.h"
-#include "tools/grid.h"
-#include "tools/parallel_run.h"
-#include "tools/run_token.h"
+#include "puzzle/solver.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/generation_settings.h"
+#include "tools/batch/grid.h"
+#include "tools/batch/parallel_run.h"
+#include "tools/batch/run_token.h"
 
 namespace tools {
 

@@ -58,13 +58,14 @@ add_subdirectory(platform/headless)
 add_subdirectory(platform/sdl)
 add_subdirectory(app)
 add_subdirectory(play)
-add_subdirectory(tools/core)
+add_subdirectory(puzzle)
+add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.
 file(GLOB tool_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 list(FILTER tool_srcs EXCLUDE REGEX "_panel\\.cpp$")
 add_library(dotpath_tools STATIC ${tool_srcs})
-target_link_libraries(dotpath_tools PUBLIC dotpath_platform dotpath_model dotpath_solver dotpath_play)
+target_link_libraries(dotpath_tools PUBLIC dotpath_batch dotpath_platform dotpath_model dotpath_solver dotpath_play)
 add_subdirectory(scenes)
 
 # The data folder as shipped, with the fonts cut down to the glyphs the game can show.

@@ -12,8 +12,8 @@
 #include "model/data_loader.h"
 #include "model/data_source.h"
 #include "model/path.h"
-#include "tools/core/solver.h"
-#include "tools/solver_bridge.h"
+#include "puzzle/solver.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "app/endless.h"
 #include "game_fixture.h"
 #include "model/data_loader.h"
+#include "puzzle/construct.h"
+#include "puzzle/solver.h"
 #include "scenes/endless_scenes.h"
-#include "tools/core/construct.h"
-#include "tools/core/solver.h"
 
 namespace gametest {
 namespace {

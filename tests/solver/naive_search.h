@@ -6,7 +6,7 @@
 
 #include "model/cell.h"
 #include "model/path.h"
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace naive {
 

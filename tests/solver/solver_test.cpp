@@ -1,4 +1,4 @@
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +417,18 @@ TEST(SolverApi, RefusesBoardsItCannotTake) {
     EXPECT_THROW(solver::SearchFromFrontier(b, -1, r), std::out_of_range);
     b.walls.pop_back();
     EXPECT_THROW(solver::SolveAllFrontier(b, nullptr), std::invalid_argument);
+}
+
+// The default limit must leave room for real tables on every target: on a 32-bit one a 64-bit
+// default once shifted to nothing, and every solve was refused.
+TEST(SolverApi, DefaultMemoryLimitFitsTheTarget) {
+    const size_t limit = solver::FrontierOptions{}.maxMemory;
+    EXPECT_GE(limit, size_t{256} << 20);
+    EXPECT_LE(uint64_t{limit}, uint64_t{SIZE_MAX});
+    solver::FrontierStats stats;
+    const Result r = solver::SolveAllFrontier(Board::Open(8, 8), &stats);
+    EXPECT_GT(r.directedCount, 0u);
+    EXPECT_LT(stats.peakBytes, limit);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "model/data_loader.h"
 #include "model/path.h"
-#include "tools/already_met.h"
-#include "tools/construct_run.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/already_met.h"
+#include "tools/batch/construct_run.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/data_loader.h"
-#include "tools/core/construct.h"
-#include "tools/core/rng.h"
+#include "puzzle/construct.h"
+#include "puzzle/rng.h"
 
 namespace {
 

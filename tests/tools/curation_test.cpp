@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "tool_host.h"
-#include "tools/curation.h"
+#include "tools/batch/curation.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "model/data_loader.h"
 #include "model/path.h"
 #include "platform/core/log.h"
+#include "puzzle/solver.h"
 #include "tool_host.h"
-#include "tools/core/solver.h"
-#include "tools/generation_run.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/maze_generator.h"
-#include "tools/solver_bridge.h"
 
 namespace {
 

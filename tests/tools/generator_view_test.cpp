@@ -4,9 +4,9 @@
 
 #include "play/dot.h"
 #include "tool_host.h"
+#include "tools/batch/grid.h"
 #include "tools/dot_template.h"
 #include "tools/generator_view.h"
-#include "tools/grid.h"
 #include "tools/maze_generator.h"
 
 namespace {

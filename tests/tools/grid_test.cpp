@@ -5,7 +5,7 @@
 #include <random>
 
 #include "model/path.h"
-#include "tools/grid.h"
+#include "tools/batch/grid.h"
 
 namespace {
 

@@ -77,8 +77,8 @@ struct BuilderHost {
     }
     std::vector<int> ProgressLines() const {
         std::vector<int> out;
-        for (const auto& line : log.Lines())
-            if (line.rfind("Progress: ", 0) == 0) out.push_back(std::stoi(line.substr(10)));
+        for (const auto& entry : log.Lines())
+            if (entry.rfind("Progress: ", 0) == 0) out.push_back(std::stoi(entry.substr(10)));
         return out;
     }
     void Key(platform::Key k) {

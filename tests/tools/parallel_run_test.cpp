@@ -6,9 +6,9 @@
 #include <chrono>
 
 #include "model/data_loader.h"
-#include "tools/already_met.h"
-#include "tools/generation_run.h"
-#include "tools/parallel_run.h"
+#include "tools/batch/already_met.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/parallel_run.h"
 
 namespace {
 

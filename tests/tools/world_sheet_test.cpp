@@ -13,7 +13,7 @@
 
 #include "model/data_loader.h"
 #include "tool_host.h"
-#include "tools/curation.h"
+#include "tools/batch/curation.h"
 #include "tools/world_sheet.h"
 
 namespace {
@@ -136,11 +136,11 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
         };
         for (const auto& cell : level.Cells()) {
             const int r = cell->Row(), c = cell->Column();
-            for (auto [side, dr, dc] : {std::tuple{model::kRight, 0, 1}, std::tuple{model::kBottom, 1, 0}}) {
+            for (auto [edge, dr, dc] : {std::tuple{model::kRight, 0, 1}, std::tuple{model::kBottom, 1, 0}}) {
                 if (r + dr >= h || c + dc >= w) continue;
                 const Vec2 a = board.Cell(r, c), b = board.Cell(r + dr, c + dc);
                 const Vec2 mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-                const Color want = cell->HasWall(side)            ? sheet::colors::kWall
+                const Color want = cell->HasWall(edge)            ? sheet::colors::kWall
                                    : onPath(r, c, r + dr, c + dc) ? sheet::colors::kPath
                                                                   : sheet::colors::kTile;
                 EXPECT_TRUE(png.Is(mid, want)) << "between " << r << "," << c << " and " << r + dr << "," << c + dc;

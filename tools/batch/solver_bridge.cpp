@@ -1,4 +1,4 @@
-#include "tools/solver_bridge.h"
+#include "tools/batch/solver_bridge.h"
 
 #include <unistd.h>
 
@@ -29,8 +29,9 @@ solver::Board BoardOf(const model::Level& level) {
 
 size_t DefaultMaxMemory() {
     long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page <= 0) return size_t{4} << 30;
-    return size_t(pages) * size_t(page) / 2;
+    if (pages <= 0 || page <= 0) return solver::kDefaultMaxMemory;
+    const uint64_t half = uint64_t(pages) * uint64_t(page) / 2;
+    return sizeof(size_t) >= 8 ? size_t(half) : size_t(std::min<uint64_t>(half, solver::kDefaultMaxMemory));
 }
 
 std::optional<size_t> ParseBytes(const std::string& text) {
@@ -54,7 +55,7 @@ std::optional<size_t> ParseBytes(const std::string& text) {
         if (i < text.size() && (text[i] == 'B' || text[i] == 'b')) ++i;
         if (i != text.size()) return std::nullopt;
     }
-    if (value == 0 || value > (~0ull >> shift)) return std::nullopt;
+    if (value == 0 || value > (~0ull >> shift) || (value << shift) > SIZE_MAX) return std::nullopt;
     return size_t(value << shift);
 }
 

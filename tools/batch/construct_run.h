@@ -1,6 +1,6 @@
 #pragma once
 // A run of the constructive generator, shaped like a generation run: board after board made to
-// order (tools/core/construct.h) on worker threads, each from its own seed of one stream, boards
+// order (puzzle/construct.h) on worker threads, each from its own seed of one stream, boards
 // already met in a mirror image or turn dropped, the others accepted, until the count or the limit
 // on boards met in a row ends it. Boards are taken in stream order whatever the number of workers,
 // so a seed always gives the same file.
@@ -18,8 +18,8 @@
 
 #include "model/level.h"
 #include "model/world.h"
-#include "tools/core/construct.h"
-#include "tools/generation_run.h"
+#include "puzzle/construct.h"
+#include "tools/batch/generation_run.h"
 
 namespace tools {
 

@@ -21,10 +21,10 @@
 
 #include "model/level.h"
 #include "model/world.h"
-#include "tools/core/solver.h"
-#include "tools/generation_run.h"
-#include "tools/generation_settings.h"
-#include "tools/grid.h"
+#include "puzzle/solver.h"
+#include "tools/batch/generation_run.h"
+#include "tools/batch/generation_settings.h"
+#include "tools/batch/grid.h"
 
 namespace tools {
 

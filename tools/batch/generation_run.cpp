@@ -1,9 +1,9 @@
-#include "tools/generation_run.h"
+#include "tools/batch/generation_run.h"
 
 #include <stdexcept>
 
 #include "model/data_loader.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace tools {
 using model::Level;

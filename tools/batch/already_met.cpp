@@ -1,4 +1,4 @@
-#include "tools/already_met.h"
+#include "tools/batch/already_met.h"
 
 namespace tools {
 using model::Level;

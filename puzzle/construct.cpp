@@ -1,4 +1,4 @@
-#include "tools/core/construct.h"
+#include "puzzle/construct.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "tools/generation_settings.h"
+#include "tools/batch/generation_settings.h"
 
 #include <cstdint>
 
-#include "tools/grid.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/grid.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace tools {
 namespace {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace solver {
 namespace {
@@ -698,8 +698,9 @@ struct Context {
     size_t held = 0;  // bytes of stored tables
 
     void Check(size_t running) const {
-        size_t total = held + running;
-        if (stats) stats->peakBytes = std::max(stats->peakBytes, total);
+        // Summed in 64 bits: on a 32-bit target the sum may pass what a size_t holds.
+        const uint64_t total = uint64_t{held} + running;
+        if (stats) stats->peakBytes = size_t(std::min<uint64_t>(std::max<uint64_t>(stats->peakBytes, total), SIZE_MAX));
         if (total > options.maxMemory)
             throw MemoryLimit("the solver needs more than the memory limit of " +
                               std::to_string(options.maxMemory >> 20) + " MiB (" + std::to_string(total >> 20) +
@@ -1267,8 +1268,8 @@ private:
         if (states < kParallelStates || cur_.shards.size() < 2) return false;
         for (const auto& shard : cur_.shards)
             if (shard.Size() >= (size_t{1} << localBits_)) return false;
-        const size_t extra = states * 2 * 16;  // edges, their sources in the bins, and grouping
-        return ctx_.held + Running() + extra <= ctx_.options.maxMemory;
+        const uint64_t extra = uint64_t{states} * 2 * 16;  // edges, their sources in the bins, and grouping
+        return uint64_t{ctx_.held} + Running() + extra <= ctx_.options.maxMemory;
     }
 
     template <class Sig>
@@ -1312,7 +1313,8 @@ private:
             bool alike = !next.empty();
             for (int k = p; k < 3 * p && alike; ++k) alike = lineSig(i + k) == (k % p ? next : sig);
             if (!alike) continue;
-            if (ctx_.held + Running() + p * lineSteps * 2 * 4 > ctx_.options.maxMemory) return kHash;
+            if (uint64_t{ctx_.held} + Running() + uint64_t(p) * lineSteps * 2 * 4 > ctx_.options.maxMemory)
+                return kHash;
             planned_ = p;
             graphLine_ = i;
             graphs_.resize(p);
@@ -1713,8 +1715,8 @@ public:
                 if (tf > limit) continue;
                 const uint64_t seen = Mirror(shard.Key(i), g.w);
                 auto [lo, hi] = other->Range(Occupied(seen));
-                for (size_t k = lo; k < hi && other->turns[k] + tf <= limit; ++k)
-                    if (Joins(seen, other->keys[k], g.w)) {
+                for (size_t j = lo; j < hi && other->turns[j] + tf <= limit; ++j)
+                    if (Joins(seen, other->keys[j], g.w)) {
                         Hint(g, runLine, p.TraceBack(shard.Key(i)), head);
                         return true;
                     }

@@ -14,10 +14,10 @@
 
 #include "model/level.h"
 #include "model/world.h"
-#include "tools/already_met.h"
-#include "tools/core/solver.h"
-#include "tools/generation_settings.h"
-#include "tools/grid.h"
+#include "puzzle/solver.h"
+#include "tools/batch/already_met.h"
+#include "tools/batch/generation_settings.h"
+#include "tools/batch/grid.h"
 
 namespace tools {
 

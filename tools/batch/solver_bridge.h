@@ -5,8 +5,8 @@
 #include <string>
 
 #include "model/level.h"
-#include "tools/core/solver.h"
-#include "tools/grid.h"
+#include "puzzle/solver.h"
+#include "tools/batch/grid.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/parallel_run.h"
+#include "tools/batch/parallel_run.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,7 +10,7 @@
 #endif
 
 #include "model/data_loader.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace tools {
 namespace {

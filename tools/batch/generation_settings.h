@@ -3,7 +3,7 @@
 // stop rules, with the checks that keep a run from starting on boards it cannot build or solve.
 #include <string>
 
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/level_stats.h"
+#include "tools/batch/level_stats.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/level.h"
-#include "tools/core/rng.h"
-#include "tools/core/solver.h"
+#include "puzzle/rng.h"
+#include "puzzle/solver.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace solver {
 

@@ -1,4 +1,4 @@
-#include "tools/curation.h"
+#include "tools/batch/curation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace solver {
 

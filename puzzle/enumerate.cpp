@@ -7,7 +7,7 @@
 #include <bit>
 #include <stdexcept>
 
-#include "tools/core/solver.h"
+#include "puzzle/solver.h"
 
 namespace solver {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/construct_run.h"
+#include "tools/batch/construct_run.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "model/data_loader.h"
-#include "tools/parallel_run.h"
-#include "tools/solver_bridge.h"
+#include "tools/batch/parallel_run.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/grid.h"
+#include "tools/batch/grid.h"
 
 #include <algorithm>
 
