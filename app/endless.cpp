@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "app/audio.h"
@@ -11,6 +12,7 @@
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
+#include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/encrypted_settings.h"
 #include "platform/localisation.h"
@@ -222,7 +224,11 @@ void EndlessPlay::Start() {
     if (mode == Mode::Endless) {
         recipe_ = store ? StoredEndlessChoice(*store) : BoardRecipe{};
         // A new stream each visit; the same seed gives the same boards.
-        seed_ = seed ? *seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+        // DOTPATH_ENDLESS_SEED fixes it (the browser test compares a seed's boards with the desktop's).
+        const char* fixed = std::getenv("DOTPATH_ENDLESS_SEED");
+        seed_ = seed              ? *seed
+                : fixed && *fixed ? std::strtoull(fixed, nullptr, 10)
+                                  : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     } else {
         date_ = TodayUtc();
         recipe_ = DailyRecipe(date_);
@@ -273,6 +279,14 @@ platform::Task EndlessPlay::MakeBoards() {
 }
 
 void EndlessPlay::Deliver(model::Level level) {
+    {
+        // The board as a one-level file on one line: what was made, for whoever reads the log.
+        model::World one;
+        one.Levels().push_back(level);
+        std::string text = model::WriteWorld(one);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        platform::log::Info(std::string("Board made: ") + text);
+    }
     world_.Levels().push_back(std::move(level));
     if (!waiting_) return;  // made ahead: laid out when the board on show is won
     waiting_ = false;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -239,7 +240,11 @@ Count ToCount(const Wide<N>& v) {
 class Workers {
 public:
     explicit Workers(int n) {
-        for (int t = 1; t < n; ++t) threads_.emplace_back([this, t] { Loop(t); });
+        // A system that gives fewer threads (or none, as a single-threaded WebAssembly build)
+        // gets a smaller team: the results do not depend on its size.
+        try {
+            for (int t = 1; t < n; ++t) threads_.emplace_back([this, t] { Loop(t); });
+        } catch (const std::system_error&) {}
     }
     ~Workers() {
         {

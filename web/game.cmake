@@ -1,6 +1,11 @@
 # The game for the browser (emcmake; see scripts/build-web). Only the game: no tools' panels, no
 # tests, no benchmarks. DOTPATH_WEB_LIBS is the prefix of the libraries built for WebAssembly,
 # DOTPATH_WEB_OUT the folder that gets the page, the code, the data package and the worker.
+# DOTPATH_WASM_TESTS builds the engine-free libraries' unit tests instead (scripts/test-wasm).
+if(DOTPATH_WASM_TESTS)
+  include(tests/web/unit/unit.cmake)
+  return()
+endif()
 if(NOT DOTPATH_WEB_LIBS OR NOT EXISTS "${DOTPATH_WEB_LIBS}/.done")
   message(FATAL_ERROR "DOTPATH_WEB_LIBS must name the libraries' prefix made by scripts/build-web")
 endif()
@@ -104,6 +109,7 @@ add_dependencies(dotpath dotpath_web_data)
 add_custom_target(dotpath_web ALL
   COMMAND ${web}/assemble ${web} ${DOTPATH_WEB_OUT}
   DEPENDS dotpath ${web}/assemble ${web}/index.html ${web}/sw.js ${web}/make-icons ${web}/manifest.webmanifest
+    ${web}/screenshot-portrait.png ${web}/screenshot-landscape.png
   COMMENT "Assembling the page in ${DOTPATH_WEB_OUT}")
 
 # The browser test's input probe: the desktop input test's scene on this platform, driven frame

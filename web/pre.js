@@ -66,9 +66,28 @@ Module.preRun.unshift(function () {
   var print = Module.print || console.log.bind(console), printErr = Module.printErr || console.warn.bind(console);
   Module.print = function (t) { watch(t); print(t); };
   Module.printErr = function (t) { watch(t); printErr(t); };
+  // The browser's bar takes the colour at the top of the game's screen (the theme in use),
+  // read from the frame just drawn every half second.
+  var themeMeta = document.querySelector('meta[name="theme-color"]'), lastSample = 0, pixel = new Uint8Array(4);
+  function followTheme() {
+    var gl = Module.ctx, now = performance.now();
+    if (!themeMeta || !gl || !gl.readPixels || now - lastSample < 500) return;
+    lastSample = now;
+    gl.readPixels(1, gl.drawingBufferHeight - 2, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    var colour = '#' + [pixel[0], pixel[1], pixel[2]].map(function (v) { return (v | 256).toString(16).slice(1); }).join('');
+    // Not during a scene change's white fade.
+    if (colour !== '#ffffff' && themeMeta.content !== colour) themeMeta.content = colour;
+  }
+
   Module.framesDrawn = 0;
   Module.onFrameDrawn = function () {
     Module.framesDrawn++;
+    if (Module.framesDrawn === 1) {
+      if (Module.onFirstFrame) Module.onFirstFrame();
+      // The offline copy is made once the game runs, so it does not compete with the first load.
+      if (Module.registerWorker) Module.registerWorker();
+    }
+    followTheme();
     if (!boardPending) return;
     boardPending = false;
     Module.boardsDrawn.push(performance.now());

@@ -1,12 +1,15 @@
 // Offline copy of the game: everything the page loads is cached when the worker installs and
-// served from the cache from then on. A new build has a new cache name (its files' hash), so
-// the browser installs it next to the old copy and drops the old one once it takes over.
+// served from the cache from then on, so an installed copy starts at once. A new build has a
+// new cache name (its files' hash): the browser finds the changed worker on the next start,
+// installs it, and it takes over at once and removes the old copy; the page then offers a
+// reload, and the start after that is the new build.
 const CACHE = 'dotpath-@VERSION@';
 const FILES = @FILES@;
 
 self.addEventListener('install', (event) => {
-  // Past the HTTP cache, so that the copy is all of one build.
-  const requests = FILES.map((f) => new Request(f, { cache: 'reload' }));
+  // Checked with the server (a file still current comes from the HTTP cache), so that the copy
+  // is all of one build without loading the first visit's files twice.
+  const requests = FILES.map((f) => new Request(f, { cache: 'no-cache' }));
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 

@@ -80,6 +80,8 @@ ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int 
 #ifdef __linux__
                 // A thread's nice value is its own on Linux; raising it needs no rights.
                 if (yieldToCaller) setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#else
+                (void)yieldToCaller;
 #endif
                 Work();
             });
