@@ -13,8 +13,14 @@ set(libs ${DOTPATH_WEB_LIBS})
 include_directories(${CMAKE_SOURCE_DIR})
 include(cmake/layer.cmake)
 set(web ${CMAKE_SOURCE_DIR}/web)
-# -O3 by default; -Os gives a smaller download that compiles faster.
-set(DOTPATH_WEB_OPT -O3 CACHE STRING "Optimisation of the browser build's link (and code)")
+# Optimisation of the link and of the code (scripts/build-web passes them). With this compiler,
+# code at -Os or -Oz gives a game that stops before its first frame (cause not found yet), so it
+# stays at -O3; the solver and the constructive generator, where the time to a new board goes,
+# are at -O3 whatever is chosen (below).
+set(DOTPATH_WEB_OPT -O3 CACHE STRING "Optimisation of the browser build's link")
+set(DOTPATH_WEB_CODE_OPT -O3 CACHE STRING "Optimisation of the browser build's code")
+set(CMAKE_CXX_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 if(NOT DOTPATH_WEB_OUT)
   set(DOTPATH_WEB_OUT ${CMAKE_BINARY_DIR}/out)
 endif()
@@ -51,9 +57,11 @@ target_link_libraries(SDL2_mixer::SDL2_mixer INTERFACE SDL2::SDL2)
 # The frame tasks' coroutines: this libc++ ships only the experimental header.
 include_directories(BEFORE SYSTEM ${web}/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# The level reader and the settings stores report failures by exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The level reader and the settings stores report failures by exceptions. WebAssembly's own
+# (-fwasm-exceptions) would be smaller, but with them too the game stops before its first frame.
+set(DOTPATH_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the browser build throws")
+add_compile_options(${DOTPATH_WEB_EXCEPTIONS})
+add_link_options(${DOTPATH_WEB_EXCEPTIONS})
 
 add_subdirectory(platform/core)
 add_subdirectory(model)
@@ -64,6 +72,7 @@ add_subdirectory(platform/sdl)
 add_subdirectory(app)
 add_subdirectory(play)
 add_subdirectory(puzzle)
+target_compile_options(dotpath_solver PRIVATE -O3)
 add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.

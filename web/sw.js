@@ -23,9 +23,11 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // Matched in this build's cache by name: opening it would make it again once a newer build
+  // has removed it.
+  const own = { cacheName: CACHE, ignoreSearch: true };
   event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(request, { ignoreSearch: true })
-        .then((hit) => hit || (request.mode === 'navigate' ? cache.match('./') : undefined))
-        .then((hit) => hit || fetch(request))));
+    caches.match(request, own)
+      .then((hit) => hit || (request.mode === 'navigate' ? caches.match('./', own) : undefined))
+      .then((hit) => hit || fetch(request)));
 });

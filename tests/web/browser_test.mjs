@@ -7,10 +7,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, rmSync, existsSync, cpSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { gzipSync, brotliCompressSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
@@ -53,9 +53,13 @@ async function openBrowser(device = phone) {
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args: flags, ...device });
   const page = context.pages()[0] || await context.newPage();
   const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
-  return { context, page, log, profile, cdp: await context.newCDPSession(page),
+  const errors = [];
+  page.on('console', (m) => {
+    log.push(m.text());
+    if (m.type() === 'error' || m.text().startsWith('[ERROR]')) errors.push(m.text());
+  });
+  page.on('pageerror', (e) => { log.push('pageerror: ' + e.message); errors.push('pageerror: ' + e.message); });
+  return { context, page, log, errors, profile, cdp: await context.newCDPSession(page),
     async close() { await context.close(); rmSync(profile, { recursive: true, force: true }); } };
 }
 
@@ -186,6 +190,93 @@ const waitForLine = (b, text, timeout = 10000, count = 1) => (async () => {
   throw new Error(`no log line "${text}"; the page said:\n${b.log.slice(-20).join('\n')}`);
 })();
 
+// --- walking the screens ----------------------------------------------------------------------
+const worlds = ['4x4', '5x5', '5x7', '6x6', '6x8', '7x7', '8x8'].map((key) => ({ key,
+  levels: JSON.parse(readFileSync(path.join(root, `data/${key}.json`), 'utf8')).levels }));
+const lines = (b, text) => b.log.filter((l) => l.includes(text)).length;
+const sceneLine = (scene) => 'Loading scene async: ' + scene;
+// The share of pixels that differ between two screenshots.
+function changed(a, b) {
+  const x = decodePng(a), y = decodePng(b);
+  if (x.width !== y.width || x.height !== y.height) return 1;
+  let n = 0;
+  for (let i = 0; i < x.rgb.length; i += 3)
+    if (Math.abs(x.rgb[i] - y.rgb[i]) + Math.abs(x.rgb[i + 1] - y.rgb[i + 1]) + Math.abs(x.rgb[i + 2] - y.rgb[i + 2]) > 24) n++;
+  return n / (x.rgb.length / 3);
+}
+// Does `act` (a tap, a back gesture) and waits for the screen to change (and, given a scene, that
+// scene to open); then waits for it to settle and keeps it as NAME.png.
+async function step(b, name, act, scene, { settle = 800, timeout = 5000 } = {}) {
+  const shoot = () => b.page.screenshot({ scale: 'css' });
+  const before = await shoot();
+  const opened = scene ? lines(b, sceneLine(scene)) : 0;
+  await act();
+  if (scene) await waitForLine(b, sceneLine(scene), timeout, opened + 1);
+  const end = Date.now() + timeout;
+  let shot;
+  for (;;) {
+    await b.page.waitForTimeout(scene ? settle : 250);
+    shot = await shoot();
+    if (changed(before, shot) > 0.002) break;
+    assert.ok(Date.now() < end, `${name}: the screen did not change`);
+  }
+  writeFileSync(path.join(artefacts, name + '.png'), shot);
+  assert.deepEqual(b.errors, [], `${name}: errors on the console`);
+  return shot;
+}
+const tap = (b, at) => () => b.page.touchscreen.tap(at.x, at.y);
+const back = (b) => () => b.page.evaluate(() => history.back());
+// Fixed places of a 390 x 844 screen (CSS pixels).
+const at = {
+  settings: { x: 345, y: 45 },
+  endlessSize: (side) => side <= 7 ? { x: 58 + 91 * (side - 4), y: 312 } : { x: 104 + 91 * (side - 8), y: 392 },
+  easy: { x: 104, y: 518 }, hard: { x: 286, y: 518 }, play: { x: 195, y: 635 },
+  levelOne: { x: 45, y: 160 },
+  sound: { x: 327, y: 172 }, music: { x: 327, y: 243 }, undo: { x: 327, y: 468 },
+  dark: { x: 82, y: 376 }, light: { x: 193, y: 376 }, colourBlind: { x: 305, y: 376 },
+  tutorial: { x: 195, y: 555 }, reset: { x: 195, y: 627 }, resetCancel: { x: 265, y: 493 }, resetConfirm: { x: 122, y: 493 },
+};
+// The Endless and Daily buttons: the first band of panel colour below the last world card, at
+// the left and right edge of the screen.
+const PANEL = [38, 48, 79];
+async function modeButtons(b) {
+  const marks = await worldButtons(b.page, 'home-modes');
+  assert.equal(marks.length, 7, 'no home screen');
+  const png = decodePng(await b.page.screenshot());
+  const k = phone.deviceScaleFactor, x = 25 * k;
+  let top = -1, y = Math.round((marks[6].y + 40) * k);
+  for (; y < png.height; y++) {
+    const i = (y * png.width + x) * 3, d = Math.abs(png.rgb[i] - PANEL[0]) + Math.abs(png.rgb[i + 1] - PANEL[1]) + Math.abs(png.rgb[i + 2] - PANEL[2]);
+    if (d < 8 && top < 0) top = y;
+    if (d >= 8 && top >= 0) { if (y - top > 40 * k) break; top = -1; }
+  }
+  assert.ok(top >= 0, 'no Endless and Daily buttons');
+  const cy = (top + y) / 2 / k;
+  return { marks, endless: { x: 100, y: cy }, daily: { x: 290, y: cy } };
+}
+// The first board made after the log's line `from` (the scene's own: a board made ahead by the
+// scene before may still be logged after it), from its log line.
+function madeBoard(b, from) {
+  const start = b.log.findIndex((l, i) => i >= from && l.includes('Making '));
+  const line = start < 0 ? undefined : b.log.slice(start).find((l) => l.includes('Board made: '));
+  return line && JSON.parse(line.slice(line.indexOf('Board made: ') + 12)).levels[0];
+}
+// Waits for the scene opened after the log's line `from` to draw its first board; returns the
+// board and the time from `since` (ms).
+async function madeBoardShown(b, from, drawn, since, timeout = 30000) {
+  for (const end = Date.now() + timeout; !madeBoard(b, from); await b.page.waitForTimeout(50))
+    assert.ok(Date.now() < end, 'no board made');
+  const times = await boardsDrawn(b.page, drawn + 1, timeout);
+  return { level: madeBoard(b, from), ms: times[drawn] - since };
+}
+async function solve(b, level, name, steps = 2) {
+  const board = await readBoard(b.page, level, name);
+  const wins = lines(b, 'You Win!');
+  await drag(b, board, level.solution, { steps });
+  await waitForLine(b, 'You Win!', 15000, wins + 1);
+}
+const median = (v) => [...v].sort((a, c) => a - c)[Math.floor(v.length / 2)];
+
 // --- the desktop input test's script, on the browser -----------------------------------------
 // The probe's screen is 720 x 1280 pixels (360 x 640 CSS pixels at a ratio of 2), as on the
 // desktop test; its bar along the top blocks touches.
@@ -234,7 +325,7 @@ async function inputScript(b) {
 }
 
 // --- the run -------------------------------------------------------------------------------
-test('the game in a phone browser', { timeout: 240000 }, async (t) => {
+test('the game in a phone browser', { timeout: 420000 }, async (t) => {
   assert.ok(existsSync(path.join(site, 'index.html')), `no build in ${site}: run make web`);
   assert.ok(existsSync(chromiumPath), `no Chromium at ${chromiumPath}`);
   let server = await startServer();
@@ -289,6 +380,8 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
           { w: size.width * phone.deviceScaleFactor, h: size.height * phone.deviceScaleFactor }, { timeout: 5000 });
         await nextFrames(b.page, 3);
         const shot = decodePng(await b.page.screenshot({ path: path.join(artefacts, `04-${name}.png`) }));
+        // The install sheet's pictures (web/screenshot-*.png are copies of these).
+        await b.page.screenshot({ path: path.join(artefacts, `install-${name}.png`), scale: 'css' });
         const dots = findDots(shot);
         assert.equal(dots.length, tutorial[1].width * tutorial[1].height, `${name}: ${dots.length} dots`);
         // The board stays wholly on screen: centred in portrait; in landscape the texts and
@@ -350,19 +443,151 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       assert.equal((await worldButtons(b.page, '11-home-after-back')).length, 7, 'no home screen after the back gesture');
     });
 
-    await t.test('the first visit loads little', () => {
-      let raw = 0, gz = 0;
+    await t.test('every world card opens its board; the back gesture returns home', async () => {
+      for (let i = 0; i < worlds.length; i++) {
+        const { marks } = await modeButtons(b);
+        const drawn = await b.page.evaluate(() => Module.boardsDrawn.length);
+        await step(b, `20-world-${worlds[i].key}`, tap(b, { x: marks[i].x + kCardText, y: marks[i].y }), '02_Game');
+        await boardsDrawn(b.page, drawn + 1, 10000);
+        await readBoard(b.page, worlds[i].levels[0], `20-world-${worlds[i].key}-board`);
+        await step(b, `20-world-${worlds[i].key}-back`, back(b), '01_Home');
+      }
+    });
+
+    await t.test("a world's level grid opens and replays a solved level", async () => {
+      const { marks } = await modeButtons(b);
+      await step(b, '21-level-grid', tap(b, marks[0]), '05_Levels');
+      const drawn = await b.page.evaluate(() => Module.boardsDrawn.length);
+      await step(b, '21-replay', tap(b, at.levelOne), '02_Game');
+      await boardsDrawn(b.page, drawn + 1, 10000);
+      await solve(b, firstWorld[0], '21-replay-board');
+      await step(b, '21-replay-back', back(b), '01_Home', { settle: 1500 });
+    });
+
+    await t.test('Endless at every size and difficulty: a board shows and is won', async () => {
+      const { endless } = await modeButtons(b);
+      await step(b, '22-endless', tap(b, endless), '03_Endless');
+      const firstBoard = {};
+      for (const hard of [false, true]) {
+        for (let side = 4; side <= 10; side++) {
+          const name = `22-endless-${side}x${side}-${hard ? 'hard' : 'easy'}`;
+          await b.page.touchscreen.tap(at.endlessSize(side).x, at.endlessSize(side).y);
+          await b.page.touchscreen.tap((hard ? at.hard : at.easy).x, (hard ? at.hard : at.easy).y);
+          await nextFrames(b.page, 2);
+          const timed = side === 6 || side === 10 ? 5 : 1;
+          const ms = [];
+          for (let run = 0; run < timed; run++) {
+            const from = b.log.length, drawn = await b.page.evaluate(() => Module.boardsDrawn.length);
+            const since = await b.page.evaluate(() => performance.now());
+            await step(b, name, tap(b, at.play), '03a_EndlessGame', { settle: 300 });
+            const shown = await madeBoardShown(b, from, drawn, since, 60000);
+            assert.equal(shown.level.width, side, `${name}: a board of ${shown.level.width} columns`);
+            ms.push(shown.ms);
+            if (run + 1 < timed) {
+              // Only timed: back for the next.
+              await step(b, `${name}-back`, back(b), '03_Endless');
+              continue;
+            }
+            if (side === 10 && hard) {
+              // The next board is being made now, a slice of each frame.
+              await b.page.evaluate(() => Module.ccall('dotpath_web_frame_times', 'string', ['number'], [1]));
+              await b.page.waitForTimeout(1500);
+              const work = (await b.page.evaluate(() => Module.ccall('dotpath_web_frame_times', 'string', ['number'], [1])))
+                .split(',').filter(Boolean).map(Number);
+              figures.frameWorkWhileMakingMs = { frames: work.length, median: +median(work).toFixed(3), max: +Math.max(...work).toFixed(3) };
+              assert.ok(Math.max(...work) <= 16, `a frame of ${Math.max(...work)} ms of work while the next board is made`);
+            }
+            await solve(b, shown.level, `${name}-board`, 1);
+            await b.page.screenshot({ path: path.join(artefacts, `${name}-won.png`) });
+            await step(b, `${name}-back`, back(b), '03_Endless');
+          }
+          if (timed > 1) firstBoard[`${side}x${side} ${hard ? 'hard' : 'easy'}`] = Math.round(median(ms));
+        }
+      }
+      figures.endlessFirstBoardMs = firstBoard;
+      await step(b, '22-endless-back', back(b), '01_Home');
+    });
+
+    await t.test('Daily: its board is won, the streak shows', async () => {
+      const { daily } = await modeButtons(b);
+      const from = b.log.length, drawn = await b.page.evaluate(() => Module.boardsDrawn.length);
+      await step(b, '23-daily', tap(b, daily), '04_Daily', { settle: 300 });
+      const shown = await madeBoardShown(b, from, drawn, 0);
+      const streaks = lines(b, 'Daily solved, streak');
+      await solve(b, shown.level, '23-daily-board');
+      await waitForLine(b, 'Daily solved, streak 1', 5000, streaks + 1);
+      await b.page.waitForTimeout(600);
+      await b.page.screenshot({ path: path.join(artefacts, '23-daily-streak.png') });
+      // Today's board done: home, where the Daily button tells the streak.
+      await waitForLine(b, sceneLine('01_Home'), 10000, lines(b, sceneLine('01_Home')) + 1);
+      await b.page.waitForTimeout(1500);
+      await b.page.screenshot({ path: path.join(artefacts, '23-daily-home.png') });
+      assert.deepEqual(b.errors, []);
+    });
+
+    await t.test('Settings: each switch and theme, reset behind its question, the tutorial again', async () => {
+      await step(b, '24-settings', tap(b, at.settings), '06_Settings');
+      for (const name of ['sound', 'music', 'undo']) {
+        await step(b, `24-settings-${name}-off`, tap(b, at[name]));
+        await step(b, `24-settings-${name}-on`, tap(b, at[name]));
+      }
+      const theme = () => b.page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
+      for (const name of ['light', 'colourBlind', 'dark']) {
+        await step(b, `24-settings-theme-${name}`, tap(b, at[name]));
+        if (name === 'light') {
+          // The browser's bar follows: a light colour.
+          await b.page.waitForFunction(() => {
+            const c = document.querySelector('meta[name="theme-color"]').content;
+            return parseInt(c.slice(1, 3), 16) > 0xc0;
+          }, null, { timeout: 3000 });
+          figures.themeColourLight = await theme();
+        }
+      }
+      await b.page.waitForFunction(() => parseInt(document.querySelector('meta[name="theme-color"]').content.slice(1, 3), 16) < 0x60,
+        null, { timeout: 3000 });
+      // Reset asks first: cancel, the back gesture, then confirmed.
+      await step(b, '24-reset-question', tap(b, at.reset));
+      await step(b, '24-reset-cancelled', tap(b, at.resetCancel));
+      await step(b, '24-reset-question-again', tap(b, at.reset));
+      await step(b, '24-reset-question-back', back(b));
+      await step(b, '24-reset-question-third', tap(b, at.reset));
+      const resets = lines(b, 'Progress reset');
+      await step(b, '24-reset-done', tap(b, at.resetConfirm));
+      await waitForLine(b, 'Progress reset', 3000, resets + 1);
+      // The tutorial again, from its first level; the back gesture leaves it for home.
+      const drawn = await b.page.evaluate(() => Module.boardsDrawn.length);
+      await step(b, '24-tutorial-again', tap(b, at.tutorial), '02a_Tutorial');
+      await boardsDrawn(b.page, drawn + 1, 10000);
+      await readBoard(b.page, tutorial[0], '24-tutorial-again-board');
+      await step(b, '24-tutorial-back', back(b), '01_Home', { settle: 1500 });
+      assert.equal((await worldButtons(b.page, '24-home-after-tutorial')).length, 7);
+    });
+
+    await t.test('the first visit loads little: every file precompressed, sent with its encoding', async () => {
       const files = {};
+      let raw = 0, gz = 0, br = 0;
       for (const p of loaded) {
         const file = path.join(site, p === '/' ? 'index.html' : p.slice(1));
         if (!existsSync(file)) continue;
         const data = readFileSync(file);
-        files[p] = { bytes: data.length, gzipped: gzipSync(data, { level: 9 }).length };
-        raw += data.length;
-        gz += files[p].gzipped;
+        const sized = (ext, make) => (existsSync(file + ext) ? readFileSync(file + ext).length : make(data).length);
+        files[p] = { bytes: data.length, gzip: sized('.gz', (d) => gzipSync(d, { level: 9 })),
+          brotli: sized('.br', (d) => brotliCompressSync(d)), precompressed: existsSync(file + '.br') && existsSync(file + '.gz') };
+        raw += data.length; gz += files[p].gzip; br += files[p].brotli;
       }
-      figures.firstVisit = { bytes: raw, gzipped: gz, files };
+      figures.firstVisit = { bytes: raw, gzip: gz, brotli: br, files };
+      for (const f of ['/', '/dotpath.js', '/dotpath.wasm', '/dotpath.data'])
+        assert.ok(files[f] && files[f].precompressed, `${f} has no precompressed copies`);
+      // The server sends each copy with its encoding.
+      for (const [encoding, expect] of [['br', 'br'], ['gzip', 'gzip'], ['identity', undefined]]) {
+        const res = await fetch(server.url + 'dotpath.wasm', { headers: { 'Accept-Encoding': encoding } });
+        assert.equal(res.headers.get('content-encoding') || undefined, expect, `Accept-Encoding: ${encoding}`);
+        assert.equal(res.headers.get('vary'), 'Accept-Encoding');
+        assert.equal(res.headers.get('content-type'), 'application/wasm');
+        await res.arrayBuffer();
+      }
       assert.ok(gz < 1.5 * 1024 * 1024, `first visit is ${gz} bytes gzipped`);
+      assert.ok(br < 1.1 * 1024 * 1024, `first visit is ${br} bytes with brotli`);
     });
 
     await t.test('a 10 x 10 board while a finger drags', async () => {
@@ -438,6 +663,157 @@ test('the game in a phone browser', { timeout: 240000 }, async (t) => {
       await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
       const buttons = await worldButtons(b.page, '14-offline');
       assert.equal(buttons.length, 7, 'offline, the home screen did not show');
+    });
+
+    // The offline visit stopped the server: it serves again from here on.
+    server = await startServer();
+
+    await t.test('loading: the title and progress paint first; the first board on loopback and at 4x CPU', async () => {
+      const loads = { loopback: [], cpu4x: [] }, paints = { loopback: [], cpu4x: [] };
+      for (const [name, rate] of [['loopback', 1], ['cpu4x', 4]]) {
+        for (let run = 0; run < 3; run++) {
+          const l = await openBrowser();
+          try {
+            if (rate > 1) await l.cdp.send('Emulation.setCPUThrottlingRate', { rate });
+            await l.page.goto(server.url);
+            const drawn = await boardsDrawn(l.page, 1, 30000);
+            loads[name].push(drawn[0]);
+            const paint = await l.page.evaluate(() => {
+              const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
+              return p ? p.startTime : -1;
+            });
+            paints[name].push(paint);
+            if (run === 0 && rate === 1) {
+              // The loading screen is gone once the game draws.
+              await l.page.waitForSelector('#loading', { state: 'hidden', timeout: 5000 });
+            }
+            assert.deepEqual(l.errors, []);
+          } finally {
+            await l.close();
+          }
+        }
+      }
+      figures.firstBoardMsMedianOf3 = { loopback: Math.round(median(loads.loopback)), cpu4x: Math.round(median(loads.cpu4x)) };
+      figures.firstPaintMsMedianOf3 = { loopback: Math.round(median(paints.loopback)), cpu4x: Math.round(median(paints.cpu4x)) };
+      assert.ok(paints.loopback.every((p) => p >= 0), 'no first paint');
+    });
+
+    await t.test('the loading screen shows the title and a progress bar from the first byte', async () => {
+      const l = await openBrowser();
+      try {
+        // The code held back: what shows is the page alone.
+        await l.page.route('**/dotpath.wasm', () => {});
+        await l.page.goto(server.url, { waitUntil: 'domcontentloaded' });
+        await l.page.waitForTimeout(300);
+        const shot = decodePng(await l.page.screenshot({ path: path.join(artefacts, '30-loading.png') }));
+        assert.ok(await l.page.isVisible('#loading'), 'no loading screen');
+        assert.equal(await l.page.textContent('#loading'), 'dotpath');
+        assert.ok(countColour(shot, [77, 208, 225]) > 0 || await l.page.isVisible('#progress'), 'no progress bar');
+      } finally {
+        await l.close();
+      }
+    });
+
+    await t.test('the same seed makes the same endless and daily boards as on the desktop', async (tt) => {
+      const desktop = process.env.DOTPATH_DESKTOP || path.join(root, 'build/cmd/dotpath');
+      if (!existsSync(desktop)) {
+        assert.notEqual(process.env.CI, 'true', `no desktop game at ${desktop}`);
+        tt.skip(`no desktop game at ${desktop} (make build)`);
+        return;
+      }
+      const seed = '20260101';
+      const runDesktop = (scene) => new Promise((resolve, reject) => {
+        const proc = spawn(desktop, ['--headless', '--scene', scene, '--seconds', '5', '--verbose'],
+          { env: { ...process.env, DOTPATH_ENDLESS_SEED: seed }, stdio: ['ignore', 'pipe', 'pipe'] });
+        let out = '';
+        proc.stdout.on('data', (d) => { out += d; });
+        proc.stderr.on('data', (d) => { out += d; });
+        proc.once('exit', (code) => (code === 0 ? resolve(out.split('\n')) : reject(new Error(`desktop ${scene}: ${code}\n${out}`))));
+      });
+      const boardOf = (log) => {
+        const line = log.find((l) => l.includes('Board made: '));
+        return line && JSON.parse(line.slice(line.indexOf('Board made: ') + 12));
+      };
+      const making = (log) => log.find((l) => l.includes('Making '));
+      const c = await openBrowser();
+      try {
+        await c.page.addInitScript((value) => {
+          window.Module = { preRun: [() => { ENV.DOTPATH_ENDLESS_SEED = value; }] };
+        }, seed);
+        await c.page.goto(server.url);
+        await boardsDrawn(c.page, 1);
+        // Out of the first run's tutorial, to the home screen.
+        await c.page.touchscreen.tap(195, 780);
+        await step(c, '31-seed-home', back(c), '01_Home', { settle: 1500 });
+        const { endless } = await modeButtons(c);
+        await step(c, '31-seed-endless', tap(c, endless), '03_Endless');
+        let from = c.log.length;
+        await step(c, '31-seed-endless-board', tap(c, at.play), '03a_EndlessGame', { settle: 300 });
+        await madeBoardShown(c, from, await c.page.evaluate(() => Module.boardsDrawn.length) - 1, 0).catch(() => {});
+        for (const end = Date.now() + 30000; !madeBoard(c, from); await c.page.waitForTimeout(50)) assert.ok(Date.now() < end);
+        const webEndless = { levels: [madeBoard(c, from)] }, webEndlessLine = making(c.log.slice(from));
+        const deskEndless = await runDesktop('03a_EndlessGame');
+        assert.equal(webEndlessLine.replace(/^.*Making/, ''), making(deskEndless).replace(/^.*Making/, ''));
+        assert.deepEqual(webEndless, boardOf(deskEndless), 'the endless board differs from the desktop one');
+
+        await step(c, '31-seed-endless-back', back(c), '03_Endless');
+        await step(c, '31-seed-home-again', back(c), '01_Home', { settle: 1500 });
+        const { daily } = await modeButtons(c);
+        from = c.log.length;
+        await step(c, '31-seed-daily', tap(c, daily), '04_Daily', { settle: 300 });
+        for (const end = Date.now() + 30000; !madeBoard(c, from); await c.page.waitForTimeout(50)) assert.ok(Date.now() < end);
+        const webDaily = { levels: [madeBoard(c, from)] }, webDailyLine = making(c.log.slice(from));
+        let deskDaily = await runDesktop('04_Daily');
+        // A day that turned between the two runs changes the seed: once more.
+        if (making(deskDaily).replace(/^.*Making/, '') !== webDailyLine.replace(/^.*Making/, '')) deskDaily = await runDesktop('04_Daily');
+        assert.equal(webDailyLine.replace(/^.*Making/, ''), making(deskDaily).replace(/^.*Making/, ''));
+        assert.deepEqual(webDaily, boardOf(deskDaily), 'the daily board differs from the desktop one');
+        figures.sameBoardsAsDesktop = { endless: webEndlessLine.replace(/^.*Making /, ''), daily: webDailyLine.replace(/^.*Making /, '') };
+      } finally {
+        await c.close();
+      }
+    });
+
+    await t.test('a new build at the same address: taken after one reload with a toast, the old copy removed', async () => {
+      const dir = mkdtempSync(path.join(tmpdir(), 'dotpath-update-'));
+      const a = path.join(dir, 'a'), bDir = path.join(dir, 'b'), live = path.join(dir, 'live');
+      cpSync(site, a, { recursive: true });
+      symlinkSync(a, live);
+      const s2 = await startServer(live);
+      const u = await openBrowser();
+      try {
+        await u.page.goto(s2.url);
+        await boardsDrawn(u.page, 1);
+        await u.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 15000 });
+        const keys = () => u.page.evaluate(() => caches.keys());
+        const first = await keys();
+        assert.equal(first.length, 1, `caches: ${first}`);
+        // The second build: the same files under a new version stamp.
+        cpSync(a, bDir, { recursive: true });
+        const sw = readFileSync(path.join(bDir, 'sw.js'), 'utf8');
+        writeFileSync(path.join(bDir, 'sw.js'), sw.replace(first[0], first[0] + 'b'));
+        for (const ext of ['.gz', '.br']) rmSync(path.join(bDir, 'sw.js' + ext), { force: true });
+        rmSync(live);
+        symlinkSync(bDir, live);
+        // The next start is the old copy, at once; the new one installs behind it and says so.
+        await u.page.reload();
+        await boardsDrawn(u.page, 1);
+        await u.page.waitForSelector('#update', { state: 'visible', timeout: 20000 });
+        await u.page.screenshot({ path: path.join(artefacts, '32-update-toast.png') });
+        // The toast comes as the new worker starts to activate; the old copy goes just after.
+        for (const end = Date.now() + 5000; (await keys()).length > 1 && Date.now() < end;) await u.page.waitForTimeout(200);
+        assert.deepEqual(await keys(), [first[0] + 'b'], 'the old copy is still kept');
+        // The toast reloads into the new build.
+        await u.page.touchscreen.tap(195, 844 - 50);
+        await u.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
+        assert.ok(!(await u.page.isVisible('#update')), 'the toast again after the new build started');
+        assert.deepEqual(await keys(), [first[0] + 'b']);
+        assert.deepEqual(u.errors, []);
+      } finally {
+        await u.close();
+        stopServer(s2);
+        rmSync(dir, { recursive: true, force: true });
+      }
     });
   } finally {
     writeFileSync(path.join(artefacts, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
