@@ -70,11 +70,6 @@ std::string MonthText(int month) {
     return Tr(key.c_str(), kMonthNames[std::clamp(month, 1, 12) - 1]);
 }
 
-platform::GameObject* FirstChild(platform::TextLabel* label) {
-    platform::GameObject* g = label->gameObject();
-    return g->ChildCount() > 0 ? g->Child(0) : nullptr;
-}
-
 // "Wed 23 Dec", in the player's language.
 std::string DateText(const CivilDate& date) {
     const int weekday = IsoWeekday(date);
@@ -325,19 +320,21 @@ void EndlessPlay::LevelLaidOut() {
     bg->image->sprite = bg->pictures[size_t(index_ % n)];
 }
 
-void EndlessPlay::LevelNumberShown() {
-    if (maze && maze->totalLevelText && mode == Mode::Endless)
-        maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
-    if (maze && maze->levelText && maze->totalLevelText && mode == Mode::Daily) {
-        // Not "level 1 / 1": today's date, as on a calendar's leaf.
-        maze->levelText->text = std::to_string(date_.day);
-        maze->totalLevelText->text = MonthText(date_.month);
-        // Its caption above the number, and the slash before the total.
-        if (platform::GameObject* above = FirstChild(maze->levelText))
-            if (auto* caption = above->GetComponent<platform::TextLabel>())
-                caption->text = Tr("daily.caption", "DAILY");
-        if (platform::GameObject* slash = FirstChild(maze->totalLevelText)) slash->SetActive(false);
+play::LevelNumber EndlessPlay::NumberOf(int index, int count) const {
+    play::LevelNumber n = BoardShell::NumberOf(index, count);
+    if (mode == Mode::Endless) n.total = "\xe2\x88\x9e";  // no last board
+    if (mode == Mode::Daily) {
+        // Not "level 1 / 1": today's date, as on a calendar's leaf, with its word above it and
+        // no slash before the month.
+        n.number = std::to_string(date_.day);
+        n.total = MonthText(date_.month);
+        n.word = Tr("daily.caption", "DAILY");
+        n.slash = false;
     }
+    return n;
+}
+
+void EndlessPlay::LevelNumberShown() {
     if (auto* bars = Bars()) bars->Show();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/core/log.h"
 #include "platform/localisation.h"
 #include "play/dot.h"
-#include "play/player_input_manager.h"
 
 namespace play {
 
@@ -41,40 +40,33 @@ const model::Level* MazeManager::CurrentLevel() const {
     return &levels[size_t(i)];
 }
 
-void MazeManager::CleanLevel() {
-    dots.clear();
-    if (refusalCue) {
-        ++refusalGeneration_;
-        refusalCue->gameObject()->SetActive(false);
-        if (refusalKept_) {
-            refusalCue->color = refusalColor_;
-            refusalCue->size = refusalSize_;
+void MazeManager::Clear(unsigned what) {
+    // One order for every clearing: the level's parts, the container, then the path.
+    if (what & kLevelParts) {
+        dots.clear();
+        if (refusalCue) {
+            ++refusalGeneration_;
+            refusalCue->gameObject()->SetActive(false);
+            if (refusalKept_) {
+                refusalCue->color = refusalColor_;
+                refusalCue->size = refusalSize_;
+            }
         }
+        View().ClearSolution();
+        if (solutionStart) solutionStart->SetActive(false);
+        if (winBanner) winBanner->SetActive(false);
     }
-    View().ClearSolution();
-    if (solutionStart) solutionStart->SetActive(false);
-    if (winBanner) winBanner->SetActive(false);
-    CleanContainer();
-    ResetMoves();
+    if (what & kContainer) View().Clear();
+    if (what & kLead) HideLead();
+    if (what & kMoves) {
+        path_.Clear();
+        pathDots_.clear();
+    }
+    if (what & kPlayerLine) View().ClearPath();
+    if (what & kDotMarks)
+        for (Dot* dot : dots)
+            if (!dot->IsDestroyed() && !dot->gameObject()->IsDestroyed()) dot->Reset();
 }
-
-void MazeManager::CleanContainer() { View().Clear(); }
-
-void MazeManager::ResetDots() {
-    for (Dot* dot : dots)
-        if (!dot->IsDestroyed() && !dot->gameObject()->IsDestroyed()) dot->Reset();
-}
-
-void MazeManager::ResetMoves() {
-    HideLead();
-    CleanMoves();
-    CleanPlayerLine();
-    ResetDots();
-}
-
-void MazeManager::CleanMoves() { moves.clear(); }
-
-void MazeManager::CleanPlayerLine() { View().ClearPath(); }
 
 void MazeManager::SendHome(const std::string& reason) {
     platform::log::Error("The board cannot be laid out, going home: " + reason);
@@ -108,26 +100,27 @@ void MazeManager::GenerateLevel() {
         backdrop->size = {float(level.Width()) + 2 * backdropMargin, float(level.Height()) + 2 * backdropMargin};
 
     // A path left over from the previous board names dots that are going away.
-    if (PlayerInputManager::HasLiveInstance()) PlayerInputManager::Instance()->ForgetPath();
+    CleanMoves();
 
     dots = view.AddDots(level.Cells());
     shell->LevelLaidOut();
 
     if (caption) caption->gameObject()->SetActive(false);  // it takes the level number's place once that has gone
     if (!shell->IsTutorial()) {
-        ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
-        ShowLabel(totalLevelText, std::to_string(levels.size()));
-        shell->LevelNumberShown();
-        if (caption) {
-            // The numbers as the labels show them (the shell may have changed them).
-            const std::string number = levelText ? levelText->text : std::to_string(shell->LevelIndex() + 1);
-            const std::string total = totalLevelText ? totalLevelText->text : std::to_string(levels.size());
-            caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
-                            platform::Localisation::Current().Get("game.level", "LEVEL") + " " + number + " / " + total;
-        }
+        ShowLevelNumber(level, int(levels.size()));
         StartTask(WaitLevelTextAnimation());
     }
     isPlaying = true;
+}
+
+void MazeManager::ShowLevelNumber(const model::Level& level, int count) {
+    const LevelNumber number = shell->NumberOf(shell->LevelIndex(), count);
+    ShowLabel(levelText, number.number);
+    ShowLabel(totalLevelText, number.total);
+    if (levelWord && !number.word.empty()) levelWord->text = number.word;
+    if (levelSlash && !number.slash) levelSlash->SetActive(false);
+    shell->LevelNumberShown();
+    if (caption) caption->text = shell->CaptionOf(level, number);
 }
 
 void MazeManager::ShowLabel(platform::TextLabel* label, const std::string& text) {
@@ -169,8 +162,7 @@ void MazeManager::SetPosition(platform::Vec3 position) {
 void MazeManager::CheckDots() {
     // Won once the drawn path covers the board.
     const model::Level* level = CurrentLevel();
-    const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
-    if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
+    if (!level || !path_.Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
     HideLead();
     if (shell) shell->LevelWon();
@@ -183,8 +175,8 @@ platform::Task MazeManager::WinSequence() {
     // A wave runs along the path from its first dot to its last, then the banner comes; the
     // pause as a whole stays two seconds.
     wave_ = 0;
-    if (PlayerInputManager::HasLiveInstance()) {
-        const auto& path = PlayerInputManager::Instance()->PathDots();
+    {
+        const auto& path = pathDots_;
         const double step = WaveStep(path.size());
         for (size_t i = 0; i < path.size(); ++i) path[i]->Celebrate(step * double(i));
         if (!path.empty()) wave_ = step * double(path.size() - 1) + Dot::kCelebrateSeconds;
@@ -194,6 +186,48 @@ platform::Task MazeManager::WinSequence() {
     if (winBanner) ShowAnimated(winBanner);
     co_await platform::WaitSeconds(kWinPauseSeconds - wave);
     LoadNextLevel();
+}
+
+model::Refusal MazeManager::Offer(Dot* dot) {
+    if (path_.Empty()) {
+        const model::Level* level = CurrentLevel();
+        rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+        options_ = shell ? shell->PathRules() : model::PathOptions{};
+    }
+    model::Refusal refusal = model::Refusal::None;
+    const model::Move move = path_.Apply(rules_.View(), {dot->Row(), dot->Column()}, options_, &refusal);
+    if (move == model::Move::Undone) {
+        // Drag back to undo: the last dot comes off the path, silently.
+        pathDots_.back()->Reset();
+        pathDots_.pop_back();
+        if (line) line->SetPositionCount(line->PositionCount() - 1);
+        return model::Refusal::None;
+    }
+    if (move != model::Move::Extended) return refusal;
+    dot->PrepareTone(int(pathDots_.size()));
+    dot->Set();
+    pathDots_.push_back(dot);
+    SetPosition(dot->gameObject()->LocalPosition());
+    return refusal;
+}
+
+void MazeManager::FingerLifted() {
+    CleanMoves();
+    HideLead();
+    if (isPlaying) ResetMoves();
+}
+
+bool MazeManager::PathContains(platform::Vec3 position) const {
+    for (const Dot* dot : pathDots_)
+        if (dot->gameObject()->LocalPosition() == position) return true;
+    return false;
+}
+
+std::vector<platform::Vec3> MazeManager::PathPositions() const {
+    std::vector<platform::Vec3> out;
+    out.reserve(pathDots_.size());
+    for (const Dot* dot : pathDots_) out.push_back(dot->gameObject()->LocalPosition());
+    return out;
 }
 
 void MazeManager::StepRefused(Dot* dot) {

@@ -286,33 +286,6 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
         colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
 }
 
-void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
-    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {600, 430}, 50);
-    GameObject* card = ui::ModalCard(modal);
-    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
-    auto* panel = modal->AddComponent<app::PopupPanel>();
-    panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
-                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
-             "exit.title", "Leave dotpath?");
-    Localise(ui::MakeLabel(scene, card, "Body", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(
-        scene, card, "QuitButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
-        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
-    Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* stay = ui::MakeTextButton(
-        scene, card, "StayButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
-        colors::kSecondary, colors::kText);
-    Localise(ui::ButtonLabel(stay), "exit.stay", "Stay");
-    loader->exitPanel = panel;
-}
-
 // The top row's settings button (the sound toggles live on the settings screen).
 void MakeSettingsButton(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
     GameObject* button =
@@ -419,7 +392,7 @@ void BuildHome(Scene& scene) {
     if (canContinue) MakePlayButton(scene, side, *application);
     MakeSettingsButton(scene, canvas, loader);
 
-    MakeExitPanel(scene, canvas, loader);
+    MakeExitPanel(scene, canvas, loader, kLandscapeScale);
 
     // The white fade, over everything; it starts white and clears as the screen opens.
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);
