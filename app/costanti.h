@@ -24,6 +24,7 @@ struct Costanti {
     static constexpr const char MUSIC_KEY[] = "MUSIC";                    // 0 off, otherwise on
     static constexpr const char THEME_KEY[] = "THEME";                    // 0 dark, 1 light, 2 colour-blind safe
     static constexpr const char DRAG_BACK_UNDO_KEY[] = "DRAG_BACK_UNDO";  // 1 on, otherwise off
+    static constexpr const char KEEP_PATH_KEY[] = "KEEP_PATH";            // 1 on, otherwise off
 };
 
 }  // namespace app

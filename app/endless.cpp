@@ -7,6 +7,7 @@
 
 #include "app/audio.h"
 #include "app/costanti.h"
+#include "app/game_settings.h"
 #include "app/menu_action_button.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
@@ -318,6 +319,10 @@ void EndlessPlay::LevelLaidOut() {
     if (!bg->image || bg->pictures.empty()) return;
     const int n = int(bg->pictures.size());
     bg->image->sprite = bg->pictures[size_t(index_ % n)];
+}
+
+model::PathOptions EndlessPlay::PathRules() const {
+    return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
 }
 
 play::LevelNumber EndlessPlay::NumberOf(int index, int count) const {

@@ -115,6 +115,7 @@ public:
     void SetLevelIndex(int index) override { index_ = index; }
     bool IsTutorial() const override { return false; }
     void NextLevel() override;
+    model::PathOptions PathRules() const override;  // the player's, as in the worlds
     // Endless boards have no last one ("1 / ∞"); the daily one shows its date.
     play::LevelNumber NumberOf(int index, int count) const override;
     void LevelStarting() override;

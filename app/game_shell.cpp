@@ -43,7 +43,9 @@ void GameShell::NextLevel() {
     if (MyApplication* a = App()) a->NextLevel();
 }
 
-model::PathOptions GameShell::PathRules() const { return {.dragBackUndoes = GameSettings::DragBackUndoes()}; }
+model::PathOptions GameShell::PathRules() const {
+    return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
+}
 
 void GameShell::LevelStarting() {
     if (auto* analytics = Analytics()) analytics->LevelStart();

@@ -89,6 +89,28 @@ Move Path::Apply(const BoardView& board, Coordinates cell, const PathOptions& op
     return r == Refusal::None ? Move::Extended : Move::Refused;
 }
 
+int Path::IndexOf(Coordinates cell) const {
+    for (size_t i = 0; i < cells_.size(); ++i)
+        if (cells_[i] == cell) return int(i);
+    return -1;
+}
+
+Move Path::Touch(const BoardView& board, Coordinates cell, const PathOptions& options) {
+    if (!options.keepOnLift || cells_.empty()) {
+        cells_.clear();
+        return Extend(board, cell) == Refusal::None ? Move::Extended : Move::Refused;
+    }
+    if (!board.Inside(cell)) return Move::Refused;
+    const int at = IndexOf(cell);
+    if (at == int(cells_.size()) - 1) return Move::Resumed;
+    if (at >= 0) {
+        cells_.resize(size_t(at) + 1);
+        return Move::Cut;
+    }
+    cells_.assign(1, cell);
+    return Move::Restarted;
+}
+
 bool Path::Covers(const BoardView& board) const {
     // Cells enter only through Extend, so they are distinct; asked of another board, they must
     // still all lie on it.

@@ -188,12 +188,45 @@ platform::Task MazeManager::WinSequence() {
     LoadNextLevel();
 }
 
-model::Refusal MazeManager::Offer(Dot* dot) {
-    if (path_.Empty()) {
-        const model::Level* level = CurrentLevel();
-        rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
-        options_ = shell ? shell->PathRules() : model::PathOptions{};
+void MazeManager::ReadRules() {
+    const model::Level* level = CurrentLevel();
+    rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+    options_ = shell ? shell->PathRules() : model::PathOptions{};
+}
+
+void MazeManager::Append(Dot* dot) {
+    dot->PrepareTone(int(pathDots_.size()));
+    dot->Set();
+    pathDots_.push_back(dot);
+    SetPosition(dot->gameObject()->LocalPosition());
+}
+
+model::Move MazeManager::Touch(Dot* dot) {
+    if (path_.Empty()) ReadRules();
+    const model::Move move = path_.Touch(rules_.View(), {dot->Row(), dot->Column()}, options_);
+    switch (move) {
+        case model::Move::Extended:
+        case model::Move::Restarted:
+            if (!pathDots_.empty()) {
+                pathDots_.clear();
+                Clear(kPlayerLine | kDotMarks);
+            }
+            Append(dot);
+            break;
+        case model::Move::Cut: {
+            const size_t keep = size_t(path_.Length());
+            for (size_t i = keep; i < pathDots_.size(); ++i) pathDots_[i]->Reset();
+            pathDots_.resize(keep);
+            if (line) line->SetPositionCount(int(keep));
+            break;
+        }
+        default: break;
     }
+    return move;
+}
+
+model::Refusal MazeManager::Offer(Dot* dot) {
+    if (path_.Empty()) ReadRules();
     model::Refusal refusal = model::Refusal::None;
     const model::Move move = path_.Apply(rules_.View(), {dot->Row(), dot->Column()}, options_, &refusal);
     if (move == model::Move::Undone) {
@@ -203,15 +236,15 @@ model::Refusal MazeManager::Offer(Dot* dot) {
         if (line) line->SetPositionCount(line->PositionCount() - 1);
         return model::Refusal::None;
     }
-    if (move != model::Move::Extended) return refusal;
-    dot->PrepareTone(int(pathDots_.size()));
-    dot->Set();
-    pathDots_.push_back(dot);
-    SetPosition(dot->gameObject()->LocalPosition());
+    if (move == model::Move::Extended) Append(dot);
     return refusal;
 }
 
 void MazeManager::FingerLifted() {
+    if (isPlaying && options_.keepOnLift && !path_.Empty()) {
+        HideLead();
+        return;
+    }
     CleanMoves();
     HideLead();
     if (isPlaying) ResetMoves();

@@ -52,8 +52,11 @@ public:
     // drawn, the win test run), a step back undone where the player's rules say so; else the
     // refusal, with nothing changed.
     model::Refusal Offer(Dot* dot);
+    // A finger went down on `dot`: the path starts there, or, kept from the last lift (the
+    // player's "keep the path" rule), resumes at its end, is cut back to the dot or starts again.
+    model::Move Touch(Dot* dot);
     // A finger lifted: the path goes; while the board plays its marks go too, after a win they
-    // stay on show until the next layout.
+    // stay on show until the next layout. Under the "keep the path" rule a path in play stays.
     void FingerLifted();
     bool PathContains(platform::Vec3 position) const;
     const model::Path& DrawnPath() const { return path_; }
@@ -120,6 +123,9 @@ public:
 private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
     void ShowLevelNumber(const model::Level& level, int count);
+    void ReadRules();
+    // The dot joins the path's end: set, its tone, the line, the win test.
+    void Append(Dot* dot);
     void ShowAnimated(platform::GameObject* g);
     void SendHome(const std::string& reason);
     platform::Task FlashRefusal(platform::Vec3 at, int generation);

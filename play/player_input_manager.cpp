@@ -1,5 +1,6 @@
 #include "play/player_input_manager.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
@@ -80,7 +81,7 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     }
     if (maze->shell) maze->shell->DrawingStarted();
     platform::log::Info("Started on: " + RowColumn(dot));
-    maze->Offer(dot);
+    maze->Touch(dot);
     const auto& path = maze->PathDots();
     if (maze->IsPlaying() && !path.empty()) maze->ShowLead(path.back()->gameObject()->LocalPosition(), *fingerWorld_);
 }
@@ -116,14 +117,24 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
         cued = true;
         maze->StepRefused(dot);
     };
-    if (!(from == to))
+    // One rule for a fast diagonal: a way that ends, within one frame, on a diagonal neighbour of
+    // the path's last dot is a diagonal step. It is refused, with the cue on the dot reached, and
+    // the corner dots the way grazes are not entered: a slow finger that passes the corner draws
+    // nothing either.
+    Dot* reached = DotAt(to);
+    bool diagonal = false;
+    if (reached) {
+        const model::Coordinates last = maze->DrawnPath().Last();
+        diagonal = std::abs(reached->Row() - last.Row()) == 1 && std::abs(reached->Column() - last.Column()) == 1;
+    }
+    if (!(from == to) && !diagonal)
         for (platform::CircleCollider2D* hit : platform::physics2d::OverlapSegment(from, to)) {
             Dot* dot = DotOf(hit);
             if (!dot || dot == previous || dot == offered) continue;
             offer(dot, true);
             if (!maze->IsPlaying() || maze->DrawnPath().Empty()) return;
         }
-    if (Dot* dot = DotAt(to); dot && dot != offered) offer(dot, dot != previous);
+    if (reached && reached != offered) offer(reached, reached != previous);
     const auto& path = maze->PathDots();
     if (maze->IsPlaying() && !path.empty()) maze->ShowLead(path.back()->gameObject()->LocalPosition(), to);
 }
