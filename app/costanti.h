@@ -25,6 +25,8 @@ struct Costanti {
     static constexpr const char THEME_KEY[] = "THEME";                    // 0 dark, 1 light, 2 colour-blind safe
     static constexpr const char DRAG_BACK_UNDO_KEY[] = "DRAG_BACK_UNDO";  // 1 on, otherwise off
     static constexpr const char KEEP_PATH_KEY[] = "KEEP_PATH";            // 1 on, otherwise off
+    // The save key of the world last chosen for play ("5x5"): what the home screen continues.
+    static constexpr const char LAST_WORLD_KEY[] = "LAST_WORLD";
 };
 
 }  // namespace app

@@ -109,6 +109,7 @@ void GameSettings::ResetProgress(const std::vector<std::string>& worldKeys) {
             store->DeleteKey(key);
             store->DeleteKey(WorldProgress::SolvedKey(key));
         }
+        store->DeleteKey(Costanti::LAST_WORLD_KEY);
         store->Save();
     }
     if (MyApplication::HasLiveInstance()) {

@@ -43,7 +43,7 @@ TEST_F(GameTest, WithBothRulesOnASlipCostsOnlyTheStepsTakenBack) {
     Store().SetInt(app::Costanti::KEEP_PATH_KEY, 1);
     Store().SetInt(app::Costanti::DRAG_BACK_UNDO_KEY, 1);
     Drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {1, 2}});
-    Lift();  // the slip
+    Lift();                          // the slip
     Drag({{1, 2}, {1, 3}, {0, 3}});  // two steps taken back
     EXPECT_EQ(Path(), Cells({{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
     EXPECT_EQ(SetCount(), 4);
