@@ -66,6 +66,21 @@ void MazeManager::Clear(unsigned what) {
     if (what & kDotMarks)
         for (Dot* dot : dots)
             if (!dot->IsDestroyed() && !dot->gameObject()->IsDestroyed()) dot->Reset();
+    if (what & (kMoves | kLevelParts)) MarkEnds();
+}
+
+void MazeManager::MarkEnds() {
+    const bool shown = isPlaying && !pathDots_.empty();
+    const platform::Vec3 origin = gameObject()->LocalPosition();
+    if (startMark) {
+        startMark->SetActive(shown);
+        if (shown) startMark->SetLocalPosition(origin + pathDots_.front()->gameObject()->LocalPosition());
+    }
+    if (headMark) {
+        // A path of one dot has its start for its head: the start mark says both.
+        headMark->SetActive(shown && pathDots_.size() > 1);
+        if (shown) headMark->SetLocalPosition(origin + pathDots_.back()->gameObject()->LocalPosition());
+    }
 }
 
 void MazeManager::SendHome(const std::string& reason) {
@@ -165,6 +180,7 @@ void MazeManager::CheckDots() {
     if (!level || !path_.Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
     HideLead();
+    MarkEnds();  // the wave along the path shows it whole
     if (shell) shell->LevelWon();
     StartTask(WinSequence());
 }
@@ -222,6 +238,7 @@ model::Move MazeManager::Touch(Dot* dot) {
         }
         default: break;
     }
+    MarkEnds();
     return move;
 }
 
@@ -234,9 +251,13 @@ model::Refusal MazeManager::Offer(Dot* dot) {
         pathDots_.back()->Reset();
         pathDots_.pop_back();
         if (line) line->SetPositionCount(line->PositionCount() - 1);
+        MarkEnds();
         return model::Refusal::None;
     }
-    if (move == model::Move::Extended) Append(dot);
+    if (move == model::Move::Extended) {
+        Append(dot);
+        MarkEnds();
+    }
     return refusal;
 }
 

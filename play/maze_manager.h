@@ -113,6 +113,10 @@ public:
     // A ring that shakes and fades over a refused dot: one for the board, outside the container
     // (which holds nothing but dots), its parent placed as the container's; may be null.
     platform::Ref<platform::Picture> refusalCue;
+    // The path's two ends, marked apart by shape as well as colour: where it started, and its
+    // head (where it goes on). Outside the container like the cue; may be null.
+    platform::Ref<platform::GameObject> startMark;
+    platform::Ref<platform::GameObject> headMark;
     // From the path's last dot to the finger while drawing, in the container's coordinates; may be null.
     platform::Ref<platform::Polyline> lead;
     // Where the player is ("5 × 5 · LEVEL 3 / 30"), shown after the level number has gone; may be null.
@@ -124,6 +128,8 @@ private:
     void ShowLabel(platform::TextLabel* label, const std::string& text);
     void ShowLevelNumber(const model::Level& level, int count);
     void ReadRules();
+    // Puts the end marks on the path's first and last dots, or hides them.
+    void MarkEnds();
     // The dot joins the path's end: set, its tone, the line, the win test.
     void Append(Dot* dot);
     void ShowAnimated(platform::GameObject* g);

@@ -304,6 +304,16 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->refusalCue = AddPicture(cue, platform::Shape::Ring, {0.78f, 0.78f}, kRefusal, kDotLayer);
     cue->SetActive(false);
 
+    // The path's ends: a square pad under its first dot, a ring round its head.
+    GameObject* startMark = scene.CreateObject("PathStart", out.board);
+    AddPicture(startMark, platform::Shape::RoundedRect, {0.66f, 0.66f}, colors::kPath, kPathLayer)->cornerRadius = 0.1f;
+    startMark->SetActive(false);
+    maze->startMark = startMark;
+    GameObject* headMark = scene.CreateObject("PathHead", out.board);
+    AddPicture(headMark, platform::Shape::Ring, {0.74f, 0.74f}, colors::kText, kDotLayer);
+    headMark->SetActive(false);
+    maze->headMark = headMark;
+
     GameObject* leadObject = scene.CreateObject("Lead", out.board);
     maze->lead = leadObject->AddComponent<platform::Polyline>();
     maze->lead->space = container;
