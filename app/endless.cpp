@@ -296,7 +296,9 @@ void EndlessPlay::NextLevel() {
         BeginNext();
         return;
     }
-    // Not made yet: the board stays empty until it is, and then lays it out.
+    // Not made yet: the board stays empty until it is, and then lays it out; the bars may come
+    // back meanwhile.
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     waiting_ = true;
     if (making) making->SetActive(true);
 }
@@ -309,6 +311,7 @@ std::string EndlessPlay::SizeText() const {
 }
 
 void EndlessPlay::LevelStarting() {
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* a = Analytics()) a->LevelStart(SizeText(), ModeName());
 }
 
@@ -348,6 +351,7 @@ void EndlessPlay::DrawingStarted() {
 }
 
 void EndlessPlay::LevelWon() {
+    if (auto* bars = Bars()) bars->HoldHidden(true);
     if (auto* a = Analytics()) a->LevelComplete(SizeText(), ModeName());
     platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr;
     if (!store) return;

@@ -48,6 +48,7 @@ model::PathOptions GameShell::PathRules() const {
 }
 
 void GameShell::LevelStarting() {
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* analytics = Analytics()) analytics->LevelStart();
 }
 
@@ -64,6 +65,7 @@ void GameShell::DrawingStarted() {
 }
 
 void GameShell::LevelWon() {
+    if (auto* bars = Bars()) bars->HoldHidden(true);
     if (auto* analytics = Analytics()) analytics->LevelComplete();
     if (MyApplication* a = App()) a->RecordWin();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/path.h"
 #include "platform/core/log.h"
@@ -118,6 +119,8 @@ void MazeManager::GenerateLevel() {
     CleanMoves();
 
     dots = view.AddDots(level.Cells());
+    if (std::exchange(arriving_, false))
+        for (Dot* dot : dots) dot->Arrive(0.02 * double(dot->Row() + dot->Column()));
     shell->LevelLaidOut();
 
     if (caption) caption->gameObject()->SetActive(false);  // it takes the level number's place once that has gone
@@ -198,10 +201,21 @@ platform::Task MazeManager::WinSequence() {
         if (!path.empty()) wave_ = step * double(path.size() - 1) + Dot::kCelebrateSeconds;
     }
     const double wave = wave_;
-    if (wave > 0) co_await platform::WaitSeconds(wave);
-    if (winBanner) ShowAnimated(winBanner);
-    co_await platform::WaitSeconds(kWinPauseSeconds - wave);
+    inWinPause_ = true;
+    skipPause_ = false;
+    const double start = platform::CurrentTime().time;
+    auto until = [this, start](double seconds) {
+        return [this, start, seconds] { return skipPause_ || platform::CurrentTime().time + 1e-9 >= start + seconds; };
+    };
+    if (wave > 0) co_await platform::WaitUntil(until(wave));
+    if (winBanner && !skipPause_) ShowAnimated(winBanner);
+    if (!skipPause_) co_await platform::WaitUntil(until(kWinPauseSeconds));
+    inWinPause_ = false;
     LoadNextLevel();
+}
+
+void MazeManager::SkipWinPause() {
+    if (inWinPause_) skipPause_ = true;
 }
 
 void MazeManager::ReadRules() {
@@ -322,6 +336,7 @@ void MazeManager::HideLead() {
 }
 
 void MazeManager::LoadNextLevel() {
+    arriving_ = true;
     CleanLevel();
     if (!shell || !shell->World()) return;
     const int noted = shell->LevelIndex();

@@ -70,6 +70,9 @@ public:
     void SetPosition(platform::Vec3 position);
     void CheckDots();
     platform::Task WinSequence();
+    // A tap during the pause after a win: the next level comes at once.
+    void SkipWinPause();
+    bool InWinPause() const { return inWinPause_; }
     void LoadNextLevel();
     void ShowHelp();
     platform::Task WaitLevelTextAnimation();
@@ -140,6 +143,9 @@ private:
     model::LevelBoard rules_;     // the board the path is drawn on, read when a path starts
     model::PathOptions options_;  // the player's, read with it
     double wave_ = 0;
+    bool inWinPause_ = false;
+    bool skipPause_ = false;
+    bool arriving_ = false;  // the next layout follows a win: its dots come in
     int refusalGeneration_ = 0;
     bool refusalKept_ = false;
     platform::Color refusalColor_;

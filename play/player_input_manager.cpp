@@ -67,7 +67,12 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     if (f.startedOverGui) return;
     if (finger) return;
     MazeManager* maze = PlayingBoard();
-    if (!maze) return;
+    if (!maze) {
+        // In the pause after a win a tap (down and up in place) goes on at once; see OnFingerUp.
+        MazeManager* won = board;
+        if (won && !won->IsDestroyed() && won->InWinPause()) pauseTap_ = f.id;
+        return;
+    }
     finger = f.id;
     const platform::Camera* view = MainCamera();
     Dot* dot = nullptr;
@@ -144,7 +149,11 @@ void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
     finger.reset();
     fingerWorld_.reset();
     MazeManager* maze = board;
-    if (maze && !maze->IsDestroyed()) maze->FingerLifted();
+    if (!maze || maze->IsDestroyed()) return;
+    maze->FingerLifted();
+    const bool tap = pauseTap_ == f.id && (f.screenPosition - f.startScreenPosition).Length() <= kTapSlopPx;
+    pauseTap_.reset();
+    if (tap) maze->SkipWinPause();
 }
 
 }  // namespace play

@@ -52,6 +52,9 @@ private:
     // The board when it is there and playing, else null.
     MazeManager* PlayingBoard() const;
     int tokens_[3] = {0, 0, 0};
+    // The finger that went down in the pause after a win; lifted where it went down, a tap.
+    std::optional<int> pauseTap_;
+    static constexpr float kTapSlopPx = 24;
     const platform::Camera* mainCamera_ = nullptr;
     uint64_t mainCameraFrame_ = 0;
     // Where the tracked finger was at its last event, in world units.
