@@ -110,6 +110,11 @@ std::string EndlessSolvedKey(const BoardRecipe& recipe) {
            DifficultyName(recipe.difficulty);
 }
 
+std::string EndlessHelpedKey(const BoardRecipe& recipe) {
+    return "ENDLESS_HELPED_" + std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + "_" +
+           DifficultyName(recipe.difficulty);
+}
+
 // ---- the daily board ----
 
 CivilDate TodayUtc() {
@@ -311,6 +316,7 @@ std::string EndlessPlay::SizeText() const {
 }
 
 void EndlessPlay::LevelStarting() {
+    helped_ = solutionShown_ = false;
     if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* a = Analytics()) a->LevelStart(SizeText(), ModeName());
 }
@@ -330,7 +336,14 @@ model::PathOptions EndlessPlay::PathRules() const {
 
 play::LevelNumber EndlessPlay::NumberOf(int index, int count) const {
     play::LevelNumber n = BoardShell::NumberOf(index, count);
-    if (mode == Mode::Endless) n.total = "\xe2\x88\x9e";  // no last board
+    if (mode == Mode::Endless) {
+        // The boards of this size and difficulty so far, over every visit, as the chooser counts
+        // them: the next is one more.
+        if (platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr)
+            n.number =
+                std::to_string(store->GetInt(EndlessSolvedKey(recipe_)) + store->GetInt(EndlessHelpedKey(recipe_)) + 1);
+        n.total = "\xe2\x88\x9e";  // no last board
+    }
     if (mode == Mode::Daily) {
         // Not "level 1 / 1": today's date, as on a calendar's leaf, with its word above it and
         // no slash before the month.
@@ -356,11 +369,17 @@ void EndlessPlay::LevelWon() {
     platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr;
     if (!store) return;
     if (mode == Mode::Daily) {
+        if (solutionShown_) {
+            // The player was told before the solution was shown.
+            platform::log::Info("Daily solved with the solution shown: not counted for the streak");
+            if (title) title->text = Tr("daily.not_counted", "Solved with the solution shown: not counted");
+            return;
+        }
         const DailyStreak s = RecordDailySolved(*store, date_);
         platform::log::Info("Daily solved, streak " + std::to_string(s.current));
         if (title) title->text = Tr("daily.streak", "Streak") + ": " + std::to_string(s.current);
     } else {
-        const std::string key = EndlessSolvedKey(recipe_);
+        const std::string key = helped_ ? EndlessHelpedKey(recipe_) : EndlessSolvedKey(recipe_);
         store->SetInt(key, store->GetInt(key) + 1);
         store->Save();
     }
@@ -368,7 +387,12 @@ void EndlessPlay::LevelWon() {
 
 void EndlessPlay::HelpAsked() {
     if (waiting_) return;  // no board on show
+    helped_ = solutionShown_ = true;
     if (auto* a = Analytics()) a->HelpAsked(SizeText(), ModeName());
+}
+
+void EndlessPlay::NextStepAsked() {
+    if (!waiting_) helped_ = true;
 }
 
 void EndlessPlay::LeaveRequested() {

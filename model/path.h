@@ -156,4 +156,18 @@ private:
     std::vector<Coordinates> cells_;
 };
 
+// The next-step hint: how the player's path stands against a covering path (the kept solution),
+// read in whichever direction the player's path follows further.
+struct NextStepHint {
+    // The cells the path agrees with from its start; the hint goes on from the last of them.
+    int agreeing = 0;
+    // The solution's next cells after the agreeing ones, at most the count asked for; empty when
+    // the path has gone wrong or is complete.
+    std::vector<Coordinates> next;
+    // The path's first cell that leaves the solution, when it has.
+    bool wrong = false;
+    Coordinates firstWrong;
+};
+NextStepHint HintNextSteps(const std::vector<Coordinates>& path, const std::vector<Coordinates>& solution, int count);
+
 }  // namespace model

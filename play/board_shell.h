@@ -54,6 +54,8 @@ public:
     virtual void LevelWon() = 0;
     // The help was pressed; the solution is drawn next.
     virtual void HelpAsked() = 0;
+    // The next-step hint was asked for; it is drawn next.
+    virtual void NextStepAsked() {}
     // The board cannot be laid out and has said why in the log: the player goes home.
     virtual void LeaveRequested() = 0;
 };

@@ -55,6 +55,8 @@ void MazeManager::Clear(unsigned what) {
         }
         View().ClearSolution();
         if (solutionStart) solutionStart->SetActive(false);
+        if (hint) hint->SetPositionCount(0);
+        if (hintWrong) hintWrong->SetActive(false);
         if (winBanner) winBanner->SetActive(false);
     }
     if (what & kContainer) View().Clear();
@@ -71,6 +73,9 @@ void MazeManager::Clear(unsigned what) {
 }
 
 void MazeManager::MarkEnds() {
+    // Every change of the path comes here: a hint given for the old one is gone.
+    if (hint) hint->SetPositionCount(0);
+    if (hintWrong) hintWrong->SetActive(false);
     const bool shown = isPlaying && !pathDots_.empty();
     const platform::Vec3 origin = gameObject()->LocalPosition();
     if (startMark) {
@@ -355,6 +360,32 @@ void MazeManager::ShowHelp() {
         solutionStart->SetLocalPosition(solution->GetPosition(0));
         solutionStart->SetActive(true);
     }
+}
+
+void MazeManager::ShowNextStep() {
+    const model::Level* level = CurrentLevel();
+    if (!level || !isPlaying) return;
+    if (shell) shell->NextStepAsked();
+    static const std::vector<model::Coordinates> kNone;
+    const auto& steps = level->Solution();
+    const model::NextStepHint h = model::HintNextSteps(path_.Cells(), steps ? *steps : kNone, kHintSteps);
+    auto at = [](model::Coordinates c) { return platform::Vec3{float(c.Column()), -float(c.Row()), 0}; };
+    if (h.wrong) {
+        platform::log::Info("Next step: off the solution at " + std::to_string(h.firstWrong.Row()) + "-" +
+                            std::to_string(h.firstWrong.Column()));
+        if (hintWrong) {
+            hintWrong->SetLocalPosition(gameObject()->LocalPosition() + at(h.firstWrong));
+            hintWrong->SetActive(true);
+        }
+        return;
+    }
+    if (!hint || h.next.empty()) return;
+    std::vector<platform::Vec3> points;
+    if (h.agreeing > 0) points.push_back(at(path_.Cells()[size_t(h.agreeing - 1)]));
+    for (const model::Coordinates& c : h.next) points.push_back(at(c));
+    hint->SetPositionCount(int(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) hint->SetPosition(int(i), points[i]);
+    platform::log::Info("Next step: " + std::to_string(h.next.size()) + " dots shown");
 }
 
 }  // namespace play

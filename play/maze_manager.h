@@ -75,6 +75,11 @@ public:
     bool InWinPause() const { return inWinPause_; }
     void LoadNextLevel();
     void ShowHelp();
+    // The second kind of help: the next few dots of the stored solution that agree with the path
+    // drawn so far, or a mark on the path's first dot that leaves it. Gone with the next change of
+    // the path.
+    void ShowNextStep();
+    static constexpr int kHintSteps = 3;
     platform::Task WaitLevelTextAnimation();
 
     // A step onto `dot` was refused: the cue over it and the refusal sound.
@@ -120,6 +125,10 @@ public:
     // head (where it goes on). Outside the container like the cue; may be null.
     platform::Ref<platform::GameObject> startMark;
     platform::Ref<platform::GameObject> headMark;
+    // The next-step hint: a line over the next dots, in the container's coordinates, and a mark
+    // on a wrong dot (outside the container); may be null.
+    platform::Ref<platform::Polyline> hint;
+    platform::Ref<platform::GameObject> hintWrong;
     // From the path's last dot to the finger while drawing, in the container's coordinates; may be null.
     platform::Ref<platform::Polyline> lead;
     // Where the player is ("5 × 5 · LEVEL 3 / 30"), shown after the level number has gone; may be null.

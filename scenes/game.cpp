@@ -202,10 +202,17 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
     sound->GetComponent<platform::Button>()->onClick = [toggle] { toggle->OnClick(); };
 
-    auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
-                                    [maze] { maze->ShowHelp(); });
+    // Two kinds of help: the next few dots first, the whole solution beside it, less loud.
+    auto* step = ui::MakeTextButton(
+        scene, bottom, "NextStepButton", "", {.anchor = {0.5f, 0.5f}, .size = {340, 112}, .offset = {-158, 0}},
+        [maze] { maze->ShowNextStep(); }, colors::kAccent, colors::kAccentText, ui::kBodyFont * 0.85f);
+    Localise(ui::ButtonLabel(step), "game.next_step", "Show the next step");
+    ui::OnLandscape(step->gameObject(), ui::Place{.size = {kSide - 96, 180}, .offset = {0, -104}}, 1);
+    auto* help = ui::MakeTextButton(
+        scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {300, 112}, .offset = {178, 0}},
+        [maze] { maze->ShowHelp(); }, colors::kSecondary, colors::kText, ui::kBodyFont * 0.85f);
     Localise(ui::ButtonLabel(help), "game.help", "Show solution");
-    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1);
+    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 96, 180}, .offset = {0, 104}}, 1);
     MakeLevelLabels(scene, top, maze);
     MakeCaption(scene, canvas, maze);
 
@@ -326,6 +333,18 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->solution->width = kSolutionWidth;
     maze->solution->color = colors::kSolution;
     maze->solution->layer = kSolutionLayer;
+
+    GameObject* hintObject = scene.CreateObject("Hint", out.board);
+    maze->hint = hintObject->AddComponent<platform::Polyline>();
+    maze->hint->space = container;
+    maze->hint->width = kSolutionWidth * 1.4f;
+    maze->hint->color = colors::kSolution;
+    maze->hint->layer = kSolutionLayer;
+    // A dot the path should not have entered: a coral ring that stays until the path changes.
+    GameObject* wrong = scene.CreateObject("HintWrong", out.board);
+    AddPicture(wrong, platform::Shape::Ring, {0.8f, 0.8f}, kRefusal, kSolutionLayer);
+    wrong->SetActive(false);
+    maze->hintWrong = wrong;
 
     GameObject* start = scene.CreateObject("SolutionStart", solutionObject);
     AddPicture(start, platform::Shape::Ring, {0.62f, 0.62f}, colors::kSolution, kSolutionLayer);

@@ -239,3 +239,39 @@ TEST(PathTouch, WithBothRulesASlipCostsOnlyTheStepsItUndid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NextStepHint, GoesOnAlongTheSolutionInTheDirectionDrawnOrMarksTheFirstWrongCell) {
+    using C = Coordinates;
+    const std::vector<C> solution = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}};
+    struct Case {
+        const char* name;
+        std::vector<C> path;
+        int agreeing;
+        std::vector<C> next;
+        bool wrong;
+        C firstWrong;
+    };
+    const std::vector<Case> cases = {
+        {"nothing drawn: where it starts", {}, 0, {{0, 0}, {0, 1}, {0, 2}}, false, {}},
+        {"on the way", {{0, 0}, {0, 1}}, 2, {{0, 2}, {1, 2}, {1, 1}}, false, {}},
+        {"from the other end", {{1, 0}, {1, 1}}, 2, {{1, 2}, {0, 2}, {0, 1}}, false, {}},
+        {"near the end: what is left", {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}}, 5, {{1, 0}}, false, {}},
+        {"gone wrong: its first wrong cell", {{0, 0}, {0, 1}, {1, 1}, {1, 2}}, 2, {}, true, {1, 1}},
+        {"started elsewhere", {{0, 1}}, 0, {}, true, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const model::NextStepHint hint = model::HintNextSteps(c.path, solution, 3);
+        EXPECT_EQ(hint.agreeing, c.agreeing);
+        EXPECT_EQ(hint.next, c.next);
+        EXPECT_EQ(hint.wrong, c.wrong);
+        if (c.wrong) {
+            EXPECT_EQ(hint.firstWrong, c.firstWrong);
+        }
+    }
+    EXPECT_TRUE(model::HintNextSteps({{0, 0}}, {}, 3).next.empty()) << "no solution, no hint";
+}
+
+}  // namespace
