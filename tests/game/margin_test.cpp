@@ -17,8 +17,8 @@ TEST_F(GameTest, LabelsAndButtonsKeepClearOfTheScreensEdges) {
                 if (!g->ActiveInHierarchy() || label->text.empty()) continue;
                 const auto r = g->GetComponent<platform::UIRect>()->ScreenRect();
                 EXPECT_TRUE(r.x >= kMargin && r.y >= kMargin && r.x + r.w <= w - kMargin && r.y + r.h <= h - kMargin)
-                    << when << ": " << g->Name() << " \"" << label->text << "\" at " << r.x << "," << r.y << " "
-                    << r.w << "x" << r.h;
+                    << when << ": " << g->Name() << " \"" << label->text << "\" at " << r.x << "," << r.y << " " << r.w
+                    << "x" << r.h;
             }
             for (auto* button : Engine().FindObjectsOfType<platform::Button>()) {
                 const platform::GameObject* g = button->gameObject();
