@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
     app.add_option("--log-file", logFile, "append every log line, with a timestamp and its level (default: none)")
         ->type_name("FILE");
     app.add_flag("--window", window, "open the tool's window on FILE (default: off)");
-    app.set_version_flag("--version", std::string("dotpath-curate ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version",
+                         std::string("dotpath-curate ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.footer(
         "The levels are sorted in their natural order when read, as the tool's window does; that alone "
         "is not saved.\n"

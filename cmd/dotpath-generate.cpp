@@ -424,7 +424,8 @@ int main(int argc, char** argv) {
         "Generates random levels: boards with walls, solved for every covering path, kept when "
         "their best path has enough turns and they were not met before in a mirror image or turn.",
         "dotpath-generate"};
-    app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version",
+                         std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     Settings s;
     app.add_option("--width", s.width, "columns of every board")->capture_default_str();
     app.add_option("--height", s.height, "rows of every board")->capture_default_str();

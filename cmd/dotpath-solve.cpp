@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
         "did not fit the memory limit, the results could not be written, or a check failed,\n"
         "2 bad arguments.");
-    app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version",
+                         std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
     std::string file, open, linkCheck = "on", method = "auto", maxMemory;
     bool check = false, json = false;

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
         "no window, log file refused), 2 bad command line.");
-    app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
     platform::Options o;
     bool verbose = false;

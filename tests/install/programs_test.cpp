@@ -43,6 +43,7 @@ TEST(Programs, SayTheirVersionAndUsageUnderTheirOwnName) {
         Outcome version = RunIn(t.path, std::string(p.exe) + " --version");
         EXPECT_EQ(version.status, 0) << p.name;
         EXPECT_EQ(version.out.rfind(std::string(p.name) + " 0.", 0), 0u) << version.out;
+        EXPECT_NE(version.out.find("\nMIT licence"), std::string::npos) << version.out;
 
         Outcome help = RunIn(t.path, std::string(p.exe) + " --help");
         EXPECT_EQ(help.status, 0) << p.name;
