@@ -74,6 +74,7 @@ int RunWindow(const std::string& folder, const std::string& name) {
             if (!builder) return;
             tools::DrawLevelBuilderPanel(*builder);
             window.allowIdle = !builder->IsCleaning();
+            window.SetTitle(builder->WindowTitle());
         };
         window.onQuitRequest = [&] { return !builder || builder->RequestClose(); };
         // The platform's own data folder (fonts and the like) stays the installed one; the
