@@ -4,7 +4,7 @@
 //   width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds
 //
 // directed counts every covering path once from each end, exactly; possibleSolutions is what the
-// level file stores (directed / 2, capped at 2147483647 with a warning); fewestTurns the fewest
+// level file stores (directed / 2, capped at 2147483647); fewestTurns the fewest
 // turns (999: no path); path the kept path as r,c;r,c;... ("-" when there is none);
 // fewestTurnsPaths how many of the directed paths have the fewest turns; seconds the time the
 // board took. The boards are the levels of a level file (their walls; the stored solution is not
@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "cmd/cli.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
 #include "puzzle/solver.h"
@@ -73,7 +74,7 @@ void Out(const std::string& text) {
 int Flush() {
     if (!failed && std::fflush(stdout) != 0) failed = true;
     if (failed || std::ferror(stdout)) {
-        std::fprintf(stderr, "error: writing the results failed: %s\n", std::strerror(errno ? errno : EIO));
+        cmd::Error(std::string("writing the results failed: ") + std::strerror(errno ? errno : EIO));
         return 1;
     }
     return 0;
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     std::string file, open, linkCheck = "on", method = "auto", maxMemory;
     bool check = false, json = false;
     int threads = 0;
-    auto* fileOpt = app.add_option("FILE", file, "a level file");
+    cmd::This().name = "dotpath-solve";
+    auto* fileOpt = app.add_option("FILE", file, "a level file; - reads standard input");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
     fileOpt->excludes(openOpt);
     app.add_option("--link-check", linkCheck, "prune paths that cut the board apart (enumerate)")
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
-    app.add_option("--threads", threads, "threads for the frontier solver; 0: all cores (default)")
+    app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors (no progress line)");
+    app.add_option("-j,--threads", threads, "threads for the frontier solver; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
     app.add_option("--max-memory", maxMemory,
@@ -117,15 +120,14 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
     if (file.empty() == open.empty()) {
-        std::fprintf(stderr, "error: give a level file or --open WxH\n");
+        cmd::Error("give a level file or --open WxH");
         return 2;
     }
     if (check && file.empty()) {
-        std::fprintf(stderr, "error: --check needs a level file\n");
+        cmd::Error("--check needs a level file");
         return 2;
     }
     solver::FrontierOptions options;
@@ -134,8 +136,7 @@ int main(int argc, char** argv) {
     if (!maxMemory.empty()) {
         std::optional<size_t> bytes = tools::ParseBytes(maxMemory);
         if (!bytes) {
-            std::fprintf(stderr, "error: --max-memory takes a size such as 2G, 512M or 1048576, not %s\n",
-                         maxMemory.c_str());
+            cmd::Error("--max-memory takes a size such as 2G, 512M or 1048576, not " + maxMemory);
             return 2;
         }
         options.maxMemory = *bytes;
@@ -146,19 +147,19 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         char x = 0, rest = 0;
         if (std::sscanf(open.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) {
-            std::fprintf(stderr, "error: --open takes WxH, for example 5x4, not %s\n", open.c_str());
+            cmd::Error("--open takes WxH, for example 5x4, not " + open);
             return 2;
         }
         levels.emplace_back(w, h);
     } else {
-        model::FileText text = platform::DataFolder::ReadDiskFile(file);
+        model::FileText text = cmd::ReadInput(file);
         if (!text.found) {
-            std::fprintf(stderr, "error: %s\n", text.error.c_str());
+            cmd::Error(text.error);
             return 1;
         }
-        model::LoadResult read = model::ParseWorld(text.text, file);
+        model::LoadResult read = model::ParseWorld(text.text, cmd::Shown(file));
         if (!read.ok()) {
-            std::fprintf(stderr, "error: %s\n", read.error.c_str());
+            cmd::Error(read.error);
             return 1;
         }
         levels = std::move(read.world->Levels());
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         const model::Level& level = levels[n];
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
+            cmd::Error("level " + std::to_string(n + 1) + ": " + limit);
             return open.empty() ? 1 : 2;
         }
     }
@@ -181,16 +182,19 @@ int main(int argc, char** argv) {
         solver::Result r;
         const auto began = std::chrono::steady_clock::now();
         try {
+            cmd::Progress progress;
+            progress.Set("solving level " + std::to_string(n + 1) + " of " + std::to_string(levels.size()) + " (" +
+                         std::to_string(board.width) + " x " + std::to_string(board.height) + ")");
             r = solver::SolveAll(board, m, linkCheck == "on", options);
         } catch (const solver::MemoryLimit& e) {
             if (json) Out("\n]\n");  // what was written stays a whole document
             Flush();
-            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+            cmd::Error("level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
             return 1;
         } catch (const std::exception& e) {
             if (json) Out("\n]\n");
             Flush();
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
+            cmd::Error("level " + std::to_string(n + 1) + ": " + e.what());
             return 1;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -209,17 +213,12 @@ int main(int argc, char** argv) {
                 std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
                 fewest + " " + secondsText + "\n");
         }
-        if (!tools::FitsLevelFile(r.exactCount))
-            std::fprintf(stderr,
-                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
-                         "it stores %d\n",
-                         n + 1, directed.c_str(), stored);
         if (!check) continue;
         auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
             if (json) Out("\n]\n");
             Flush();
-            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
-                         solved.c_str());
+            cmd::Error("level " + std::to_string(n + 1) + ": " + what + " differs: stored " + storedText + ", solved " +
+                       solved);
             return 1;
         };
         if (level.PossibleSolutions() != stored)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "cmd/cli.h"
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -173,8 +174,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
 #ifdef __EMSCRIPTEN__
     // The browser's console is a developer's tool, not a player's terminal: every line goes there.
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
     if (!o.logFile.empty()) {
         if (std::string problem = log::OpenLogFile(o.logFile, OwnFiles(o.dataDir, o.prefDir)); !problem.empty()) {
-            std::fprintf(stderr, "dotpath: %s\n", problem.c_str());
+            cmd::Error(problem);
             return 1;
         }
     }

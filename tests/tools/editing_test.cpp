@@ -26,7 +26,7 @@ TEST(Editing, EdgeUnderAPoint) {
         {0.0f, 0.5f, Edge{0, 0, model::kBottom}},  // between rows 0 and 1 of column 0
         {2.45f, 1.1f, Edge{1, 2, model::kRight}},
         {1.0f, 1.6f, Edge{1, 1, model::kBottom}},
-        {1.0f, 2.6f, std::nullopt},  // below the last row
+        {1.0f, 2.6f, std::nullopt},   // below the last row
         {0.0f, 0.0f, std::nullopt},   // on a dot
         {0.5f, 0.5f, std::nullopt},   // between four dots, nearest to none
         {3.5f, 0.0f, std::nullopt},   // past the last column: a border, not an edge
@@ -90,7 +90,7 @@ TEST(Editing, ResolveRewritesOnlyWhatDiffersAndCountsTheCapped) {
     Level right = editing::NewLevel(3, 3);
     editing::Store(right, editing::Solve(right));
     Level wrong = editing::WithWallToggled(right, {0, 0, model::kRight});  // figures of the open board
-    Level huge = editing::NewLevel(8, 8);                                   // more paths than 32 bits hold
+    Level huge = editing::NewLevel(8, 8);                                  // more paths than 32 bits hold
     model::World world({right, wrong, huge});
     const editing::ResolveReport report = editing::ResolveAll(world);
     EXPECT_EQ(report.changed, 2);
@@ -99,7 +99,8 @@ TEST(Editing, ResolveRewritesOnlyWhatDiffersAndCountsTheCapped) {
     for (const Level& l : world.Levels()) EXPECT_TRUE(editing::Agrees(l, editing::Solve(l)));
     EXPECT_EQ(editing::CappedLine(3),
               "3 levels' counts do not fit the level file's 32-bit field; stored as 2147483647");
-    EXPECT_EQ(editing::CappedLine(1), "1 level's count does not fit the level file's 32-bit field; stored as 2147483647");
+    EXPECT_EQ(editing::CappedLine(1),
+              "1 level's count does not fit the level file's 32-bit field; stored as 2147483647");
 }
 
 struct Window {

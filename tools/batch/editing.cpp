@@ -47,7 +47,8 @@ Level Duplicate(const Level& level) {
     Level copy = level;
     std::vector<CellPtr> cells;
     cells.reserve(level.Cells().size());
-    for (const CellPtr& cell : level.Cells()) cells.push_back(std::make_shared<Cell>(cell->Row(), cell->Column(), cell->Wall()));
+    for (const CellPtr& cell : level.Cells())
+        cells.push_back(std::make_shared<Cell>(cell->Row(), cell->Column(), cell->Wall()));
     copy.SetCells(std::move(cells));
     return copy;
 }
@@ -145,6 +146,12 @@ ResolveReport ResolveAll(model::World& world) {
         }
     }
     return report;
+}
+
+int CappedLevels(const model::World& world) {
+    int n = 0;
+    for (const Level& l : world.Levels()) n += l.PossibleSolutions() == kMaxStoredSolutions;
+    return n;
 }
 
 std::string CappedLine(int levels) {

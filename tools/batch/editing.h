@@ -37,9 +37,9 @@ model::Level WithWallToggled(const model::Level& level, Edge edge);
 
 // The level file's figures for a board as the solver finds them.
 struct Figures {
-    int possibleSolutions = 0;  // paths up to direction, capped at the file's 32-bit field
-    bool capped = false;        // the count did not fit that field
-    int minCurvesCount = 0;     // 0 when the board has no covering path
+    int possibleSolutions = 0;                 // paths up to direction, capped at the file's 32-bit field
+    bool capped = false;                       // the count did not fit that field
+    int minCurvesCount = 0;                    // 0 when the board has no covering path
     std::vector<model::Coordinates> solution;  // the kept path; empty when none
     std::string error;                         // set when the board could not be solved
 };
@@ -61,6 +61,8 @@ struct ResolveReport {
 };
 ResolveReport ResolveAll(model::World& world);
 
+// Levels whose stored count is the file's largest: capped (or, by chance, exactly that).
+int CappedLevels(const model::World& world);
 // "N levels' counts do not fit the level file's 32-bit field; stored as 2147483647" ("1 level's ...").
 std::string CappedLine(int levels);
 

@@ -218,12 +218,7 @@ void ParallelRun::Apply(Entry& entry) {
             Finish();
             return;
         }
-        if (job.saturated)
-            Say(Note::Kind::Warning,
-                "Path count past 64 bits, held at its largest value: " + std::to_string(job.directedCount));
-        if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
-            Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                         std::to_string(UndirectedCount(job.directedCount)));
+        // A count past the file's field is stored capped; the save says so once.
         std::vector<Level>& list = job.accepted ? levels_ : discarded_;
         list.push_back(std::move(*job.level));
         last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
