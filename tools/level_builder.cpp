@@ -254,10 +254,13 @@ int LevelBuilder::MaxSolutionRemovalCount() const { return curation::CountAboveM
 // ---- editing ----
 
 void LevelBuilder::ReplaceShown(model::Level level, const std::string& what) {
-    editing::Store(level, editing::Solve(level));
+    solver::Result r;
+    const editing::Figures f = editing::Solve(level, &r);
+    editing::Store(level, f);
     Remember(what);
     world.Levels()[size_t(index)] = std::move(level);
-    solved_ = {};
+    // One solve serves the stored figures and the ones shown beside them.
+    KeepSolved(*Current(), f, r);
     Display();
 }
 
@@ -390,9 +393,15 @@ void LevelBuilder::SolveShown() {
     const Level* level = Current();
     solved_ = {};
     if (!level) return;
-    solved_.level = level->Cells().empty() ? nullptr : level->Cells().front().get();
     solver::Result r;
-    solved_.figures = editing::Solve(*level, &r);
+    const editing::Figures f = editing::Solve(*level, &r);
+    KeepSolved(*level, f, r);
+}
+
+void LevelBuilder::KeepSolved(const Level& level, const editing::Figures& figures, const solver::Result& r) {
+    solved_ = {};
+    solved_.level = level.Cells().empty() ? nullptr : level.Cells().front().get();
+    solved_.figures = figures;
     if (!solved_.figures.error.empty()) {
         solved_.error = solved_.figures.error;
         return;
@@ -401,7 +410,7 @@ void LevelBuilder::SolveShown() {
     solved_.saturated = r.saturated;
     solved_.minTurns = r.minTurns;
     solved_.atFewestTurns = AtFewestTurns(r);
-    solved_.agrees = editing::Agrees(*level, solved_.figures);
+    solved_.agrees = editing::Agrees(level, solved_.figures);
 }
 
 const LevelBuilder::Solved* LevelBuilder::ShownSolved() const {

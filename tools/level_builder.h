@@ -173,6 +173,7 @@ private:
     std::vector<Snapshot> undo_, redo_;
     // The edited level at index: its figures from the solver, then shown.
     void ReplaceShown(model::Level level, const std::string& what);
+    void KeepSolved(const model::Level& level, const editing::Figures& figures, const solver::Result& r);
     Solved solved_;
     int touchToken_ = 0;
 };
