@@ -400,10 +400,11 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     panel::Section("Edit");
     ImGui::TextWrapped("Click between two dots to put a wall there or take it away.");
     static int newSize[2] = {5, 5};
-    ImGui::InputInt2("Width x height", newSize);
-    ImGui::SameLine();
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8);
+    ImGui::InputInt2("width x height", newSize);
     if (ImGui::Button("New level")) b.NewLevel(newSize[0], newSize[1]);
-    Tip("an open board after the level on show");
+    Tip("an open board of that size after the level on show");
+    ImGui::SameLine();
     ImGui::BeginDisabled(b.LevelCount() == 0);
     if (ImGui::Button("Duplicate level")) b.DuplicateLevel();
     ImGui::EndDisabled();
@@ -429,7 +430,6 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     ImGui::SameLine();
     if (ImGui::Button("Fewest turns first")) b.SortByMinCurveAsc();
     Tip("SortByMinCurveAsc");
-    ImGui::SameLine();
     if (ImGui::Button("Most turns first")) b.SortByMinCurveDesc();
     Tip("SortByMinCurveDesc");
 
