@@ -74,7 +74,14 @@ Context MakeContext(const FrontierOptions& options, FrontierStats* stats) {
     ctx.stats = stats;
     int threads = options.threads;
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (threads > 1) ctx.workers = std::make_unique<Workers>(threads);
+    if (threads > 1) {
+        ctx.slots = threads;
+        ctx.pool = options.pool;
+        if (!ctx.pool) {
+            ctx.own = std::make_unique<WorkerPool>(threads - 1);
+            ctx.pool = ctx.own.get();
+        }
+    }
     return ctx;
 }
 

@@ -64,7 +64,6 @@ Sweep MakeSweep(const Board& b, int kind) {
     return s;
 }
 
-
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options) {
     if (board.width < 1 || board.height < 1) throw std::invalid_argument("board needs at least one cell");
     if (!board.walls.empty() && board.walls.size() != static_cast<size_t>(board.Cells()))

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "puzzle/frontier_tables.h"
-#include "puzzle/frontier_workers.h"
 #include "puzzle/solver.h"
+#include "puzzle/worker_pool.h"
 
 namespace solver::frontier {
 
@@ -71,7 +71,9 @@ struct Outcome {
 struct Context {
     FrontierOptions options;
     FrontierStats* stats = nullptr;
-    std::unique_ptr<Workers> workers;
+    std::unique_ptr<WorkerPool> own;  // a pool of the solve's own, when the caller gave none
+    WorkerPool* pool = nullptr;
+    int slots = 1;    // how many parts a big step is shared out in
     size_t held = 0;  // bytes of stored tables
 
     void Check(size_t running) const {
@@ -101,7 +103,7 @@ public:
     Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
         // Frontiers of up to 9 cells hold a few thousand states at most: one table serves best.
         if (sweep.w <= 9) big = false;
-        threads_ = big && ctx.workers ? ctx.workers->Size() : 1;
+        threads_ = big && ctx.pool ? ctx.slots : 1;
         // Big tables are split into shards small enough for a core's cache: a step first deals its
         // new states out to the shards in order, then adds each shard's states into its own table.
         int bits = big ? 6 : 0;
@@ -605,7 +607,7 @@ private:
     // job(t) for every worker t of this programme.
     void OnWorkers(const std::function<void(int)>& job) {
         if (threads_ > 1)
-            ctx_.workers->Run(job);
+            ctx_.pool->ForEachSlot(threads_, job);
         else
             job(0);
     }
@@ -919,5 +921,7 @@ private:
 // Throws std::invalid_argument for a board or options the programme cannot take.
 void CheckFrontierBoard(const Board& board, const FrontierOptions& options);
 
-inline int OrientOf(const Board& b, int from, int to) { return (from / b.width == to / b.width) ? kHorizontal : kVertical; }
+inline int OrientOf(const Board& b, int from, int to) {
+    return (from / b.width == to / b.width) ? kHorizontal : kVertical;
+}
 }  // namespace solver::frontier

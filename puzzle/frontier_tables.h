@@ -31,7 +31,6 @@ namespace solver::frontier {
 
 using u128 = unsigned __int128;
 
-
 constexpr uint64_t kOpen = 1, kClose = 2, kSingle = 3;
 constexpr uint64_t kLow = 0x5555555555555555ull;        // the low bit of every plug
 constexpr uint64_t kEvenPlugs = 0x1111111111111111ull;  // the low bit of plugs 0, 2, 4, ...
