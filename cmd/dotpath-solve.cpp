@@ -19,7 +19,6 @@
 // failed, 2 bad arguments.
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
+#include "puzzle/batch.h"
 #include "puzzle/solver.h"
 #include "tools/batch/solver_bridge.h"
 #include "version.h"
@@ -80,6 +80,75 @@ int Flush() {
     return 0;
 }
 
+// Solves the levels side by side (solver::SolveBatch) and writes each one's line in file order;
+// with `check`, stops at the first level whose stored figures differ. Returns the exit code.
+int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool linkCheck,
+                const solver::FrontierOptions& options, bool json, bool check) {
+    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+    std::vector<solver::Board> boards;
+    for (const model::Level& level : levels) boards.push_back(tools::BoardOf(level));
+    int status = 0;
+    solver::SolveBatch(boards, m, linkCheck, options, [&](size_t n, solver::BatchResult& solved) {
+        const model::Level& level = levels[n];
+        const solver::Board& board = boards[n];
+        if (solved.error) {
+            if (json) Out("\n]\n");  // what was written stays a whole document
+            Flush();
+            try {
+                std::rethrow_exception(solved.error);
+            } catch (const solver::MemoryLimit& e) {
+                std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
+            }
+            status = 1;
+            return false;
+        }
+        const solver::Result& r = solved.result;
+        const double seconds = solved.seconds;
+        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
+        const int stored = tools::StoredSolutions(r.exactCount);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        if (json) {
+            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
+                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
+                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
+                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
+                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
+        } else {
+            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
+                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
+                fewest + " " + secondsText + "\n");
+        }
+        if (!tools::FitsLevelFile(r.exactCount))
+            std::fprintf(stderr,
+                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
+                         "it stores %d\n",
+                         n + 1, directed.c_str(), stored);
+        if (!check) return true;
+        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solvedText) {
+            if (json) Out("\n]\n");
+            Flush();
+            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
+                         solvedText.c_str());
+            status = 1;
+            return false;
+        };
+        if (level.PossibleSolutions() != stored)
+            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
+        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
+        if (level.MinCurvesCount() != turns)
+            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
+        const std::string path = PathText(board, r.keptPath);
+        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
+        return true;
+    });
+    if (status) return status;
+    if (json) Out("\n]\n");
+    return Flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +183,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
-    app.add_option("--threads", threads, "threads for the frontier solver; 0: all cores (default)")
+    app.add_option("--threads", threads,
+                   "threads in all: boards side by side, a big one shared out; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
     app.add_option("--max-memory", maxMemory,
@@ -187,62 +257,5 @@ int main(int argc, char** argv) {
             return file.empty() ? 2 : 1;
         }
     }
-    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
-    for (size_t n = 0; n < levels.size(); ++n) {
-        const model::Level& level = levels[n];
-        const solver::Board board = tools::BoardOf(level);
-        solver::Result r;
-        const auto began = std::chrono::steady_clock::now();
-        try {
-            r = solver::SolveAll(board, m, linkCheck == "on", options);
-        } catch (const solver::MemoryLimit& e) {
-            if (json) Out("\n]\n");  // what was written stays a whole document
-            Flush();
-            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
-            return 1;
-        } catch (const std::exception& e) {
-            if (json) Out("\n]\n");
-            Flush();
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
-            return 1;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
-        const int stored = tools::StoredSolutions(r.exactCount);
-        char secondsText[32];
-        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
-        if (json) {
-            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
-                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
-                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
-                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
-                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
-        } else {
-            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
-                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
-                fewest + " " + secondsText + "\n");
-        }
-        if (!tools::FitsLevelFile(r.exactCount))
-            std::fprintf(stderr,
-                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
-                         "it stores %d\n",
-                         n + 1, directed.c_str(), stored);
-        if (!check) continue;
-        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
-            if (json) Out("\n]\n");
-            Flush();
-            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
-                         solved.c_str());
-            return 1;
-        };
-        if (level.PossibleSolutions() != stored)
-            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
-        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
-        if (level.MinCurvesCount() != turns)
-            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
-        const std::string path = PathText(board, r.keptPath);
-        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
-    }
-    if (json) Out("\n]\n");
-    return Flush();
+    return SolveLevels(levels, m, linkCheck == "on", options, json, check);
 }
