@@ -19,7 +19,6 @@
 // failed, 2 bad arguments.
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +26,10 @@
 #include <thread>
 
 #include "cmd/cli.h"
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
+#include "puzzle/batch.h"
 #include "puzzle/solver.h"
 #include "tools/batch/solver_bridge.h"
 #include "version.h"
@@ -80,6 +81,83 @@ int Flush() {
     return 0;
 }
 
+// Solves the levels side by side (solver::SolveBatch) and writes each one's line in file order;
+// with `check`, stops at the first level whose stored figures differ. Returns the exit code.
+int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool linkCheck,
+                const solver::FrontierOptions& options, bool json, bool check) {
+    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+    std::vector<solver::Board> boards;
+    for (const model::Level& level : levels) boards.push_back(tools::BoardOf(level));
+    int status = 0;
+    size_t done = 0;
+    cmd::Progress progress;
+    auto say = [&] {
+        progress.Set("solving " + (boards.size() == 1 ? std::string("the board")
+                                                      : std::to_string(done) + " of " + std::to_string(boards.size()) +
+                                                            " boards solved"));
+    };
+    say();
+    solver::SolveBatch(boards, m, linkCheck, options, [&](size_t n, solver::BatchResult& solved) {
+        ++done;
+        say();
+        const model::Level& level = levels[n];
+        const solver::Board& board = boards[n];
+        if (solved.error) {
+            if (json) Out("\n]\n");  // what was written stays a whole document
+            Flush();
+            progress.Stop();
+            try {
+                std::rethrow_exception(solved.error);
+            } catch (const solver::MemoryLimit& e) {
+                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
+            } catch (const std::exception& e) {
+                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what());
+            }
+            status = 1;
+            return false;
+        }
+        const solver::Result& r = solved.result;
+        const double seconds = solved.seconds;
+        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
+        const int stored = tools::StoredSolutions(r.exactCount);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        if (json) {
+            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
+                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
+                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
+                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
+                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
+        } else {
+            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
+                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
+                fewest + " " + secondsText + "\n");
+        }
+        if (!check) return true;
+        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solvedText) {
+            if (json) Out("\n]\n");
+            Flush();
+            progress.Stop();
+            cmd::Error("level " + std::to_string(n + 1) + ": " + what + " differs: stored " + storedText + ", solved " +
+                       solvedText);
+            status = 1;
+            return false;
+        };
+        if (level.PossibleSolutions() != stored)
+            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
+        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
+        if (level.MinCurvesCount() != turns)
+            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
+        const std::string path = PathText(board, r.keptPath);
+        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
+        return true;
+    });
+    progress.Stop();
+    if (status) return status;
+    if (json) Out("\n]\n");
+    return Flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,13 +173,19 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version",
                          std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
-    std::string file, open, linkCheck = "on", method = "auto", maxMemory;
+    std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
     bool check = false, json = false;
     int threads = 0;
     cmd::This().name = "dotpath-solve";
     auto* fileOpt = app.add_option("FILE", file, "a level file; - reads standard input");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
+    auto* boardOpt =
+        app.add_option("--board", boardText,
+                       "a board in text form instead of a file: rows of dots \"o\", \"|\" a wall between two, "
+                       "a line of \"-\" (wall below) and \".\" marks between rows; \"/\" splits lines");
     fileOpt->excludes(openOpt);
+    boardOpt->excludes(fileOpt);
+    boardOpt->excludes(openOpt);
     app.add_option("--link-check", linkCheck, "prune paths that cut the board apart (enumerate)")
         ->check(CLI::IsMember({"on", "off"}))
         ->capture_default_str();
@@ -111,7 +195,8 @@ int main(int argc, char** argv) {
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
     app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors (no progress line)");
-    app.add_option("-j,--threads", threads, "threads for the frontier solver; 0: all cores (default)")
+    app.add_option("-j,--threads", threads,
+                   "threads in all: boards side by side, a big one shared out; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
     app.add_option("--max-memory", maxMemory,
@@ -122,8 +207,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cmd::ParseFailure(app, e);
     }
-    if (file.empty() == open.empty()) {
-        cmd::Error("give a level file or --open WxH");
+    if (int(!file.empty()) + int(!open.empty()) + int(!boardText.empty()) != 1) {
+        cmd::Error("give a level file, --open WxH or --board TEXT");
         return 2;
     }
     if (check && file.empty()) {
@@ -151,6 +236,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         levels.emplace_back(w, h);
+    } else if (!boardText.empty()) {
+        try {
+            levels.push_back(model::LevelOf(model::ParseBoard(boardText)));
+        } catch (const std::invalid_argument& e) {
+            cmd::Error(std::string("--board: ") + e.what());
+            return 2;
+        }
     } else {
         model::FileText text = cmd::ReadInput(file);
         if (!text.found) {
@@ -172,63 +264,8 @@ int main(int argc, char** argv) {
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
             cmd::Error("level " + std::to_string(n + 1) + ": " + limit);
-            return open.empty() ? 1 : 2;
+            return file.empty() ? 2 : 1;
         }
     }
-    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
-    for (size_t n = 0; n < levels.size(); ++n) {
-        const model::Level& level = levels[n];
-        const solver::Board board = tools::BoardOf(level);
-        solver::Result r;
-        const auto began = std::chrono::steady_clock::now();
-        try {
-            cmd::Progress progress;
-            progress.Set("solving level " + std::to_string(n + 1) + " of " + std::to_string(levels.size()) + " (" +
-                         std::to_string(board.width) + " x " + std::to_string(board.height) + ")");
-            r = solver::SolveAll(board, m, linkCheck == "on", options);
-        } catch (const solver::MemoryLimit& e) {
-            if (json) Out("\n]\n");  // what was written stays a whole document
-            Flush();
-            cmd::Error("level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
-            return 1;
-        } catch (const std::exception& e) {
-            if (json) Out("\n]\n");
-            Flush();
-            cmd::Error("level " + std::to_string(n + 1) + ": " + e.what());
-            return 1;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
-        const int stored = tools::StoredSolutions(r.exactCount);
-        char secondsText[32];
-        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
-        if (json) {
-            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
-                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
-                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
-                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
-                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
-        } else {
-            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
-                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
-                fewest + " " + secondsText + "\n");
-        }
-        if (!check) continue;
-        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
-            if (json) Out("\n]\n");
-            Flush();
-            cmd::Error("level " + std::to_string(n + 1) + ": " + what + " differs: stored " + storedText + ", solved " +
-                       solved);
-            return 1;
-        };
-        if (level.PossibleSolutions() != stored)
-            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
-        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
-        if (level.MinCurvesCount() != turns)
-            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
-        const std::string path = PathText(board, r.keptPath);
-        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
-    }
-    if (json) Out("\n]\n");
-    return Flush();
+    return SolveLevels(levels, m, linkCheck == "on", options, json, check);
 }
