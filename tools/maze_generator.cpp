@@ -40,34 +40,6 @@ void LogNotes(const std::vector<Note>& notes) {
 
 // ---- boards ----
 
-GenerationSettings MazeGenerator::Settings() const {
-    GenerationSettings s;
-    s.width = width;
-    s.height = height;
-    s.wallCount = wallCount;
-    s.minCurvesAccepted = minCurvesAccepted;
-    s.levelMaxCount = levelMaxCount;
-    s.maxTestWithoutResult = maxTestWithoutResult;
-    s.stopIfMaxCountReached = stopIfMaxCountReached;
-    s.withLinkCheck = withLinkCheck;
-    s.printJson = printJson;
-    s.method = method;
-    return s;
-}
-
-void MazeGenerator::SetSettings(const GenerationSettings& s) {
-    width = s.width;
-    height = s.height;
-    wallCount = s.wallCount;
-    minCurvesAccepted = s.minCurvesAccepted;
-    levelMaxCount = s.levelMaxCount;
-    maxTestWithoutResult = s.maxTestWithoutResult;
-    stopIfMaxCountReached = s.stopIfMaxCountReached;
-    withLinkCheck = s.withLinkCheck;
-    printJson = s.printJson;
-    method = s.method;
-}
-
 std::string MazeGenerator::CheckSettings() const { return Settings().Check(); }
 
 bool MazeGenerator::Generate() {
