@@ -41,10 +41,10 @@ public:
     // ---- scene settings and counters besides the run's settings ----
     int row = 0;  // start cell of Solve
     int column = 0;
-    int tests = 0;             // boards generated since the last solved board
-    int levelsCount = 0;       // accepted, as counted at the start of the cycle
-    int discardedCount = 0;    // discarded, as counted at the start of the cycle
-    int totalLevelsCount = 0;  // levelsCount + discardedCount
+    int tests = 0;                         // boards generated since the last solved board
+    int levelsCount = 0;                   // accepted, as counted at the start of the cycle
+    int discardedCount = 0;                // discarded, as counted at the start of the cycle
+    int totalLevelsCount = 0;              // levelsCount + discardedCount
     std::vector<model::Level> levels;      // accepted levels of the run, in order of acceptance
     std::vector<model::Level> discarded;   // boards with no covering path or too few turns
     std::vector<model::CellPtr> solution;  // best covering path of the current board
