@@ -11,6 +11,7 @@
 
 #include "model/level.h"
 #include "platform/data_folder.h"
+#include "tools/batch/level_stats.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
 #include "tools/world_sheet.h"
@@ -208,17 +209,6 @@ void CurveSection(LevelBuilder& b) {
         const model::Level& l = b.world.Levels()[size_t(i)];
         ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, l.PossibleSolutions(), l.MinCurvesCount());
     }
-}
-
-const char* DifficultyWords(model::Level::DIFFICULT d) {
-    switch (d) {
-        case model::Level::DIFFICULT::VERY_EASY: return "very easy";
-        case model::Level::DIFFICULT::EASY: return "easy";
-        case model::Level::DIFFICULT::MEDIUM: return "medium";
-        case model::Level::DIFFICULT::HARD: return "hard";
-        case model::Level::DIFFICULT::EXTREME: return "extreme";
-    }
-    return "";
 }
 
 // The field or operation a control stands for, in its tooltip.
