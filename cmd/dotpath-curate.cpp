@@ -9,6 +9,8 @@
 //
 // Exit codes: 0 saved or nothing to save, 1 a file could not be read or written, 2 bad arguments.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -341,8 +343,26 @@ int main(int argc, char** argv) {
                 return 1;
             }
         } else if (op.name == "--sheet" || op.name == "--plot") {
-            std::string error = cmd::MakeParentFolder(op.value);
-            if (error.empty()) error = DrawPicture(op.name == "--sheet", world, op.value);
+            std::string error;
+            if (cmd::IsStdio(op.value)) {
+                // Drawn into a file of its own, then copied out whole.
+                std::string tmpl = (fs::temp_directory_path() / "dotpath-picture-XXXXXX").string();
+                const int fd = ::mkstemp(tmpl.data());
+                if (fd < 0) {
+                    error = "no temporary file to draw into";
+                } else {
+                    ::close(fd);
+                    error = DrawPicture(op.name == "--sheet", world, tmpl);
+                    if (error.empty()) {
+                        const model::FileText png = platform::DataFolder::ReadDiskFile(tmpl);
+                        error = png.found ? cmd::WriteOutput("-", png.text) : png.error;
+                    }
+                    fs::remove(tmpl);
+                }
+            } else {
+                error = cmd::MakeParentFolder(op.value);
+                if (error.empty()) error = DrawPicture(op.name == "--sheet", world, op.value);
+            }
             if (!error.empty()) {
                 cmd::Error(op.value + " not written: " + error);
                 return 1;

@@ -112,6 +112,8 @@ TEST(CommandLine, DashIsStandardInputAndOutputAndMissingFoldersAreMade) {
     ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 1 --out - > one.json; true"), 0);
     EXPECT_EQ(TurnsIn(dir.File("one.json")), std::vector<int>{1});
     EXPECT_FALSE(fs::exists(dir.File("-")));
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --plot - -q > plot.png; true"), 0);
+    EXPECT_EQ(tools_test::ReadText(dir.File("plot.png")).substr(0, 4), "\x89PNG");
     ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 1 -o new/deeper/k.json"), 0);
     EXPECT_EQ(TurnsIn(dir.File("new/deeper/k.json")), std::vector<int>{1});
     // Errors name the program, in one style.
