@@ -355,19 +355,28 @@ void LevelBuilder::OnDisable() {
     touchToken_ = 0;
 }
 
+LevelBuilder::Mark LevelBuilder::MarkOf(const Level& l) {
+    size_t solution = l.Solution() ? l.Solution()->size() + 1 : 0;
+    if (l.Solution())
+        for (const model::Coordinates& p : *l.Solution())
+            solution = solution * 1000003u + size_t(p.Row()) * 131u + size_t(p.Column());
+    return {l.Cells().empty() ? nullptr : l.Cells().front().get(), l.PossibleSolutions(), l.MinCurvesCount(), solution};
+}
+
+size_t LevelBuilder::HashOf(const Mark& m) {
+    size_t h = std::hash<const void*>()(m.cells);
+    for (size_t v : {size_t(m.possibleSolutions), size_t(m.minCurvesCount), m.solution}) h = h * 1000003u ^ v;
+    return h;
+}
+
 std::vector<LevelBuilder::Mark> LevelBuilder::Fingerprint() const {
     std::vector<Mark> f;
     f.reserve(world.Levels().size());
-    for (const Level& l : world.Levels()) {
-        size_t solution = l.Solution() ? l.Solution()->size() + 1 : 0;
-        if (l.Solution())
-            for (const model::Coordinates& p : *l.Solution())
-                solution = solution * 1000003u + size_t(p.Row()) * 131u + size_t(p.Column());
-        f.push_back({l.Cells().empty() ? nullptr : l.Cells().front().get(), l.PossibleSolutions(), l.MinCurvesCount(),
-                     solution});
-    }
+    for (const Level& l : world.Levels()) f.push_back(MarkOf(l));
     return f;
 }
+
+bool LevelBuilder::KnownToDisagree(const Level& level) const { return disagree_.count(HashOf(MarkOf(level))) > 0; }
 
 bool LevelBuilder::Dirty() const {
     if (world.Levels().size() != saved_.size()) return true;
@@ -411,6 +420,10 @@ void LevelBuilder::KeepSolved(const Level& level, const editing::Figures& figure
     solved_.minTurns = r.minTurns;
     solved_.atFewestTurns = AtFewestTurns(r);
     solved_.agrees = editing::Agrees(level, solved_.figures);
+    if (solved_.agrees)
+        disagree_.erase(HashOf(MarkOf(level)));
+    else
+        disagree_.insert(HashOf(MarkOf(level)));
 }
 
 const LevelBuilder::Solved* LevelBuilder::ShownSolved() const {

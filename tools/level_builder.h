@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,8 @@ public:
     // Solves the level on show (boards the solver takes); the result stays until another level shows.
     void SolveShown();
     const Solved* ShownSolved() const;
+    // Whether the level, as it stands, was solved here and found to store other figures.
+    bool KnownToDisagree(const model::Level& level) const;
 
     bool IsCleaning() const { return cleaning_.Running(); }
     int LevelCount() const { return int(world.Levels().size()); }
@@ -157,7 +160,11 @@ private:
         size_t solution = 0;
         bool operator==(const Mark&) const = default;
     };
+    static Mark MarkOf(const model::Level& level);
+    static size_t HashOf(const Mark& mark);
     std::vector<Mark> Fingerprint() const;
+    // The levels found to store other figures than the solver's, by their mark.
+    std::unordered_set<size_t> disagree_;
     void MarkSaved() { saved_ = Fingerprint(); }
     std::vector<Mark> saved_;
 

@@ -162,6 +162,9 @@ void ThumbnailStrip(LevelBuilder& b) {
             ImGuiPainter painter(list, ImVec2(origin.x + x, origin.y + top));
             const model::Level& level = b.world.Levels()[size_t(i)];
             sheet::DrawThumbnail(painter, level, i + 1, 0, 0, tileW, tileH, true);
+            if (b.KnownToDisagree(level))
+                list->AddRectFilled(ImVec2(origin.x + x + tileW - 14, origin.y + top + 2),
+                                    ImVec2(origin.x + x + tileW - 2, origin.y + top + 14), IM_COL32(255, 90, 90, 255));
             if (i == b.index)
                 list->AddRect(ImVec2(origin.x + x - 1, origin.y + top - 1),
                               ImVec2(origin.x + x + tileW + 1, origin.y + top + tileH + 1), U32(sheet::colors::kWall),
@@ -174,8 +177,9 @@ void ThumbnailStrip(LevelBuilder& b) {
                 b.Display();
             }
             if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, level.PossibleSolutions(),
-                                  level.MinCurvesCount());
+                ImGui::SetTooltip("level %d: %d solutions, %d turns%s", i + 1, level.PossibleSolutions(),
+                                  level.MinCurvesCount(),
+                                  b.KnownToDisagree(level) ? "; the stored figures are not the solver's" : "");
             ImGui::PopID();
         }
     } else {

@@ -160,9 +160,11 @@ TEST(EditingWindow, StoredFiguresThatDisagreeAreMarkedUntilSolvedAndStored) {
     const tools::LevelBuilder::Solved* shown = t.builder->ShownSolved();
     ASSERT_TRUE(shown) << "a small board is checked when it shows";
     EXPECT_FALSE(shown->agrees);
+    EXPECT_TRUE(t.builder->KnownToDisagree(*t.builder->Current())) << "marked in the strip too";
     t.builder->SolveAndStore();
     ASSERT_TRUE(t.builder->ShownSolved());
     EXPECT_TRUE(t.builder->ShownSolved()->agrees);
+    EXPECT_FALSE(t.builder->KnownToDisagree(*t.builder->Current()));
     EXPECT_TRUE(t.builder->Dirty());
     t.builder->Undo();
     EXPECT_EQ(t.builder->Current()->PossibleSolutions(), 99);
