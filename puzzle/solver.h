@@ -96,9 +96,11 @@ struct FrontierStats {
 // The default table limit: 4 GiB where the address space is 64 bits; on 32-bit targets (the
 // browser build) a quarter of the address space, well inside what a browser grants a page.
 inline constexpr size_t kDefaultMaxMemory = sizeof(size_t) >= 8 ? size_t(uint64_t{4} << 30) : size_t{1} << 30;
+class WorkerPool;
 struct FrontierOptions {
     int threads = 1;                       // workers for the cell steps of big tables; results do not
                                            // depend on it
+    WorkerPool* pool = nullptr;            // threads to share them with; null: the solve starts its own
     size_t maxMemory = kDefaultMaxMemory;  // bytes of tables; past it the solve ends with MemoryLimit
     int countSweep = -1;                   // the count's sweep: 0 rows from the top, 1 from the bottom, 2 columns
                           // from the left, 3 from the right; -1 along the shorter side from the far end
