@@ -79,3 +79,40 @@ TEST_F(ThemedScreens, EveryScreenWearsTheThemeWithReadableTextsAndIcons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shown label and button of the menu screens keeps clear of the screen's edges, in both
+// orientations, at each test size.
+TEST_F(ThemedScreens, MenuScreensKeepLabelsAndButtonsClearOfTheEdges) {
+    constexpr float kMargin = 8;  // pixels
+    Start();
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    Tap("World_5x5");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{720, 1280}, {1280, 720}, {480, 800}, {800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        host->Services().screen.SetSize(w, h);
+        for (const char* scene : {Costanti::MAIN_MENU_SCENE, Costanti::SETTINGS_SCENE, Costanti::LEVEL_SELECT_SCENE,
+                                  Costanti::ENDLESS_MENU_SCENE}) {
+            SCOPED_TRACE(scene);
+            host->Engine().LoadScene(scene);
+            host->Step(40);
+            auto clear = [&](const platform::GameObject* g) {
+                const auto r = g->GetComponent<platform::UIRect>()->ScreenRect();
+                return r.x >= kMargin && r.y >= kMargin && r.x + r.w <= w - kMargin && r.y + r.h <= h - kMargin;
+            };
+            for (auto* label : host->Engine().FindObjectsOfType<platform::TextLabel>()) {
+                if (!label->gameObject()->ActiveInHierarchy() || label->text.empty()) continue;
+                EXPECT_TRUE(clear(label->gameObject())) << label->gameObject()->Name() << " \"" << label->text << "\"";
+            }
+            for (auto* button : host->Engine().FindObjectsOfType<platform::Button>()) {
+                if (!button->gameObject()->ActiveInHierarchy()) continue;
+                EXPECT_TRUE(clear(button->gameObject())) << button->gameObject()->Name();
+            }
+        }
+    }
+}
+
+}  // namespace
