@@ -154,7 +154,8 @@ void BM_EndlessFrames(benchmark::State& state) {
         double(f.laterWait) / (double(f.boards) - runs) / 60.0;  // 2 s of it the win's pause
 }
 BENCHMARK(BM_EndlessFrames)
-    ->ArgsProduct({{4, 6, 8, 10}, {0, 1}})
+    ->Args({4, 0})
+    ->ArgsProduct({{6, 8, 10}, {0, 1}})  // no hard at 4 x 4
     ->ArgNames({"side", "hard"})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -198,7 +199,8 @@ void BM_FirstBoard(benchmark::State& state) {
     state.counters["grade_max_ms"] = Quantile(gradeMs, 1.0);
 }
 BENCHMARK(BM_FirstBoard)
-    ->ArgsProduct({{4, 5, 6, 7, 8, 9, 10}, {0, 1}})
+    ->Args({4, 0})
+    ->ArgsProduct({{5, 6, 7, 8, 9, 10}, {0, 1}})
     ->ArgNames({"side", "hard"})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
