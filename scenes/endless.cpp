@@ -241,7 +241,7 @@ void BuildEndlessMenu(Scene& scene) {
     menu->easy = MakeChoice(
         scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx, dy + 624}, .pivot = {0, 0}},
         Tr("endless.easy", "Easy"),
-        app::GradeText(solver::kGradeDeduction) + " \xc2\xb7 " + Tr("endless.easy.detail", "up to 3 ways through"),
+        app::GradeText(solver::kGradeDeduction) + "<br>" + Tr("endless.easy.detail", "up to 3 ways through"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
@@ -249,8 +249,8 @@ void BuildEndlessMenu(Scene& scene) {
         scene, column, "Hard",
         {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx + kHalf + kGap, dy + 624}, .pivot = {0, 0}},
         Tr("endless.hard", "Hard"),
-        app::GradeText(solver::kGradeWhatIf) + ", " + app::GradeText(solver::kGradeNested) + " \xc2\xb7 " +
-            Tr("endless.hard.detail", "one way"),
+        app::GradeText(solver::kGradeWhatIf) + ", " + app::GradeText(solver::kGradeNested) + "<br>" +
+            Tr("endless.hard.detail", "one way, fewest walls"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
