@@ -108,6 +108,8 @@ std::string GradeText(int grade) {
     return Tr(key.c_str(), solver::GradeWord(grade));
 }
 
+int GradeOfLevel(const model::Level& level) { return solver::GradeBoard(model::LevelBoard::Of(level)).grade; }
+
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store) {
     BoardRecipe r;
     const int side = store.GetInt(kEndlessSize, 6);

@@ -48,6 +48,8 @@ inline constexpr int kHardMinSide = 5;
 bool Offered(const BoardRecipe& recipe);
 // The grade in the player's language: "Warm-up", "Thinking", "Tricky", "Fiendish".
 std::string GradeText(int grade);
+// The grade of any level, a world's too (a few milliseconds at most for the game's sizes).
+int GradeOfLevel(const model::Level& level);
 
 // The size and difficulty last chosen for endless play (6 x 6 easy before any choice).
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store);
