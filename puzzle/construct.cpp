@@ -15,6 +15,7 @@ constexpr int kMaxTurnChecks = 2000;
 constexpr int kRedrawMovesPerCell = 4;
 constexpr int kMaxSide = 64;
 constexpr int kMaxShorterSide = 15;  // the solver's limit
+constexpr int kShortStepsMaxStride = 8;
 
 int64_t MixingMoves(int width, int height) {
     // Generous for these sizes: the walk forgets the serpentine it starts from long before this.
@@ -334,7 +335,10 @@ void Constructor::OnTested(bool good) {
     if (phase_ == Phase::AddWalls) {
         if (good) {
             hi_ = probe_;
-            if (galloping_) stride_ *= 2;
+            // Short steps keep the stride small: a probe far down the order is a board with few
+            // walls, whose single-cell search alone can outlast a frame. The boundary found is
+            // the same whatever the probes, the count being monotone.
+            if (galloping_ && (!shortSteps_ || stride_ < kShortStepsMaxStride)) stride_ *= 2;
         } else {
             lo_ = probe_;
             galloping_ = false;
