@@ -103,13 +103,6 @@ bool Offered(const BoardRecipe& recipe) {
     return recipe.difficulty != Difficulty::Hard || std::min(recipe.width, recipe.height) >= kHardMinSide;
 }
 
-std::string GradeText(int grade) {
-    const std::string key = "grade." + std::to_string(grade);
-    return Tr(key.c_str(), solver::GradeWord(grade));
-}
-
-int GradeOfLevel(const model::Level& level) { return solver::GradeBoard(model::LevelBoard::Of(level)).grade; }
-
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store) {
     BoardRecipe r;
     const int side = store.GetInt(kEndlessSize, 6);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/grade_words.h"
 #include "app/singleton_behaviour.h"
 #include "model/world.h"
 #include "platform/graphics.h"
@@ -46,10 +47,6 @@ const char* DifficultyName(Difficulty d);  // "easy", "hard"
 // mirrors and turns) does: hard is not offered below this side.
 inline constexpr int kHardMinSide = 5;
 bool Offered(const BoardRecipe& recipe);
-// The grade in the player's language: "Warm-up", "Thinking", "Tricky", "Fiendish".
-std::string GradeText(int grade);
-// The grade of any level, a world's too (a few milliseconds at most for the game's sizes).
-int GradeOfLevel(const model::Level& level);
 
 // The size and difficulty last chosen for endless play (6 x 6 easy before any choice).
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store);

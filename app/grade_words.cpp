@@ -1,0 +1,16 @@
+#include "app/grade_words.h"
+
+#include "model/path.h"
+#include "platform/localisation.h"
+#include "puzzle/grader.h"
+
+namespace app {
+
+std::string GradeText(int grade) {
+    const std::string key = "grade." + std::to_string(grade);
+    return platform::Localisation::Current().Get(key, solver::GradeWord(grade));
+}
+
+int GradeOfLevel(const model::Level& level) { return solver::GradeBoard(model::LevelBoard::Of(level)).grade; }
+
+}  // namespace app

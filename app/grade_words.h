@@ -1,0 +1,14 @@
+#pragma once
+// A board's grade as the player reads it, for the endless chooser and every level's caption.
+#include <string>
+
+#include "model/level.h"
+
+namespace app {
+
+// The grade in the player's language: "Warm-up", "Thinking", "Tricky", "Fiendish".
+std::string GradeText(int grade);
+// The grade of any level, a world's too (well under a millisecond at the game's sizes).
+int GradeOfLevel(const model::Level& level);
+
+}  // namespace app
