@@ -113,14 +113,16 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_NE(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find(solver::GradeWord(grade)),
               std::string::npos);
 
-    // Drawn like a player; the next board has been made meanwhile and follows the pause.
+    // Drawn like a player; the next board is made meanwhile (a graded one may take a few boards
+    // more than the drawing) and follows the pause.
     Drag(SolutionSteps());
     EXPECT_FALSE(Maze().IsPlaying());
     EXPECT_EQ(log.Count("You Win!"), 1);
     Lift();
+    for (int i = 0; i < 120 && !Session().NextReady(); ++i) host.Step();
     EXPECT_TRUE(Session().NextReady());
     host.StepSeconds(2.05);
-    ASSERT_TRUE(Maze().IsPlaying());
+    ASSERT_TRUE(StepUntilPlaying(120));
     EXPECT_EQ(Session().LevelIndex(), 1);
     EXPECT_FALSE(SameBoard(OnShow(), first));
     EXPECT_TRUE(SameBoard(OnShow(), *tools::Construct(app::OptionsFor(c.recipe, tools::StreamSeed(7, 1)))));
@@ -129,6 +131,11 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_EQ(Store().GetInt(app::EndlessSolvedKey(c.recipe)), 1);
     const app::BackgroundImage& bg = *app::BackgroundImage::Instance();
     EXPECT_EQ(bg.image->sprite, bg.pictures[1]) << "the second board, the second picture";
+    // Once the number has gone the caption names the board's grade.
+    host.StepSeconds(3.0);
+    ASSERT_NE(Maze().caption, nullptr);
+    EXPECT_NE(Maze().caption->text.find(solver::GradeWord(Session().GradeOf(1))), std::string::npos)
+        << Maze().caption->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
