@@ -14,7 +14,8 @@ std::string GradeText(int grade) {
 int GradeOfLevel(const model::Level& level) { return solver::GradeBoard(model::LevelBoard::Of(level)).grade; }
 
 std::string WithGrade(const std::string& caption, int grade) {
-    return grade < 0 ? caption : caption + "  \u00b7  " + GradeText(grade);
+    // On a line of its own: the caption and the word together are too wide for the bar.
+    return grade < 0 ? caption : caption + "<br>" + GradeText(grade);
 }
 
 }  // namespace app

@@ -10,8 +10,8 @@ namespace app {
 std::string GradeText(int grade);
 // The grade of any level, a world's too (well under a millisecond at the game's sizes).
 int GradeOfLevel(const model::Level& level);
-// A level's caption with its grade after it ("5 × 5  ·  LEVEL 3 / 30  ·  Tricky"); unchanged for
-// a board without a covering path.
+// A level's caption with its grade below it ("5 × 5  ·  LEVEL 3 / 30", then "Tricky"); unchanged
+// for a board without a covering path.
 std::string WithGrade(const std::string& caption, int grade);
 
 }  // namespace app
