@@ -102,12 +102,13 @@ int RunWindow(const std::string& folder, const std::string& name) {
 // The sheet of thumbnails or the difficulty curve of the world as a PNG; "" or why not.
 std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std::string& path) {
     namespace sheet = tools::sheet;
+    const sheet::Grades grades = sheet::GradeWorld(world);  // computed for the picture, never stored
     if (sheetOfLevels) {
         const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
         return sdl::RenderScenePng(
             [&](platform::Scene& s) {
                 sheet::ScenePainter painter(s, layout.Width(), layout.Height());
-                sheet::DrawSheet(painter, world, layout);
+                sheet::DrawSheet(painter, world, layout, &grades);
             },
             layout.Width(), layout.Height(), path);
     }
@@ -115,7 +116,7 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
     return sdl::RenderScenePng(
         [&](platform::Scene& s) {
             sheet::ScenePainter painter(s, layout.width, layout.height);
-            sheet::DrawPlot(painter, world, layout);
+            sheet::DrawPlot(painter, world, layout, &grades);
         },
         layout.width, layout.height, path);
 }
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     app.name(std::filesystem::path(argv[0]).filename().string());
     std::string file, out, logFile;
     bool window = false;
-    std::vector<int> minCurves, maxSolutions, keep, spread;
+    std::vector<int> minCurves, maxSolutions, keep, spread, belowGrade, aboveGrade;
     std::vector<std::string> sorts, appends;
     app.add_option("FILE", file, "the level file")->required();
     auto* removeMin = app.add_option("--remove-min-curves", minCurves, "remove the levels with fewer than N turns")
@@ -142,17 +143,30 @@ int main(int argc, char** argv) {
             ->type_name("N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
+    auto* removeBelowGrade =
+        app.add_option("--remove-below-grade", belowGrade,
+                       "remove the levels whose grade is below G (0 walkable, 1 deduction, 2 one what-if, 3 nested)")
+            ->type_name("G")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(CLI::Range(0, 3));
+    auto* removeAboveGrade =
+        app.add_option("--remove-above-grade", aboveGrade, "remove the levels whose grade is above G")
+            ->type_name("G")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(CLI::Range(0, 3));
     auto* clear = app.add_flag("--clear-same-solutions")
                       ->description(
                           "remove every level whose solution repeats an earlier one's (mirror images, "
                           "turns and direction; the most turns stay)");
     auto* sort = app.add_option("--sort", sorts,
-                                "natural, min-curves-asc, min-curves-desc or difficulty (difficulty: most solutions "
-                                "first, then fewest turns)")
+                                "natural, min-curves-asc, min-curves-desc, difficulty (most solutions first, then "
+                                "fewest turns) or grade (the grade a person needs, then its score; easiest first)")
                      ->type_name("ORDER")
                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                      ->expected(1)
-                     ->check(CLI::IsMember({"natural", "min-curves-asc", "min-curves-desc", "difficulty"}));
+                     ->check(CLI::IsMember({"natural", "min-curves-asc", "min-curves-desc", "difficulty", "grade"}));
     auto* append = app.add_option("--append", appends, "add the levels of another level file at the end")
                        ->type_name("FILE")
                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -169,12 +183,14 @@ int main(int argc, char** argv) {
                              ->expected(1)
                              ->check(AtLeast(1));
     std::vector<std::string> sheets, plots;
-    auto* sheetOption = app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, as a PNG")
-                            ->type_name("OUT.png")
-                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-                            ->expected(1);
+    auto* sheetOption =
+        app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, with its grade, as a PNG")
+            ->type_name("OUT.png")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
     auto* plotOption =
-        app.add_option("--plot", plots, "draw the difficulty curve (solutions on a log scale, fewest turns) as a PNG")
+        app.add_option("--plot", plots,
+                       "draw the difficulty curve (solutions on a log scale, fewest turns, grade and score) as a PNG")
             ->type_name("OUT.png")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
@@ -193,9 +209,10 @@ int main(int argc, char** argv) {
         "was refused),\n2 bad arguments.");
     try {
         app.parse(argc, argv);
-        const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
-                                    append->count() || keepOption->count() || spreadOption->count() || stats->count() ||
-                                    !out.empty() || sheetOption->count() || plotOption->count();
+        const bool operationGiven = removeMin->count() || removeMax->count() || removeBelowGrade->count() ||
+                                    removeAboveGrade->count() || clear->count() || sort->count() || append->count() ||
+                                    keepOption->count() || spreadOption->count() || stats->count() || !out.empty() ||
+                                    sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -212,6 +229,10 @@ int main(int argc, char** argv) {
             operations.push_back({"--remove-min-curves", value(minCurves)});
         else if (option == removeMax)
             operations.push_back({"--remove-max-solutions", value(maxSolutions)});
+        else if (option == removeBelowGrade)
+            operations.push_back({"--remove-below-grade", value(belowGrade)});
+        else if (option == removeAboveGrade)
+            operations.push_back({"--remove-above-grade", value(aboveGrade)});
         else if (option == keepOption)
             operations.push_back({"--keep", value(keep)});
         else if (option == spreadOption)
@@ -269,11 +290,17 @@ int main(int argc, char** argv) {
             curation::RemoveMinCurves(world, std::stoi(op.value));
         } else if (op.name == "--remove-max-solutions") {
             curation::RemoveMaxSolutions(world, std::stoi(op.value));
+        } else if (op.name == "--remove-below-grade") {
+            curation::RemoveBelowGrade(world, std::stoi(op.value));
+        } else if (op.name == "--remove-above-grade") {
+            curation::RemoveAboveGrade(world, std::stoi(op.value));
         } else if (op.name == "--sort") {
             if (op.value == "natural")
                 curation::SortNatural(world);
             else if (op.value == "difficulty")
                 curation::SortByDifficulty(world);
+            else if (op.value == "grade")
+                curation::SortByGrade(world);
             else if (op.value == "min-curves-asc")
                 curation::SortByMinCurvesAsc(world);
             else

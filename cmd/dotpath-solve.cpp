@@ -11,6 +11,10 @@
 // used) or an open board (--open WxH). --json writes the same as a JSON array of objects, the two
 // counts both as exact numbers and, for readers that hold numbers in doubles, as strings.
 //
+// --grade adds two columns at the end, grade and score (JSON fields "grade" and "score"): the
+// grade a person needs to solve the board (0 walkable, 1 deduction, 2 one what-if, 3 nested, -1 no
+// covering path) and the finer score that orders boards within and across grades.
+//
 // --check compares each level's stored possibleSolutions, minCurvesCount and solution with the
 // solver's and stops at the first difference.
 //
@@ -28,6 +32,7 @@
 
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
+#include "puzzle/grader.h"
 #include "puzzle/solver.h"
 #include "tools/batch/solver_bridge.h"
 #include "version.h"
@@ -87,14 +92,15 @@ int main(int argc, char** argv) {
     CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
     app.footer(
         "Prints a line of column names, then per board: width height directed possibleSolutions\n"
-        "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
+        "fewestTurns path fewestTurnsPaths seconds, with --grade also grade score (--json: a JSON array\n"
+        "of objects with those names).\n"
         "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
         "did not fit the memory limit, the results could not be written, or a check failed,\n"
         "2 bad arguments.");
     app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
     app.option_defaults()->always_capture_default();
     std::string file, open, linkCheck = "on", method = "auto", maxMemory;
-    bool check = false, json = false;
+    bool check = false, json = false, grade = false;
     int threads = 0;
     auto* fileOpt = app.add_option("FILE", file, "a level file");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
@@ -107,6 +113,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
+    app.add_flag("--grade", grade,
+                 "add the grade a person needs (0 walkable, 1 deduction, 2 one what-if, 3 nested; -1 no path) "
+                 "and its score");
     app.add_option("--threads", threads, "threads for the frontier solver; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
@@ -173,7 +182,9 @@ int main(int argc, char** argv) {
             return open.empty() ? 1 : 2;
         }
     }
-    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+    Out(json    ? "["
+        : grade ? "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds grade score\n"
+                : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
     for (size_t n = 0; n < levels.size(); ++n) {
         const model::Level& level = levels[n];
         const solver::Board board = tools::BoardOf(level);
@@ -197,16 +208,23 @@ int main(int argc, char** argv) {
         const int stored = tools::StoredSolutions(r.exactCount);
         char secondsText[32];
         std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        // Graded after the clock stops: seconds stays the solver's time.
+        const solver::Grade graded = grade ? solver::GradeBoard(board) : solver::Grade{};
         if (json) {
             Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
                 ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
                 directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
                 std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
-                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
+                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText +
+                (grade ? ",\"grade\":" + std::to_string(graded.grade) + ",\"score\":" + std::to_string(graded.score)
+                       : std::string()) +
+                "}");
         } else {
             Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
                 std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
-                fewest + " " + secondsText + "\n");
+                fewest + " " + secondsText +
+                (grade ? " " + std::to_string(graded.grade) + " " + std::to_string(graded.score) : std::string()) +
+                "\n");
         }
         if (!tools::FitsLevelFile(r.exactCount))
             std::fprintf(stderr,

@@ -11,6 +11,8 @@
 
 #include "model/level.h"
 #include "platform/data_folder.h"
+#include "tools/batch/level_grade.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
 #include "tools/world_sheet.h"
@@ -123,6 +125,20 @@ void SaveAsRow(LevelBuilder& b) {
         panel::Error("That file exists: click again to replace it.");
     else if (!warned)
         confirm.clear();
+}
+
+// The grade of the level on show, graded again only when its board changes.
+const solver::Grade& ShownGrade(const model::Level& level) {
+    static solver::Board board;
+    static solver::Grade grade;
+    static bool graded = false;
+    solver::Board now = BoardOf(level);
+    if (!graded || now.width != board.width || now.height != board.height || now.walls != board.walls) {
+        grade = solver::GradeBoard(now);
+        board = std::move(now);
+        graded = true;
+    }
+    return grade;
 }
 
 // The strip of thumbnails under the board: every level, the one on show framed; a click shows it.
@@ -268,6 +284,9 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         ImGui::Text("%-18s %d", "possibleSolutions", level->PossibleSolutions());
         ImGui::Text("%-18s %d", "minCurvesCount", level->MinCurvesCount());
         ImGui::Text("%-18s %d", "walls", level->GetWallCount());
+        const solver::Grade& grade = ShownGrade(*level);
+        ImGui::Text("%-18s %s (%s)", "grade", GradeLabel(grade.grade).c_str(), solver::GradeWord(grade.grade));
+        ImGui::Text("%-18s %d", "  score", grade.score);
         if (const LevelBuilder::Solved* solved = b.ShownSolved()) {
             if (!solved->error.empty()) {
                 panel::Error(solved->error.c_str());

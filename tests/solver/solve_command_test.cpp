@@ -57,6 +57,36 @@ protected:
     fs::path dir_;
 };
 
+TEST_F(SolveCommand, GradeAddsItsTwoColumnsAndFields) {
+    Outcome text = Solve("--open 4x1 --grade");
+    ASSERT_EQ(0, text.code) << text.err;
+    EXPECT_EQ(0u, text.out.find("width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds "
+                                "grade score\n4 1 2 1 0 0,0;0,1;0,2;0,3 2 "));
+    const std::string last = text.out.substr(text.out.rfind(' ', text.out.size() - 2));
+    EXPECT_EQ(" 4\n", last);  // walkable: a corridor of 4 dots, score 4
+    EXPECT_NE(std::string::npos, text.out.find(" 0 4\n"));
+
+    // A file with a level that has no covering path: grade -1, score -1.
+    const fs::path file =
+        Write("two.json", R"({"levels":[)"
+                          R"({"width":3,"height":3,"possibleSolutions":0,"minCurvesCount":0,"cells":[]},)"
+                          R"({"width":3,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[)"
+                          R"({"row":0,"column":0,"wall":[false,true,false,false]},)"
+                          R"({"row":0,"column":1,"wall":[false,false,false,true]},)"
+                          R"({"row":0,"column":2,"wall":[false,false,false,false]}]}]})");
+    Outcome json = Solve(file.string() + " --json --grade");
+    ASSERT_EQ(0, json.code) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(2u, doc.size());
+    EXPECT_EQ(1, doc[0]["grade"]);  // open 3 x 3
+    EXPECT_GT(doc[0]["score"].get<int>(), 1000);
+    EXPECT_EQ(-1, doc[1]["grade"]);
+    EXPECT_EQ(-1, doc[1]["score"]);
+    // Without --grade neither column nor field appears.
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3 --json").out.find("grade"));
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3").out.find("grade"));
+}
+
 TEST_F(SolveCommand, LabelledColumnsAndJsonSayTheSame) {
     Outcome text = Solve("--open 3x3 --threads 2");
     ASSERT_EQ(0, text.code) << text.err;

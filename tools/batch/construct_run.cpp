@@ -16,6 +16,12 @@ std::string ConstructRunSettings::FileName() const {
     return name + ".json";
 }
 
+std::string ConstructRunSettings::Check() const {
+    if (std::string problem = CheckConstructOptions(board); !problem.empty()) return problem;
+    if (std::string range = grades.Check(); !range.empty()) return "bad grade range: " + range;
+    return "";
+}
+
 ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs) : settings_(settings) {
     jobs = std::max(jobs, 1);
     // The start of the run: it may end before its first board, as a generation run does.
@@ -68,6 +74,7 @@ void ConstructRun::Work() {
             made.error = e.what();
         }
         if (!made.level && made.error.empty()) made.error = "no board";
+        if (made.level && settings_.grades.Filters()) made.grade = GradeLevel(*made.level).grade;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             made_.emplace(k, std::move(made));
@@ -91,6 +98,11 @@ void ConstructRun::Take(Made made) {
     ++progress_.alreadyMetInRow;
     if (!met_.insert(OrientationFreeKey(board.width, board.height, board.walls)).second) {
         ++progress_.alreadyMet;
+        if (metLimit) Finish();
+        return;
+    }
+    if (settings_.grades.Filters() && !settings_.grades.Holds(made.grade)) {
+        ++progress_.offGrade;
         if (metLimit) Finish();
         return;
     }
