@@ -41,8 +41,7 @@ model::World ThreeGrades() {
     model::World world;
     world.Levels().push_back(Drawn({"o o o", "- -  ", "o o o", "  - -", "o o o"}, 5));
     world.Levels().push_back(Drawn({"o o|o o", "-      ", "o|o o o", "       ", "o o o o"}, 9));
-    world.Levels().push_back(
-        Drawn({"o o o o", "      -", "o o o o", "  -    ", "o o o o", "      -", "o o o o"}, 7));
+    world.Levels().push_back(Drawn({"o o o o", "      -", "o o o o", "  -    ", "o o o o", "      -", "o o o o"}, 7));
     return world;
 }
 
@@ -75,16 +74,17 @@ TEST(GradeOptions, CurationSortsAndFiltersByGradeInTheOrderGiven) {
     ASSERT_EQ(RunIn(dir.Path(), curate + " k.json --remove-above-grade 1 --out c.json"), 0);
     EXPECT_EQ(MarksIn(dir.File("c.json")), (std::vector<int>{5, 9}));
     // In order: the sort, then the filters, then a keep.
-    ASSERT_EQ(RunIn(dir.Path(),
-                    curate + " k.json --sort min-curves-desc --remove-above-grade 1 --remove-below-grade 1 --out d.json"),
-              0);
+    ASSERT_EQ(
+        RunIn(dir.Path(),
+              curate + " k.json --sort min-curves-desc --remove-above-grade 1 --remove-below-grade 1 --out d.json"),
+        0);
     EXPECT_EQ(MarksIn(dir.File("d.json")), (std::vector<int>{9}));
     // The grade is computed, never written: the level file's fields stay the described ones.
     EXPECT_EQ(tools_test::ReadText(dir.File("a.json")).find("grade"), std::string::npos);
     EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), original);
 
-    for (const char* bad : {"--remove-below-grade 4", "--remove-above-grade -1", "--remove-below-grade x",
-                            "--sort hardness"}) {
+    for (const char* bad :
+         {"--remove-below-grade 4", "--remove-above-grade -1", "--remove-below-grade x", "--sort hardness"}) {
         EXPECT_EQ(RunIn(dir.Path(), curate + " k.json " + bad), 2) << bad;
         EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), original) << bad;
     }
@@ -138,7 +138,8 @@ struct Recorder : tools::sheet::Painter {
     void Rect(float, float, float, float, platform::Color) override {}
     void Circle(float, float, float, platform::Color) override {}
     void Line(const std::vector<platform::Vec2>& points, float, platform::Color c) override {
-        if (c.r == tools::sheet::colors::kGrade.r && c.g == tools::sheet::colors::kGrade.g) gradeLines.push_back(points.size());
+        if (c.r == tools::sheet::colors::kGrade.r && c.g == tools::sheet::colors::kGrade.g)
+            gradeLines.push_back(points.size());
     }
     void Text(float, float, float, float, const std::string& text, float, platform::Color, platform::TextAlign,
               bool) override {
