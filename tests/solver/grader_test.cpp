@@ -233,6 +233,19 @@ TEST(Grader, GradesOfHandMadeBoards) {
         }
     }
     EXPECT_EQ(solver::GradeBoard(Board::Open(1, 1)).grade, solver::kGradeWalkable);
+    // Past the searched size only the deductions run: a big corridor is still walkable, a big open
+    // board is left unfinished.
+    Board snake = Board::Open(40, 12);
+    for (int r = 0; r + 1 < 12; ++r)
+        for (int c = 0; c < 40; ++c)
+            if (c != (r % 2 == 0 ? 39 : 0)) snake.AddWall(r, c, 2);
+    const solver::Grade big = solver::GradeBoard(snake);
+    EXPECT_EQ(big.grade, solver::kGradeWalkable);
+    EXPECT_FALSE(big.unfinished);
+    const solver::Grade open = solver::GradeBoard(Board::Open(21, 21));
+    EXPECT_EQ(open.grade, solver::kGradeNested);
+    EXPECT_TRUE(open.unfinished);
+    EXPECT_GT(open.beyond, 0);
     EXPECT_STREQ(solver::GradeName(solver::kGradeWhatIf), "one what-if");
     EXPECT_STREQ(solver::GradeWord(solver::kGradeNested), "Fiendish");
     EXPECT_STREQ(solver::GradeWord(solver::kGradeWalkable), "Warm-up");
