@@ -455,16 +455,26 @@ constexpr int kFreeCheckBudget = 4096;
 // Outer assumptions a nested sweep tries, the most constrained first.
 constexpr int kNestedCandidates = 24;
 
+// The work within a grade, 0 to 999: a raw figure pressed into that range as 999 * raw / (raw + k),
+// so that it rises with every step of work and never saturates.
 int Work(const Grade& r) {
-    int work = 0;
-    const int rules = r.localSettled + r.globalSettled;
+    int64_t raw = 0, k = 100;
+    const int64_t rules = r.localSettled + r.globalSettled;
     switch (r.grade) {
-        case kGradeWalkable: work = r.cells; break;
-        case kGradeDeduction: work = 60 * r.globalMoments + (rules ? 400 * r.globalSettled / rules : 0); break;
-        case kGradeWhatIf: work = 60 * r.whatIfSettled + r.whatIfTrials / 8 + 5 * r.globalMoments; break;
-        default: work = 150 * r.nestedSettled + 300 * r.beyond + r.nestedTrials / 16 + 20 * r.whatIfSettled; break;
+        case kGradeWalkable: raw = r.cells; break;
+        case kGradeDeduction: raw = 10 * int64_t(r.globalMoments) + (rules ? 200 * r.globalSettled / rules : 0); break;
+        case kGradeWhatIf:
+            raw = 20 * int64_t(r.whatIfSettled) + r.whatIfTrials / 8 + 2 * int64_t(r.globalMoments);
+            k = 300;
+            break;
+        default:
+            raw = 50 * int64_t(r.nestedSettled) + 100 * int64_t(r.beyond) + r.nestedTrials / 16 +
+                  10 * int64_t(r.whatIfSettled);
+            k = 500;
+            break;
     }
-    return std::clamp(work, 0, 999);
+    raw = std::max<int64_t>(raw, 0);
+    return int(999 * raw / (raw + k));
 }
 
 }  // namespace

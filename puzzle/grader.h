@@ -32,14 +32,16 @@
 // with a whole covering path; every step holds in every covering path that agrees with the free
 // choices made before it.
 //
-// The score orders boards within and across grades: grade * 1000 + work, work from 0 to 999:
-//  grade 0: the number of dots (a longer corridor takes longer to draw, nothing more);
-//  grade 1: 60 per moment the local rules stalled and a whole-board rule was needed, plus up to
-//           400 for the share of edges those rules settled;
-//  grade 2: 60 per edge a trial settled, plus an eighth of the trials tried, plus 5 per
-//           whole-board moment;
-//  grade 3: 150 per edge a nested trial settled, 300 per edge fixed beyond the tiers, a
-//           sixteenth of the nested trials tried, 20 per edge a one-deep trial settled.
+// The score orders boards within and across grades: grade * 1000 + work, work from 0 to 999, a
+// raw figure pressed into that range as 999 * raw / (raw + k), so it rises with the work and never
+// reaches the next grade:
+//  grade 0: raw = the number of dots (a longer corridor takes longer to draw, nothing more), k 100;
+//  grade 1: 10 per moment the local rules stalled and a whole-board rule was needed, plus up to
+//           200 for the share of edges those rules settled; k 100;
+//  grade 2: 20 per edge a trial settled, an eighth of the trials tried, 2 per whole-board moment;
+//           k 300;
+//  grade 3: 50 per edge a nested trial settled, 100 per edge fixed beyond the tiers, a sixteenth
+//           of the nested trials tried, 10 per edge a one-deep trial settled; k 500.
 // All integers, ordered loops, no threads: the same board gives the same figures on every platform.
 //
 // Engine-free; only the standard library and the solver's board record.

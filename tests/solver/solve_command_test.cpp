@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "puzzle/grader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,9 +64,10 @@ TEST_F(SolveCommand, GradeAddsItsTwoColumnsAndFields) {
     ASSERT_EQ(0, text.code) << text.err;
     EXPECT_EQ(0u, text.out.find("width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds "
                                 "grade score\n4 1 2 1 0 0,0;0,1;0,2;0,3 2 "));
-    const std::string last = text.out.substr(text.out.rfind(' ', text.out.size() - 2));
-    EXPECT_EQ(" 4\n", last);  // walkable: a corridor of 4 dots, score 4
-    EXPECT_NE(std::string::npos, text.out.find(" 0 4\n"));
+    // walkable, and the score the grader gives an open 4 x 1 board
+    const solver::Grade expected = solver::GradeBoard(solver::Board::Open(4, 1));
+    EXPECT_EQ(solver::kGradeWalkable, expected.grade);
+    EXPECT_NE(std::string::npos, text.out.find(" 0 " + std::to_string(expected.score) + "\n")) << text.out;
 
     // A file with a level that has no covering path: grade -1, score -1.
     const fs::path file =
