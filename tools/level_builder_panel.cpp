@@ -11,7 +11,9 @@
 
 #include "model/level.h"
 #include "platform/data_folder.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/level_stats.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
 #include "tools/world_sheet.h"
@@ -124,6 +126,20 @@ void SaveAsRow(LevelBuilder& b) {
         panel::Error("That file exists: click again to replace it.");
     else if (!warned)
         confirm.clear();
+}
+
+// The grade of the level on show, graded again only when its board changes.
+const solver::Grade& ShownGrade(const model::Level& level) {
+    static solver::Board board;
+    static solver::Grade grade;
+    static bool graded = false;
+    solver::Board now = BoardOf(level);
+    if (!graded || now.width != board.width || now.height != board.height || now.walls != board.walls) {
+        grade = solver::GradeBoard(now);
+        board = std::move(now);
+        graded = true;
+    }
+    return grade;
 }
 
 // The strip of thumbnails under the board: every level, the one on show framed; a click shows it.
@@ -353,6 +369,10 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         row("Solutions", "possibleSolutions", level->PossibleSolutions());
         row("Fewest turns", "minCurvesCount", level->MinCurvesCount());
         row("Walls", "walls (half the wall flags)", level->GetWallCount());
+        const solver::Grade& grade = ShownGrade(*level);
+        ImGui::Text("%-20s %s (%s)", "Grade", GradeLabel(grade.grade).c_str(), solver::GradeWord(grade.grade));
+        Tip("the techniques a person needs, computed from the walls; not stored");
+        row("  Score", "grade * 1000 + work within the grade", grade.score);
         if (solved && solved->error.empty() && !solved->agrees) {
             panel::Error("The stored figures are not the solver's:");
             ImGui::Text("  solver: %d solutions, %d turns", solved->figures.possibleSolutions,
