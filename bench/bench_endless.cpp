@@ -205,6 +205,34 @@ BENCHMARK(BM_FirstBoard)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
+// The daily board of each weekday (candidates included), over several weeks: the work the
+// player waits for, in the game's short steps.
+void BM_DailyBoard(benchmark::State& state) {
+    const int weekday = int(state.range(0));
+    std::vector<double> ms;
+    // Mondays whose week stays in its month.
+    static constexpr app::CivilDate kMondays[] = {{2026, 12, 7}, {2026, 12, 14}, {2026, 12, 21},
+                                                  {2027, 1, 4},  {2027, 1, 11},  {2027, 1, 18}};
+    size_t week = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        app::CivilDate date = kMondays[week++ % std::size(kMondays)];
+        date.day += weekday - 1;
+        app::BoardMaker maker;
+        const auto t0 = Clock::now();
+        maker.Begin(app::DailyOptions(date), app::DailyPlanOf(date).candidates);
+        while (!maker.Work(8)) {}
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!maker.Take()) {
+            state.SkipWithError(maker.Error().c_str());
+            return;
+        }
+    }
+    state.counters["median_ms"] = Quantile(ms, 0.5);
+    state.counters["max_ms"] = Quantile(ms, 1.0);
+}
+BENCHMARK(BM_DailyBoard)->DenseRange(1, 7)->ArgName("weekday")->Iterations(6)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
