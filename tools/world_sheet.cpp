@@ -42,11 +42,16 @@ Grades GradeWorld(const model::World& world) {
     return grades;
 }
 
-std::string ThumbnailTitle(int number, int grade, bool compact) {
+std::string ThumbnailTitle(int number, int grade) {
     std::string text = std::to_string(number);
     if (grade == kNoGradeShown) return text;
-    if (compact) return text + (grade < 0 ? " -" : " g" + std::to_string(grade));
     return text + " \xc2\xb7 " + solver::GradeName(grade);
+}
+
+std::string CompactCaption(const model::Level& level, int grade) {
+    const int turns = level.MinCurvesCount();
+    if (grade == kNoGradeShown) return std::to_string(turns) + (turns == 1 ? " turn" : " turns");
+    return (grade < 0 ? std::string("-") : "g" + std::to_string(grade)) + " \xc2\xb7 " + std::to_string(turns) + "t";
 }
 
 void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
@@ -78,17 +83,16 @@ void DrawThumbnail(Painter& painter, const model::Level& level, int number, floa
     }
     if (compact) {
         const float lineH = y + h - textTop, size = std::clamp(std::min(lineH * 0.7f, w * 0.13f), 7.0f, 14.0f);
-        const int turns = level.MinCurvesCount();
-        painter.Text(x + pad, textTop, w - 2 * pad, lineH, ThumbnailTitle(number, grade, true), size, colors::kText,
+        painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(number), size, colors::kText,
                      platform::TextAlign::Left, true);
-        painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(turns) + (turns == 1 ? " turn" : " turns"),
-                     size, colors::kDim, platform::TextAlign::Right);
+        painter.Text(x + pad, textTop, w - 2 * pad, lineH, CompactCaption(level, grade), size, colors::kDim,
+                     platform::TextAlign::Right);
         return;
     }
     const float lineH = (y + h - textTop) * 0.5f;
     const float size = std::clamp(lineH * 0.8f, 8.0f, w * 0.11f);
-    painter.Text(x, textTop, w, lineH, ThumbnailTitle(number, grade, false), size, colors::kText,
-                 platform::TextAlign::Center, true);
+    painter.Text(x, textTop, w, lineH, ThumbnailTitle(number, grade), size, colors::kText, platform::TextAlign::Center,
+                 true);
     painter.Text(x, textTop + lineH, w, lineH, ThumbnailCaption(level), size * 0.9f, colors::kDim,
                  platform::TextAlign::Center);
 }

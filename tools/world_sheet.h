@@ -66,8 +66,10 @@ inline constexpr int kNoGradeShown = -2;
 // A grade (not kNoGradeShown) goes beside the number.
 void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
                    bool compact = false, int grade = kNoGradeShown);
-// The line with the number: "7", or with a grade "7 \xc2\xb7 one what-if" ("7 g2" compact).
-std::string ThumbnailTitle(int number, int grade, bool compact);
+// The line with the number: "7", or with a grade "7 \xc2\xb7 one what-if".
+std::string ThumbnailTitle(int number, int grade);
+// The compact tile's text beside the number: "12 turns", or with a grade "g2 \xc2\xb7 12t".
+std::string CompactCaption(const model::Level& level, int grade);
 // The text under a thumbnail: solutions and turns, counts shortened (12.3k, 2.1G).
 std::string ThumbnailCaption(const model::Level& level);
 std::string ShortCount(long long n);

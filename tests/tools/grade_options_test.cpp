@@ -162,7 +162,8 @@ TEST(GradeOptions, SheetCaptionsAndPlotShowTheGrades) {
     EXPECT_TRUE(graded.Has("1 \xc2\xb7 walkable"));
     EXPECT_TRUE(graded.Has("2 \xc2\xb7 deduction"));
     EXPECT_TRUE(graded.Has("3 \xc2\xb7 one what-if"));
-    EXPECT_EQ(sheet::ThumbnailTitle(12, 3, true), "12 g3");
+    EXPECT_EQ(sheet::CompactCaption(world.Levels()[2], 2), "g2 \xc2\xb7 7t");
+    EXPECT_EQ(sheet::CompactCaption(world.Levels()[2], sheet::kNoGradeShown), "7 turns");
 
     Recorder plot, plotGraded;
     sheet::DrawPlot(plot, world);
