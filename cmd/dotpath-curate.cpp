@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     std::string file, out, logFile;
     bool window = false;
     std::vector<int> minCurves, maxSolutions, keep, spread;
-    std::vector<std::string> sorts, appends, boardsIn;
+    std::vector<std::string> sorts, appends, boardsIn, solutionsIn;
     app.add_option("FILE", file, "the level file")->required();
     auto* removeMin = app.add_option("--remove-min-curves", minCurves, "remove the levels with fewer than N turns")
                           ->type_name("N")
@@ -165,6 +165,13 @@ int main(int argc, char** argv) {
     auto* boardsInOption =
         app.add_option("--remove-boards-in", boardsIn,
                        "remove every level whose board (up to mirror images and turns) is in another level file")
+            ->type_name("FILE")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
+    auto* solutionsInOption =
+        app.add_option("--remove-solutions-in", solutionsIn,
+                       "remove every level whose solution repeats one of another level file's (mirror images, "
+                       "turns and direction)")
             ->type_name("FILE")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
@@ -206,8 +213,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
                                     append->count() || nearTwins->count() || boardsInOption->count() ||
-                                    keepOption->count() || spreadOption->count() || stats->count() || !out.empty() ||
-                                    sheetOption->count() || plotOption->count();
+                                    solutionsInOption->count() || keepOption->count() || spreadOption->count() ||
+                                    stats->count() || !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -238,6 +245,8 @@ int main(int argc, char** argv) {
             operations.push_back({"--remove-near-twins", ""});
         else if (option == boardsInOption)
             operations.push_back({"--remove-boards-in", boardsIn[k]});
+        else if (option == solutionsInOption)
+            operations.push_back({"--remove-solutions-in", solutionsIn[k]});
         else if (option == stats)
             operations.push_back({"--stats", ""});
         else if (option == sheetOption)
@@ -249,7 +258,8 @@ int main(int argc, char** argv) {
     if (!logFile.empty()) {
         std::vector<std::string> own{file, out};
         for (const Operation& op : operations)
-            if (op.name == "--append" || op.name == "--remove-boards-in") own.push_back(op.value);
+            if (op.name == "--append" || op.name == "--remove-boards-in" || op.name == "--remove-solutions-in")
+                own.push_back(op.value);
         // The window keeps its settings in the per-user folder, beside the game's progress.
         if (window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(logFile, own); !problem.empty()) {
@@ -315,14 +325,17 @@ int main(int argc, char** argv) {
             curation::Append(world, other);
         } else if (op.name == "--remove-near-twins") {
             tools::family::RemoveNearTwins(world);
-        } else if (op.name == "--remove-boards-in") {
+        } else if (op.name == "--remove-boards-in" || op.name == "--remove-solutions-in") {
             model::World other;
             std::string error;
             if (!ReadLevels(op.value, op.value, other, error)) {
                 std::fprintf(stderr, "error: %s\n", error.c_str());
                 return 1;
             }
-            tools::family::RemoveBoardsIn(world, other);
+            if (op.name == "--remove-boards-in")
+                tools::family::RemoveBoardsIn(world, other);
+            else
+                tools::family::RemoveSolutionsIn(world, other);
         } else if (op.name == "--keep") {
             curation::Keep(world, size_t(std::stoul(op.value)));
         } else if (op.name == "--spread") {

@@ -13,9 +13,9 @@ using How = GradeStep::How;
 // The board as a graph: one edge per pair of neighbouring dots with no wall between.
 struct Graph {
     int n = 0;
-    std::vector<int> ea, eb;     // the edge's dots, ea < eb
-    std::vector<int> incident;   // per cell 4 slots: edges, -1 past the last
-    std::vector<int> degree;     // edges per cell
+    std::vector<int> ea, eb;      // the edge's dots, ea < eb
+    std::vector<int> incident;    // per cell 4 slots: edges, -1 past the last
+    std::vector<int> degree;      // edges per cell
     std::vector<uint8_t> colour;  // (row + column) % 2
     int colourCount[2] = {0, 0};
 
@@ -445,9 +445,7 @@ int Work(const Grade& r) {
         case kGradeWalkable: work = r.cells; break;
         case kGradeDeduction: work = 60 * r.globalMoments + (rules ? 400 * r.globalSettled / rules : 0); break;
         case kGradeWhatIf: work = 60 * r.whatIfSettled + r.whatIfTrials / 8 + 5 * r.globalMoments; break;
-        default:
-            work = 150 * r.nestedSettled + 300 * r.beyond + r.nestedTrials / 16 + 20 * r.whatIfSettled;
-            break;
+        default: work = 150 * r.nestedSettled + 300 * r.beyond + r.nestedTrials / 16 + 20 * r.whatIfSettled; break;
     }
     return std::clamp(work, 0, 999);
 }

@@ -60,18 +60,18 @@ struct Grade {
     int score = -1;  // grade * 1000 + work; -1 with no covering path
 
     int cells = 0;
-    int edges = 0;           // edges between dots with no wall, all undecided at the start
-    int localSettled = 0;    // edges settled by the local rules
-    int globalSettled = 0;   // by the whole-board rules
-    int globalMoments = 0;   // times the local rules stalled and a whole-board rule went on
-    int whatIfMoments = 0;   // times a one-deep trial was needed (and settled something)
-    int whatIfTrials = 0;    // assumptions tried one deep, on the main line of the solve
-    int whatIfSettled = 0;   // edges settled by a one-deep contradiction
-    int nestedMoments = 0;   // times a nested trial was needed
-    int nestedTrials = 0;    // outer assumptions tried with trials inside them
-    int nestedSettled = 0;   // edges settled by a nested contradiction
-    int freeChoices = 0;     // edges fixed as free choices (several covering paths)
-    int beyond = 0;          // edges fixed from the exact search, beyond the tiers
+    int edges = 0;          // edges between dots with no wall, all undecided at the start
+    int localSettled = 0;   // edges settled by the local rules
+    int globalSettled = 0;  // by the whole-board rules
+    int globalMoments = 0;  // times the local rules stalled and a whole-board rule went on
+    int whatIfMoments = 0;  // times a one-deep trial was needed (and settled something)
+    int whatIfTrials = 0;   // assumptions tried one deep, on the main line of the solve
+    int whatIfSettled = 0;  // edges settled by a one-deep contradiction
+    int nestedMoments = 0;  // times a nested trial was needed
+    int nestedTrials = 0;   // outer assumptions tried with trials inside them
+    int nestedSettled = 0;  // edges settled by a nested contradiction
+    int freeChoices = 0;    // edges fixed as free choices (several covering paths)
+    int beyond = 0;         // edges fixed from the exact search, beyond the tiers
 };
 
 // Grades the board. Boards up to a few hundred dots are meant; any size works.

@@ -188,7 +188,9 @@ TEST(Grader, GradesOfHandMadeBoards) {
         // A unique 4 x 3 board: the local rules stall, the loop and region rules go on.
         {"deduction", {"o o|o o", "-      ", "o|o o o", "       ", "o o o o"}, solver::kGradeDeduction},
         // A unique 4 x 4 board that needs one what-if.
-        {"what-if", {"o o o o", "      -", "o o o o", "  -    ", "o o o o", "      -", "o o o o"}, solver::kGradeWhatIf},
+        {"what-if",
+         {"o o o o", "      -", "o o o o", "  -    ", "o o o o", "      -", "o o o o"},
+         solver::kGradeWhatIf},
         // Three dots in an L with a fourth cut off: no covering path.
         {"no path", {"o o", "  -", "o|o"}, solver::kGradeNoPath},
     };

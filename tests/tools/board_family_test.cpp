@@ -45,8 +45,8 @@ TEST(BoardFamily, TellsTwinsFromDifferentBoards) {
         {"mirrored left to right", Level::FlipHorizontal(base), true, true},
         {"a quarter turn", Level::TrasposeClockwise(base), true, true},
         {"one wall moved", Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {2, 2, 1}}), true, false},
-        {"one wall moved, then turned",
-         Level::TrasposeUnClockwise(Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {2, 2, 1}})), true, false},
+        {"one wall moved, then turned", Level::TrasposeUnClockwise(Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {2, 2, 1}})),
+         true, false},
         {"one wall more", Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {3, 1, 1}, {2, 0, 2}}), true, false},
         {"one wall fewer", Board(4, 4, {{0, 0, 1}, {1, 2, 2}}), true, false},
         {"two walls moved", Board(4, 4, {{0, 0, 1}, {2, 2, 2}, {2, 2, 1}}), false, false},
@@ -86,6 +86,23 @@ TEST(BoardFamily, RemovalsKeepTheEarlierLevelAndTheOrder) {
     shipped.Levels() = {Level::TrasposeClockwise(world.Levels()[1]), Board(4, 4, {{0, 0, 1}, {0, 1, 1}})};
     family::RemoveBoardsIn(world, shipped);
     EXPECT_EQ(Tags(world), (std::vector<int>{1, 3, 5}));  // a wall apart is not the same board
+}
+
+TEST(BoardFamily, ASolutionMetInAnotherFileGoesWhateverTheBoard) {
+    // One snake on a 3 x 2 board, its mirror image and its reverse; and a path of another shape.
+    auto withPath = [](const tools_test::Points& path, int tag) {
+        Level l = Board(3, 2, {}, tag);
+        l.SetSolution(tools_test::Coords(path));
+        return l;
+    };
+    World world;
+    world.Levels() = {withPath({{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}, 1),
+                      withPath({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}, {1, 2}}, 2),
+                      withPath({{1, 0}, {1, 1}, {1, 2}, {0, 2}, {0, 1}, {0, 0}}, 3)};
+    World other;
+    other.Levels() = {withPath({{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}}, 9)};
+    family::RemoveSolutionsIn(world, other);
+    EXPECT_EQ(Tags(world), (std::vector<int>{2}));
 }
 
 int RunIn(const std::string& folder, const std::string& command) {

@@ -98,6 +98,14 @@ void RemoveBoardsIn(model::World& world, const model::World& other) {
     std::erase_if(world.Levels(), [&](const Level& l) { return keys.count(BoardKey(l)) > 0; });
 }
 
+void RemoveSolutionsIn(model::World& world, const model::World& other) {
+    std::erase_if(world.Levels(), [&](const Level& l) {
+        for (const Level& o : other.Levels())
+            if (o.HasSameSolution(l)) return true;
+        return false;
+    });
+}
+
 std::vector<Twin> NearTwins(const model::World& world) {
     const auto& levels = world.Levels();
     std::vector<Twin> out;

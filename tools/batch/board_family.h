@@ -37,6 +37,11 @@ void RemoveNearTwins(model::World& world);
 // Every level whose board (up to mirrors and turns) is a board of other goes; the order stays.
 void RemoveBoardsIn(model::World& world, const model::World& other);
 
+// Every level whose stored solution repeats the solution of a level of other (up to mirror images,
+// turns and direction, as the same-solution cleaning compares them) goes; the order stays. Lets
+// one band of a world be chosen after another without a solution met twice.
+void RemoveSolutionsIn(model::World& world, const model::World& other);
+
 // A pair of levels (indices into one list, first < second) of the same family.
 struct Twin {
     size_t first = 0, second = 0;
