@@ -78,6 +78,14 @@ struct Recorder {
     }
 };
 
+// The most propagations one grading does; past it the board counts as unsolved by the tiers. Open
+// 16 x 16 boards, the costliest that get a full solve, take about a third of it; the cost grows
+// with the free choices of boards with many covering paths, not on boards with one.
+constexpr int64_t kWorkBudget = 400000;
+// Boards with more dots get the deduction tiers only (trials and the exact search hold a copy of
+// the board per level, too much past this size).
+constexpr int kMaxSearchedCells = 400;
+
 class Grader {
 public:
     explicit Grader(const Board& board) : g_(board) {}
@@ -108,6 +116,7 @@ public:
     // Deduces until nothing more follows: the local rules first, the whole-board rules (tier 1)
     // only when the local ones stall, and then the local ones again.
     void Propagate(State& s, int tier, Recorder* rec) {
+        ++work_;
         for (;;) {
             Drain(s, rec);
             if (s.bad || Solved(s) || tier < 1) {
@@ -202,6 +211,7 @@ public:
         bool settled = false;
         for (const auto& [freedom, e] : order) {
             (void)freedom;
+            if (Spent()) break;
             if (s.edge[size_t(e)] != kOpen) continue;
             for (const bool asUsed : {true, false}) {
                 if (rec) ++(depth == 1 ? rec->grade->whatIfTrials : rec->grade->nestedTrials);
@@ -226,6 +236,10 @@ public:
         std::vector<State> stack{s};
         int spent = 0;
         while (!stack.empty()) {
+            if (Spent()) {
+                if (exhausted) *exhausted = true;
+                return false;
+            }
             State t = std::move(stack.back());
             stack.pop_back();
             for (int c = 0; c < g_.n; ++c) Push(c);
@@ -250,6 +264,8 @@ public:
     }
 
     const Graph& G() const { return g_; }
+    // The whole grading's work, in propagations, against its budget.
+    bool Spent() const { return work_ > kWorkBudget; }
 
 private:
     void Push(int c) {
@@ -426,6 +442,7 @@ private:
     };
 
     Graph g_;
+    int64_t work_ = 0;
     std::vector<int> queue_;
     std::vector<uint8_t> queued_;
     std::vector<int> disc_, low_, bridges_;
@@ -438,16 +455,26 @@ constexpr int kFreeCheckBudget = 4096;
 // Outer assumptions a nested sweep tries, the most constrained first.
 constexpr int kNestedCandidates = 24;
 
+// The work within a grade, 0 to 999: a raw figure pressed into that range as 999 * raw / (raw + k),
+// so that it rises with every step of work and never saturates.
 int Work(const Grade& r) {
-    int work = 0;
-    const int rules = r.localSettled + r.globalSettled;
+    int64_t raw = 0, k = 100;
+    const int64_t rules = r.localSettled + r.globalSettled;
     switch (r.grade) {
-        case kGradeWalkable: work = r.cells; break;
-        case kGradeDeduction: work = 60 * r.globalMoments + (rules ? 400 * r.globalSettled / rules : 0); break;
-        case kGradeWhatIf: work = 60 * r.whatIfSettled + r.whatIfTrials / 8 + 5 * r.globalMoments; break;
-        default: work = 150 * r.nestedSettled + 300 * r.beyond + r.nestedTrials / 16 + 20 * r.whatIfSettled; break;
+        case kGradeWalkable: raw = r.cells; break;
+        case kGradeDeduction: raw = 10 * int64_t(r.globalMoments) + (rules ? 200 * r.globalSettled / rules : 0); break;
+        case kGradeWhatIf:
+            raw = 20 * int64_t(r.whatIfSettled) + r.whatIfTrials / 8 + 2 * int64_t(r.globalMoments);
+            k = 300;
+            break;
+        default:
+            raw = 50 * int64_t(r.nestedSettled) + 100 * int64_t(r.beyond) + r.nestedTrials / 16 +
+                  10 * int64_t(r.whatIfSettled);
+            k = 500;
+            break;
     }
-    return std::clamp(work, 0, 999);
+    raw = std::max<int64_t>(raw, 0);
+    return int(999 * raw / (raw + k));
 }
 
 }  // namespace
@@ -481,14 +508,24 @@ Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
         if (trace) trace->clear();
         return none;
     };
+    bool unfinished = false;
     while (!s.bad && !grader.Solved(s)) {
+        if (g.n > kMaxSearchedCells || grader.Spent()) {
+            unfinished = true;
+            break;
+        }
         if (grader.Sweep(s, 1, &rec, false)) {
             ++result.whatIfMoments;
             tier = std::max(tier, kGradeWhatIf);
             continue;
         }
+        if (grader.Spent()) continue;
         if (!haveWitness) {
-            if (!grader.Complete(s, &witness, -1, nullptr)) return noPath();
+            bool spent = false;
+            if (!grader.Complete(s, &witness, -1, &spent)) {
+                if (spent) continue;
+                return noPath();
+            }
             haveWitness = true;
         }
         int e = 0;
@@ -513,12 +550,21 @@ Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
             tier = kGradeNested;
             continue;
         }
+        if (grader.Spent()) continue;
         if (witnessUses)
             grader.Use(s, e, How::Beyond, &rec);
         else
             grader.Close(s, e, How::Beyond, &rec);
         grader.Propagate(s, 1, &rec);
         tier = kGradeNested;
+    }
+    if (unfinished) {
+        // Unsolved by the tiers within their budget: every open edge counts as beyond them.
+        result.unfinished = true;
+        for (uint8_t v : s.edge) result.beyond += v == kOpen;
+        result.grade = kGradeNested;
+        result.score = kGradeNested * 1000 + Work(result);
+        return result;
     }
     if (s.bad) return noPath();
     if (result.globalSettled && tier < kGradeDeduction) tier = kGradeDeduction;

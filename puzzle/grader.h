@@ -25,19 +25,23 @@
 // left. When the rules and the one-deep trials settle nothing more, the first undecided edge (in
 // edge order) is tested against the exact search: when both "used" and "closed" still complete,
 // it is a free choice, not a guess: it is fixed as used, counted in `freeChoices`, and does not
-// raise the grade. When only one of them completes, the edge is forced but not yet seen: nested
-// trials are tried, and if they settle nothing either, the edge is fixed from the exact search,
-// counted in `beyond`, and the grade is 3. The solve always ends with a whole covering path; every
-// step holds in every covering path that agrees with the free choices made before it.
+// raise the grade. When only one of them completes (or the exact search cannot tell within 4096
+// branchings), the edge is forced but not yet seen: nested trials are tried (on the 24 most
+// constrained edges), and if they settle nothing either, the edge is fixed from the exact search,
+// counted in `beyond`, and the grade is 3. Within its work budget (below) the solve always ends
+// with a whole covering path; every step holds in every covering path that agrees with the free
+// choices made before it.
 //
-// The score orders boards within and across grades: grade * 1000 + work, work from 0 to 999:
-//  grade 0: the number of dots (a longer corridor takes longer to draw, nothing more);
-//  grade 1: 60 per moment the local rules stalled and a whole-board rule was needed, plus up to
-//           400 for the share of edges those rules settled;
-//  grade 2: 60 per edge a trial settled, plus an eighth of the trials tried, plus 5 per
-//           whole-board moment;
-//  grade 3: 150 per edge a nested trial settled, 300 per edge fixed beyond the tiers, a
-//           sixteenth of the nested trials tried, 20 per edge a one-deep trial settled.
+// The score orders boards within and across grades: grade * 1000 + work, work from 0 to 999, a
+// raw figure pressed into that range as 999 * raw / (raw + k), so it rises with the work and never
+// reaches the next grade:
+//  grade 0: raw = the number of dots (a longer corridor takes longer to draw, nothing more), k 100;
+//  grade 1: 10 per moment the local rules stalled and a whole-board rule was needed, plus up to
+//           200 for the share of edges those rules settled; k 100;
+//  grade 2: 20 per edge a trial settled, an eighth of the trials tried, 2 per whole-board moment;
+//           k 300;
+//  grade 3: 50 per edge a nested trial settled, 100 per edge fixed beyond the tiers, a sixteenth
+//           of the nested trials tried, 10 per edge a one-deep trial settled; k 500.
 // All integers, ordered loops, no threads: the same board gives the same figures on every platform.
 //
 // Engine-free; only the standard library and the solver's board record.
@@ -60,21 +64,26 @@ struct Grade {
     int score = -1;  // grade * 1000 + work; -1 with no covering path
 
     int cells = 0;
-    int edges = 0;          // edges between dots with no wall, all undecided at the start
-    int localSettled = 0;   // edges settled by the local rules
-    int globalSettled = 0;  // by the whole-board rules
-    int globalMoments = 0;  // times the local rules stalled and a whole-board rule went on
-    int whatIfMoments = 0;  // times a one-deep trial was needed (and settled something)
-    int whatIfTrials = 0;   // assumptions tried one deep, on the main line of the solve
-    int whatIfSettled = 0;  // edges settled by a one-deep contradiction
-    int nestedMoments = 0;  // times a nested trial was needed
-    int nestedTrials = 0;   // outer assumptions tried with trials inside them
-    int nestedSettled = 0;  // edges settled by a nested contradiction
-    int freeChoices = 0;    // edges fixed as free choices (several covering paths)
-    int beyond = 0;         // edges fixed from the exact search, beyond the tiers
+    int edges = 0;            // edges between dots with no wall, all undecided at the start
+    int localSettled = 0;     // edges settled by the local rules
+    int globalSettled = 0;    // by the whole-board rules
+    int globalMoments = 0;    // times the local rules stalled and a whole-board rule went on
+    int whatIfMoments = 0;    // times a one-deep trial was needed (and settled something)
+    int whatIfTrials = 0;     // assumptions tried one deep, on the main line of the solve
+    int whatIfSettled = 0;    // edges settled by a one-deep contradiction
+    int nestedMoments = 0;    // times a nested trial was needed
+    int nestedTrials = 0;     // outer assumptions tried with trials inside them
+    int nestedSettled = 0;    // edges settled by a nested contradiction
+    int freeChoices = 0;      // edges fixed as free choices (several covering paths)
+    int beyond = 0;           // edges fixed from the exact search, beyond the tiers
+    bool unfinished = false;  // the solve stopped at its work budget (or the board was too big to
+                              // search): graded 3, the open edges counted in `beyond`
 };
 
-// Grades the board. Boards up to a few hundred dots are meant; any size works.
+// Grades the board. Boards up to a few hundred dots are meant; any size works. The work is bounded:
+// past a fixed budget of deductions (the same on every platform) the solve stops and the board is
+// graded 3, `unfinished`; boards of more than 400 dots get the deduction tiers only. Only boards
+// with very many covering paths and free choices (open boards from about 18 x 18) reach it.
 Grade GradeBoard(const Board& board);
 
 // One step of a graded solve, for checking and display.

@@ -20,6 +20,26 @@ using solver::GradeStep;
 using Edge = std::pair<int, int>;  // dots a < b
 using Path = std::set<Edge>;
 
+// Whether every cell not yet on the path can be reached from the head through free cells (else no
+// covering path goes on from here).
+bool Linked(const Board& board, const std::vector<bool>& on, int head, int free) {
+    std::vector<bool> seen(on.size(), false);
+    std::vector<int> stack{head};
+    int reached = 0;
+    while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        for (int side = 0; side < 4; ++side) {
+            const int d = board.Neighbor(c, side);
+            if (d < 0 || on[size_t(d)] || seen[size_t(d)]) continue;
+            seen[size_t(d)] = true;
+            ++reached;
+            stack.push_back(d);
+        }
+    }
+    return reached == free;
+}
+
 // Every covering path of a small board as its set of edges, each path once (not once per end).
 std::vector<Path> AllPaths(const Board& board) {
     std::vector<Path> out;
@@ -36,7 +56,7 @@ std::vector<Path> AllPaths(const Board& board) {
                     p.insert({std::min(path[i], path[i + 1]), std::max(path[i], path[i + 1])});
                 out.push_back(std::move(p));
             }
-        } else {
+        } else if (Linked(board, on, cell, n - int(path.size()))) {
             for (int side = 0; side < 4; ++side) {
                 const int next = board.Neighbor(cell, side);
                 if (next >= 0 && !on[size_t(next)]) self(self, next);
@@ -119,20 +139,27 @@ TEST(Grader, SoundOnThousandsOfRandomSmallBoards) {
 }
 
 // Larger walled boards, where the nested trials and the exact search's free choices come in.
-TEST(Grader, SoundOnWalledFiveByFiveBoards) {
+// Listing every covering path costs more here, so it is done for every nested board and one in fifty of
+// the others, when they have at most a few thousand paths.
+TEST(Grader, SoundOnLargerWalledBoards) {
     std::mt19937 rng(7);
     int nested = 0, free = 0;
-    for (int i = 0; i < 250; ++i) {
-        Board board = Board::Open(5, 5);
-        const int walls = 6 + int(rng() % 9);
-        for (int k = 0; k < walls; ++k) board.AddWall(int(rng() % 5), int(rng() % 5), int(rng() % 4));
+    for (int i = 0; i < 1500; ++i) {
+        Board board = Board::Open(6, 5);
+        const int walls = 6 + int(rng() % 11);
+        for (int k = 0; k < walls; ++k) board.AddWall(int(rng() % 5), int(rng() % 6), int(rng() % 4));
         std::vector<GradeStep> trace;
         const solver::Grade grade = solver::GradeBoard(board, &trace);
-        ExpectSound(board, grade, trace, AllPaths(board), "5 x 5 board " + std::to_string(i));
+        if (grade.grade != solver::kGradeNested && i % 50 != 0) continue;
+        const uint64_t directed = solver::SolveAll(board, solver::Method::Auto).directedCount;
+        if (directed > 4000) continue;  // too many to list
+        std::vector<Path> paths = AllPaths(board);
+        ASSERT_EQ(2 * paths.size(), directed);
+        ExpectSound(board, grade, trace, std::move(paths), "6 x 5 board " + std::to_string(i));
         nested += grade.grade == solver::kGradeNested;
         free += grade.freeChoices > 0;
     }
-    EXPECT_GT(nested, 0);
+    EXPECT_GT(nested, 5);
     EXPECT_GT(free, 0);
 }
 
@@ -206,6 +233,19 @@ TEST(Grader, GradesOfHandMadeBoards) {
         }
     }
     EXPECT_EQ(solver::GradeBoard(Board::Open(1, 1)).grade, solver::kGradeWalkable);
+    // Past the searched size only the deductions run: a big corridor is still walkable, a big open
+    // board is left unfinished.
+    Board snake = Board::Open(40, 12);
+    for (int r = 0; r + 1 < 12; ++r)
+        for (int c = 0; c < 40; ++c)
+            if (c != (r % 2 == 0 ? 39 : 0)) snake.AddWall(r, c, 2);
+    const solver::Grade big = solver::GradeBoard(snake);
+    EXPECT_EQ(big.grade, solver::kGradeWalkable);
+    EXPECT_FALSE(big.unfinished);
+    const solver::Grade open = solver::GradeBoard(Board::Open(21, 21));
+    EXPECT_EQ(open.grade, solver::kGradeNested);
+    EXPECT_TRUE(open.unfinished);
+    EXPECT_GT(open.beyond, 0);
     EXPECT_STREQ(solver::GradeName(solver::kGradeWhatIf), "one what-if");
     EXPECT_STREQ(solver::GradeWord(solver::kGradeNested), "Fiendish");
     EXPECT_STREQ(solver::GradeWord(solver::kGradeWalkable), "Warm-up");
