@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,12 +101,40 @@ double EstimateFrontierBytes(int width, int height) {
     return cells * 1024 + lines * 4 * 512;
 }
 
+uint64_t OpenBoardBytesAtLeast(int width, int height) {
+    // Peak tables of open n x n boards on one thread, about two thirds of what was measured
+    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 9.4 GB); past 16, three times as much per cell of
+    // frontier, below the growth seen from 14 on.
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 6144 * kMiB};  // 12 to 16
+    const int w = std::min(width, height);
+    if (w < 12) return 0;
+    if (w <= 16) return kMeasured[w - 12];
+    uint64_t bytes = kMeasured[4];
+    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 3;
+    return bytes;
+}
+
+namespace {
+
+// Refuses an open board whose tables cannot fit, before any work.
+void CheckOpenBoardFits(const Board& board, const FrontierOptions& options) {
+    if (std::any_of(board.walls.begin(), board.walls.end(), [](uint8_t w) { return w != 0; })) return;
+    if (const uint64_t need = OpenBoardBytesAtLeast(board.width, board.height); need > options.maxMemory)
+        throw MemoryLimit("an open " + std::to_string(board.width) + " x " + std::to_string(board.height) +
+                          " board needs at least " + std::to_string(need >> 20) +
+                          " MiB, more than the memory limit of " + std::to_string(options.maxMemory >> 20) + " MiB");
+}
+
+}  // namespace
+
 Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
     return SolveAllFrontier(board, FrontierOptions{}, stats);
 }
 
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats) {
     CheckFrontierBoard(board, options);
+    CheckOpenBoardFits(board, options);
     const auto began = std::chrono::steady_clock::now();
     Result r;
     if (board.Cells() == 1) {
@@ -137,6 +166,7 @@ void SearchFromFrontier(const Board& board, int startCell, Result& acc, const Fr
                         FrontierStats* stats) {
     CheckFrontierBoard(board, options);
     if (startCell < 0 || startCell >= board.Cells()) throw std::out_of_range("start cell outside the board");
+    CheckOpenBoardFits(board, options);
     const auto began = std::chrono::steady_clock::now();
     if (board.Cells() == 1) {
         AddPaths(acc, 1, 0, 1);

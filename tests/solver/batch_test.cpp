@@ -131,9 +131,10 @@ TEST(SolverPool, SlotsRunOnceEachWhetherHelpedOrNot) {
         });
     while (left > 0) std::this_thread::yield();
     EXPECT_EQ(6 * 15, sum.load());
-    EXPECT_THROW(pool.ForEachSlot(4, [](int slot) {
-        if (slot == 2) throw std::runtime_error("slot 2");
-    }),
+    EXPECT_THROW(pool.ForEachSlot(4,
+                                  [](int slot) {
+                                      if (slot == 2) throw std::runtime_error("slot 2");
+                                  }),
                  std::runtime_error);
 }
 
