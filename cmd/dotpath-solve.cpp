@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
 #include "puzzle/batch.h"
@@ -162,12 +163,18 @@ int main(int argc, char** argv) {
         "2 bad arguments.");
     app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
     app.option_defaults()->always_capture_default();
-    std::string file, open, linkCheck = "on", method = "auto", maxMemory;
+    std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
     bool check = false, json = false;
     int threads = 0;
     auto* fileOpt = app.add_option("FILE", file, "a level file");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
+    auto* boardOpt =
+        app.add_option("--board", boardText,
+                       "a board in text form instead of a file: rows of dots \"o\", \"|\" a wall between two, "
+                       "a line of \"-\" (wall below) and \".\" marks between rows; \"/\" splits lines");
     fileOpt->excludes(openOpt);
+    boardOpt->excludes(fileOpt);
+    boardOpt->excludes(openOpt);
     app.add_option("--link-check", linkCheck, "prune paths that cut the board apart (enumerate)")
         ->check(CLI::IsMember({"on", "off"}))
         ->capture_default_str();
@@ -189,8 +196,8 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (file.empty() == open.empty()) {
-        std::fprintf(stderr, "error: give a level file or --open WxH\n");
+    if (int(!file.empty()) + int(!open.empty()) + int(!boardText.empty()) != 1) {
+        std::fprintf(stderr, "error: give a level file, --open WxH or --board TEXT\n");
         return 2;
     }
     if (check && file.empty()) {
@@ -219,6 +226,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         levels.emplace_back(w, h);
+    } else if (!boardText.empty()) {
+        try {
+            levels.push_back(model::LevelOf(model::ParseBoard(boardText)));
+        } catch (const std::invalid_argument& e) {
+            std::fprintf(stderr, "error: --board: %s\n", e.what());
+            return 2;
+        }
     } else {
         model::FileText text = platform::DataFolder::ReadDiskFile(file);
         if (!text.found) {
@@ -240,7 +254,7 @@ int main(int argc, char** argv) {
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
             std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
-            return open.empty() ? 1 : 2;
+            return file.empty() ? 2 : 1;
         }
     }
     return SolveLevels(levels, m, linkCheck == "on", options, json, check);

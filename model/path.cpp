@@ -1,5 +1,7 @@
 #include "model/path.h"
 
+#include <algorithm>
+
 #include "model/level.h"
 
 namespace model {
@@ -20,6 +22,30 @@ LevelBoard LevelBoard::Of(const Level& level) {
         board.walls[size_t(bounds.Index(at))] = bits;
     }
     return board;
+}
+
+LevelBoard LevelBoard::Open(int width, int height) {
+    LevelBoard b;
+    b.width = width;
+    b.height = height;
+    b.walls.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
+    return b;
+}
+
+void LevelBoard::AddWall(int row, int column, int side) {
+    const Coordinates to = Across({row, column}, side);
+    if (!View().Inside(to)) return;
+    walls[size_t(row) * size_t(width) + size_t(column)] |= static_cast<uint8_t>(1u << side);
+    walls[size_t(View().Index(to))] |= static_cast<uint8_t>(1u << ((side + 2) % 4));
+}
+
+int LevelBoard::Neighbor(int cell, int side) const {
+    const BoardView view = View();
+    const Coordinates from{cell / width, cell % width};
+    const Coordinates to = Across(from, side);
+    // An edge flagged on either of its cells is closed, so the step is asked both ways.
+    if (!CanStep(view, from, to) || !CanStep(view, to, from)) return -1;
+    return view.Index(to);
 }
 
 std::string_view RefusalName(Refusal refusal) {

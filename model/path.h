@@ -38,17 +38,28 @@ struct BoardView {
     int64_t Cells() const { return width > 0 && height > 0 ? int64_t(width) * height : 0; }
 };
 
-// A board that owns its wall flags, made from a level: each cell's own flags as the file holds them
-// (not mirrored), cells outside width x height left out. A size no board of cells could fill
-// (more than kMaxCells) keeps no flags rather than allocating for it.
+// The one board record of the rules and the solver: a size and each cell's wall flags,
+// walls[row * width + column] as in BoardView. Boards the system builds (Open, AddWall) flag
+// every wall on both cells; Of keeps a level's own flags as the file holds them.
 struct LevelBoard {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> walls;
 
     static constexpr int64_t kMaxCells = int64_t(1) << 22;
+    // From a level: each cell's own flags (not mirrored), cells outside width x height left out.
+    // A size no board of cells could fill (more than kMaxCells) keeps no flags rather than
+    // allocating for it.
     static LevelBoard Of(const Level& level);
+    // A board of width x height without walls.
+    static LevelBoard Open(int width, int height);
     BoardView View() const { return {width, height, walls}; }
+    int Cells() const { return width * height; }
+    // Sets the wall on both cells; a border side is left alone.
+    void AddWall(int row, int column, int side);
+    // The cell on `side` of cell index `cell`, or -1 when it is off the board or the edge is
+    // closed (flagged on either of its cells).
+    int Neighbor(int cell, int side) const;
 };
 
 // Why a step is refused; None when it is allowed. Tested in this order.

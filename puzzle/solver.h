@@ -18,24 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "model/path.h"
+
 namespace solver {
 
 inline constexpr int kNoTurns = 999;  // minTurns when no covering path was recorded
 
-// walls[r * width + c] bit s set = wall on side s (0 top, 1 right, 2 bottom, 3 left). Walls are
-// mirrored on both cells; an edge flagged on either of its cells is closed. Border sides are ignored.
-struct Board {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> walls;
-
-    static Board Open(int width, int height);
-    int Cells() const { return width * height; }
-    // Sets the wall on both cells; a border side is left alone.
-    void AddWall(int row, int column, int side);
-    // The cell on `side` of `cell`, or -1 when it is off the board or behind a wall.
-    int Neighbor(int cell, int side) const;
-};
+// The solver reads the rules' board record: walls[r * width + c] bit s set = wall on side s (0 top,
+// 1 right, 2 bottom, 3 left); an edge flagged on either of its cells is closed. Border sides are
+// ignored.
+using Board = model::LevelBoard;
 
 // An exact unsigned count of any size (path counts outgrow 128 bits on wide boards).
 class Count {

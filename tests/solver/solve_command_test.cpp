@@ -163,4 +163,15 @@ TEST_F(SolveCommand, AWriteToAClosedPipeFails) {
     EXPECT_NE(std::string::npos, Read(err).find("error: writing the results failed"));
 }
 
+TEST_F(SolveCommand, ReadsABoardGivenAsText) {
+    // A 2 x 2 board with a wall between the top two dots has one covering path, walked both ways.
+    Outcome r = Solve("--board 'o|o/o o'");
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\n2 2 2 1 2 "));
+    Outcome bad = Solve("--board 'o|o/o'");
+    EXPECT_EQ(2, bad.code);
+    EXPECT_NE(std::string::npos, bad.err.find("--board: board text, line 2")) << bad.err;
+    EXPECT_EQ(2, Solve("--board 'o o' --open 2x2").code);
+}
+
 }  // namespace
