@@ -1,6 +1,7 @@
 // The frontier solver's entry points: the count (in 128 bits first, wider on overflow) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
-// frontier_programme.h, its tables in frontier_tables.h, the walk in frontier_walk.cpp.
+// frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
+// the walk in frontier_walk.cpp.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "puzzle/frontier_count.h"
 #include "puzzle/frontier_programme.h"
 #include "puzzle/frontier_walk.h"
 #include "puzzle/solver.h"
@@ -17,29 +19,6 @@ namespace solver {
 namespace {
 
 using namespace frontier;
-
-struct Counted {
-    Count count;  // undirected; with an end cell: the paths that end there
-    Count atMin;
-    int minTurns = kUnreachable;
-    int first = -1;  // the first cell at which a path with the fewest turns ends; -1: not known
-};
-
-template <class C>
-bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
-    Programme<C> p(g, ctx);
-    typename Programme<C>::Job job;
-    job.c = &c;
-    job.store = store;
-    Outcome<C> o = p.Run(job);
-    // Turns and first ends do not overflow: they hold even when the counts did not fit.
-    out.minTurns = o.minTurns;
-    out.first = o.first == kNoEnd ? -1 : o.first;
-    if (o.overflow) return false;
-    out.count = ToCount(o.count);
-    out.atMin = ToCount(o.atMin);
-    return true;
-}
 
 // Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
 // Hands the states stored on a plain run to `walk`.
@@ -53,18 +32,16 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     }
     std::vector<Frozen> tables;
     Counted out;
-    bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+    bool done = CountNarrow(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
     }
     tables.clear();
-    if (!done) done = TryCount<Wide<4>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<8>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<16>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<32>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<64>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<256>>(g, c, ctx, nullptr, out);
+    for (int words : {4, 8, 16})
+        if (!done) done = CountWide(words, g, c, ctx, out);
+    for (int words : {32, 64, 256})
+        if (!done) done = CountWider(words, g, c, ctx, out);
     if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
     return out;
 }
