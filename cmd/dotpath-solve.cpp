@@ -4,7 +4,7 @@
 //   width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds
 //
 // directed counts every covering path once from each end, exactly; possibleSolutions is what the
-// level file stores (directed / 2, capped at 2147483647 with a warning); fewestTurns the fewest
+// level file stores (directed / 2, capped at 2147483647); fewestTurns the fewest
 // turns (999: no path); path the kept path as r,c;r,c;... ("-" when there is none);
 // fewestTurnsPaths how many of the directed paths have the fewest turns; seconds the time the
 // board took. The boards are the levels of a level file (their walls; the stored solution is not
@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "cmd/cli.h"
 #include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
@@ -74,7 +75,7 @@ void Out(const std::string& text) {
 int Flush() {
     if (!failed && std::fflush(stdout) != 0) failed = true;
     if (failed || std::ferror(stdout)) {
-        std::fprintf(stderr, "error: writing the results failed: %s\n", std::strerror(errno ? errno : EIO));
+        cmd::Error(std::string("writing the results failed: ") + std::strerror(errno ? errno : EIO));
         return 1;
     }
     return 0;
@@ -88,18 +89,29 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
     std::vector<solver::Board> boards;
     for (const model::Level& level : levels) boards.push_back(tools::BoardOf(level));
     int status = 0;
+    size_t done = 0;
+    cmd::Progress progress;
+    auto say = [&] {
+        progress.Set("solving " + (boards.size() == 1 ? std::string("the board")
+                                                      : std::to_string(done) + " of " + std::to_string(boards.size()) +
+                                                            " boards solved"));
+    };
+    say();
     solver::SolveBatch(boards, m, linkCheck, options, [&](size_t n, solver::BatchResult& solved) {
+        ++done;
+        say();
         const model::Level& level = levels[n];
         const solver::Board& board = boards[n];
         if (solved.error) {
             if (json) Out("\n]\n");  // what was written stays a whole document
             Flush();
+            progress.Stop();
             try {
                 std::rethrow_exception(solved.error);
             } catch (const solver::MemoryLimit& e) {
-                std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
+                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what());
             }
             status = 1;
             return false;
@@ -121,17 +133,13 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
                 std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
                 fewest + " " + secondsText + "\n");
         }
-        if (!tools::FitsLevelFile(r.exactCount))
-            std::fprintf(stderr,
-                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
-                         "it stores %d\n",
-                         n + 1, directed.c_str(), stored);
         if (!check) return true;
         auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solvedText) {
             if (json) Out("\n]\n");
             Flush();
-            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
-                         solvedText.c_str());
+            progress.Stop();
+            cmd::Error("level " + std::to_string(n + 1) + ": " + what + " differs: stored " + storedText + ", solved " +
+                       solvedText);
             status = 1;
             return false;
         };
@@ -144,6 +152,7 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
         if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
         return true;
     });
+    progress.Stop();
     if (status) return status;
     if (json) Out("\n]\n");
     return Flush();
@@ -161,12 +170,14 @@ int main(int argc, char** argv) {
         "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
         "did not fit the memory limit, the results could not be written, or a check failed,\n"
         "2 bad arguments.");
-    app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version",
+                         std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
     std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
     bool check = false, json = false;
     int threads = 0;
-    auto* fileOpt = app.add_option("FILE", file, "a level file");
+    cmd::This().name = "dotpath-solve";
+    auto* fileOpt = app.add_option("FILE", file, "a level file; - reads standard input");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
     auto* boardOpt =
         app.add_option("--board", boardText,
@@ -183,7 +194,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
-    app.add_option("--threads", threads,
+    app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors (no progress line)");
+    app.add_option("-j,--threads", threads,
                    "threads in all: boards side by side, a big one shared out; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
@@ -193,15 +205,14 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
     if (int(!file.empty()) + int(!open.empty()) + int(!boardText.empty()) != 1) {
-        std::fprintf(stderr, "error: give a level file, --open WxH or --board TEXT\n");
+        cmd::Error("give a level file, --open WxH or --board TEXT");
         return 2;
     }
     if (check && file.empty()) {
-        std::fprintf(stderr, "error: --check needs a level file\n");
+        cmd::Error("--check needs a level file");
         return 2;
     }
     solver::FrontierOptions options;
@@ -210,8 +221,7 @@ int main(int argc, char** argv) {
     if (!maxMemory.empty()) {
         std::optional<size_t> bytes = tools::ParseBytes(maxMemory);
         if (!bytes) {
-            std::fprintf(stderr, "error: --max-memory takes a size such as 2G, 512M or 1048576, not %s\n",
-                         maxMemory.c_str());
+            cmd::Error("--max-memory takes a size such as 2G, 512M or 1048576, not " + maxMemory);
             return 2;
         }
         options.maxMemory = *bytes;
@@ -222,7 +232,7 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         char x = 0, rest = 0;
         if (std::sscanf(open.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) {
-            std::fprintf(stderr, "error: --open takes WxH, for example 5x4, not %s\n", open.c_str());
+            cmd::Error("--open takes WxH, for example 5x4, not " + open);
             return 2;
         }
         levels.emplace_back(w, h);
@@ -230,18 +240,18 @@ int main(int argc, char** argv) {
         try {
             levels.push_back(model::LevelOf(model::ParseBoard(boardText)));
         } catch (const std::invalid_argument& e) {
-            std::fprintf(stderr, "error: --board: %s\n", e.what());
+            cmd::Error(std::string("--board: ") + e.what());
             return 2;
         }
     } else {
-        model::FileText text = platform::DataFolder::ReadDiskFile(file);
+        model::FileText text = cmd::ReadInput(file);
         if (!text.found) {
-            std::fprintf(stderr, "error: %s\n", text.error.c_str());
+            cmd::Error(text.error);
             return 1;
         }
-        model::LoadResult read = model::ParseWorld(text.text, file);
+        model::LoadResult read = model::ParseWorld(text.text, cmd::Shown(file));
         if (!read.ok()) {
-            std::fprintf(stderr, "error: %s\n", read.error.c_str());
+            cmd::Error(read.error);
             return 1;
         }
         levels = std::move(read.world->Levels());
@@ -253,7 +263,7 @@ int main(int argc, char** argv) {
         const model::Level& level = levels[n];
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
+            cmd::Error("level " + std::to_string(n + 1) + ": " + limit);
             return file.empty() ? 2 : 1;
         }
     }

@@ -43,7 +43,8 @@ LevelBoard ParseBoard(std::string_view text) {
         if (lines[i].size() % 2 == 0) Refuse(i, lines[i].size() - 1, "a row must end on a dot");
         const int w = int(lines[i].size() + 1) / 2;
         if (width >= 0 && w != width)
-            Refuse(i, lines[i].size(), "a row of " + std::to_string(w) + " dots after rows of " + std::to_string(width));
+            Refuse(i, lines[i].size(),
+                   "a row of " + std::to_string(w) + " dots after rows of " + std::to_string(width));
         width = w;
         ++height;
     }
@@ -122,8 +123,8 @@ Level LevelOf(const LevelBoard& board) {
             auto cell = std::make_shared<Cell>(r, c);
             for (int side = 0; side < 4; ++side) {
                 const Coordinates other = Across({r, c}, side);
-                const bool wall = view.HasWall({r, c}, side) ||
-                                  (view.Inside(other) && view.HasWall(other, (side + 2) % 4));
+                const bool wall =
+                    view.HasWall({r, c}, side) || (view.Inside(other) && view.HasWall(other, (side + 2) % 4));
                 if (wall && view.Inside(other)) cell->Wall()[side] = true;
             }
             level.Cells().push_back(std::move(cell));

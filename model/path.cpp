@@ -89,6 +89,53 @@ Move Path::Apply(const BoardView& board, Coordinates cell, const PathOptions& op
     return r == Refusal::None ? Move::Extended : Move::Refused;
 }
 
+int Path::IndexOf(Coordinates cell) const {
+    for (size_t i = 0; i < cells_.size(); ++i)
+        if (cells_[i] == cell) return int(i);
+    return -1;
+}
+
+Move Path::Touch(const BoardView& board, Coordinates cell, const PathOptions& options) {
+    if (!options.keepOnLift || cells_.empty()) {
+        cells_.clear();
+        return Extend(board, cell) == Refusal::None ? Move::Extended : Move::Refused;
+    }
+    if (!board.Inside(cell)) return Move::Refused;
+    const int at = IndexOf(cell);
+    if (at == int(cells_.size()) - 1) return Move::Resumed;
+    if (at >= 0) {
+        cells_.resize(size_t(at) + 1);
+        return Move::Cut;
+    }
+    cells_.assign(1, cell);
+    return Move::Restarted;
+}
+
+NextStepHint HintNextSteps(const std::vector<Coordinates>& path, const std::vector<Coordinates>& solution, int count) {
+    NextStepHint hint;
+    if (solution.empty()) return hint;
+    // The solution read forwards, then backwards: a path may be drawn from either end.
+    size_t best = 0;
+    bool backwards = false;
+    for (bool back : {false, true}) {
+        size_t k = 0;
+        while (k < path.size() && k < solution.size() && path[k] == solution[back ? solution.size() - 1 - k : k]) ++k;
+        if (k > best) {
+            best = k;
+            backwards = back;
+        }
+    }
+    hint.agreeing = int(best);
+    if (best < path.size()) {
+        hint.wrong = true;
+        hint.firstWrong = path[best];
+        return hint;
+    }
+    for (size_t i = best; i < solution.size() && int(hint.next.size()) < count; ++i)
+        hint.next.push_back(solution[backwards ? solution.size() - 1 - i : i]);
+    return hint;
+}
+
 bool Path::Covers(const BoardView& board) const {
     // Cells enter only through Extend, so they are distinct; asked of another board, they must
     // still all lie on it.

@@ -89,7 +89,7 @@ TEST_F(SolveCommand, CountsPastSixtyFourBitsArePrintedWhole) {
     EXPECT_EQ("436102264015951398879217928087372", doc[0]["directedText"]);
     EXPECT_NE(std::string::npos, r.out.find("\"directed\":436102264015951398879217928087372,"));
     EXPECT_EQ(2147483647, doc[0]["possibleSolutions"]);  // the level file's field, capped
-    EXPECT_NE(std::string::npos, r.err.find("warning: level 1: 436102264015951398879217928087372 directed paths"));
+    EXPECT_EQ("", r.err) << "no level file is written: nothing to warn of";
 }
 
 TEST_F(SolveCommand, ShippedLevelsCheckOutAndSeveralLevelsMakeOneArray) {
