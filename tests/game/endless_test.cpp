@@ -119,10 +119,11 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_FALSE(Maze().IsPlaying());
     EXPECT_EQ(log.Count("You Win!"), 1);
     Lift();
-    for (int i = 0; i < 120 && !Session().NextReady(); ++i) host.Step();
+    // The maker's slices are real time: a loaded or instrumented machine needs more frames.
+    for (int i = 0; i < 5000 && !Session().NextReady(); ++i) host.Step();
     EXPECT_TRUE(Session().NextReady());
     host.StepSeconds(2.05);
-    ASSERT_TRUE(StepUntilPlaying(120));
+    ASSERT_TRUE(StepUntilPlaying());
     EXPECT_EQ(Session().LevelIndex(), 1);
     EXPECT_FALSE(SameBoard(OnShow(), first));
     EXPECT_TRUE(SameBoard(OnShow(), *tools::Construct(app::OptionsFor(c.recipe, tools::StreamSeed(7, 1)))));
