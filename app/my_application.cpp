@@ -89,9 +89,10 @@ std::string MyApplication::TakeCompletedWorld() { return std::exchange(completed
 void MyApplication::Start() {
     platform::Engine& engine = platform::Engine::Current();
     platform::EncryptedSettings* store = Store();
-    if (store)
+    if (store) {
         store->Open(password, salt);
-    else
+        store->SetMergeRule(&WorldProgress::MergeStored);
+    } else
         platform::log::Error("No encrypted settings store: progress will not be kept");
 
     if (MyAnalyticsEventManager::HasLiveInstance()) MyAnalyticsEventManager::Instance()->GameStart();

@@ -79,8 +79,11 @@ void LevelBuilder::Open(const std::string& name) {
     if (!loadError.empty()) log::Error("Level file not read, saving is refused: " + loadError);
 
     curation::SortNatural(world);
-    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>(); store && store->HasKey(kIndexKey))
+    platform::Engine& engine = platform::Engine::Current();
+    if (auto* store = engine.Service<platform::ToolSettings>(); store && store->HasKey(kIndexKey))
         index = store->GetInt(kIndexKey);
+    else if (auto* old = engine.Service<platform::SettingsStore>(); old && old->HasKey(kIndexKey))
+        index = old->GetInt(kIndexKey);  // where earlier versions kept it; read, never written
     if (index >= LevelCount() || index < 0) index = 0;
     deleted_.clear();
     lastSavedPath.clear();
@@ -91,7 +94,7 @@ void LevelBuilder::Open(const std::string& name) {
 // ---- display ----
 
 void LevelBuilder::StoreIndex() {
-    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>()) {
+    if (auto* store = platform::Engine::Current().Service<platform::ToolSettings>()) {
         store->SetInt(kIndexKey, index);
         store->Save();
     }
