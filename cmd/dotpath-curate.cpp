@@ -120,6 +120,28 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
         layout.width, layout.height, path);
 }
 
+// Every path the run writes, checked before any work: the level file (FILE or --out) is never
+// one of the files appended, a picture never one of the level files or the log.
+std::string CheckOutputs(const std::string& file, const std::string& out, const std::string& logFile,
+                         const std::vector<Operation>& operations) {
+    std::vector<std::string> appended;
+    for (const Operation& op : operations)
+        if (op.name == "--append") appended.push_back(op.value);
+    // The log file's own check keeps it off the level file.
+    if (std::string p = cmd::OutputProblem(out.empty() ? "FILE" : "--out", out.empty() ? file : out, appended);
+        !p.empty())
+        return p;
+    std::vector<std::string> pictureOwn = appended;
+    if (!logFile.empty()) pictureOwn.push_back(logFile);
+    pictureOwn.push_back(file);
+    if (!out.empty()) pictureOwn.push_back(out);
+    for (const Operation& op : operations) {
+        if (op.name != "--sheet" && op.name != "--plot") continue;
+        if (std::string p = cmd::OutputProblem(op.name, op.value, pictureOwn); !p.empty()) return p;
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +252,10 @@ int main(int argc, char** argv) {
             operations.push_back({"--plot", plots[k]});
     }
 
+    if (std::string problem = CheckOutputs(file, out, logFile, operations); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
     if (!logFile.empty()) {
         std::vector<std::string> own{file, out};
         for (const Operation& op : operations)

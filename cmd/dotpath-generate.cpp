@@ -351,6 +351,13 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         return 2;
     }
     const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+    if (std::string problem =
+            cmd::OutputProblem("--data-dir", wanted, s.logFile.empty() ? std::vector<std::string>{}
+                                                                       : std::vector<std::string>{s.logFile});
+        s.force && !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
 
     tools::Console console;
     // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
