@@ -56,6 +56,7 @@ bool ReadLevels(const std::string& path, const std::string& name, model::World& 
         error = read.error;
         return false;
     }
+    for (const std::string& warning : read.warnings) log::Warning(warning);
     if (std::string size = curation::CheckSizes(*read.world); !size.empty()) {
         error = path + ": " + size;
         return false;

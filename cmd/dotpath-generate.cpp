@@ -351,9 +351,8 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         return 2;
     }
     const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
-    if (std::string problem =
-            cmd::OutputProblem("--data-dir", wanted, s.logFile.empty() ? std::vector<std::string>{}
-                                                                       : std::vector<std::string>{s.logFile});
+    if (std::string problem = cmd::OutputProblem(
+            "--data-dir", wanted, s.logFile.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.logFile});
         s.force && !problem.empty()) {
         std::fprintf(stderr, "error: %s\n", problem.c_str());
         return 2;

@@ -160,8 +160,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "error: %s\n", read.error.c_str());
             return 1;
         }
+        for (const std::string& warning : read.warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
         levels = std::move(read.world->Levels());
     }
+    // Errors about a level name the file it came from.
+    const std::string from = open.empty() ? file + ": " : std::string();
 
     const solver::Method m = *tools::ParseMethod(method);
     // Every board is checked before the first is solved, so a hopeless one costs nothing.
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
         const model::Level& level = levels[n];
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
+            std::fprintf(stderr, "error: %slevel %zu: %s\n", from.c_str(), n + 1, limit.c_str());
             return open.empty() ? 1 : 2;
         }
     }
@@ -184,12 +187,12 @@ int main(int argc, char** argv) {
         } catch (const solver::MemoryLimit& e) {
             if (json) Out("\n]\n");  // what was written stays a whole document
             Flush();
-            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
+            std::fprintf(stderr, "error: %slevel %zu: %s; --max-memory raises it\n", from.c_str(), n + 1, e.what());
             return 1;
         } catch (const std::exception& e) {
             if (json) Out("\n]\n");
             Flush();
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
+            std::fprintf(stderr, "error: %slevel %zu: %s\n", from.c_str(), n + 1, e.what());
             return 1;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -69,6 +69,7 @@ void LevelBuilder::Open(const std::string& name) {
         loadError = file.error.empty() ? "cannot read " + FilePath() : file.error;
     } else {
         model::LoadResult read = model::ParseWorld(file.text, fileName);
+        for (const std::string& warning : read.warnings) log::Warning(warning);
         if (!read.ok())
             loadError = read.error;
         else if (std::string size = curation::CheckSizes(*read.world); !size.empty())

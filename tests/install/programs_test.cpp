@@ -125,8 +125,7 @@ TEST(Programs, OutputsNeverLandOnInputsFifosOrFolders) {
          "--sheet"},
         {game + " --screenshot " + k, "--screenshot"},
         {game + " --screenshot " + (t.path / "fifo").string(), "--screenshot"},
-        {std::string(DOTPATH_GENERATE_EXE) + " --width 3 --height 3 --walls 1 --force --data-dir " +
-             t.path.string(),
+        {std::string(DOTPATH_GENERATE_EXE) + " --width 3 --height 3 --walls 1 --force --data-dir " + t.path.string(),
          "--data-dir"},
     };
     ASSERT_EQ(::mkfifo((t.path / "3x3-1.json").c_str(), 0644), 0);

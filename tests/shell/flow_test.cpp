@@ -171,6 +171,7 @@ bool Overlap(const UIRect::Rect& a, const UIRect::Rect& b) {
 TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
     WriteText(data.Path() / "6x6.json", "not json");
     WriteText(data.Path() / "7x7.json", "{}");
+    WriteText(data.Path() / "3x3.json", R"({"levels":[{"width":3,"height":3,"cells":[]}]})");  // no cells
     WriteWorld(data.Path(), "17x17.json", 17, 17, 1);
     WriteWorld(data.Path(), "2x100.json", 2, 100, 1);  // long and thin is as hard to touch
     Start();
@@ -181,8 +182,8 @@ TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
         const char* card;
     };
     for (const Case& c : {Case{"6x6", "Unavailable: damaged file"}, Case{"7x7", "Unavailable: no levels"},
-                          Case{"17x17", "Unavailable: board too large"}, Case{"2x100", "Unavailable: board too large"},
-                          Case{"4x4", "1 / 2"}}) {
+                          Case{"3x3", "Unavailable: broken board"}, Case{"17x17", "Unavailable: board too large"},
+                          Case{"2x100", "Unavailable: board too large"}, Case{"4x4", "1 / 2"}}) {
         SCOPED_TRACE(c.world);
         EXPECT_EQ(Progress(c.world), c.card);
         if (std::string(c.card).starts_with("Unavailable")) {

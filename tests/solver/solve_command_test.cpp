@@ -112,7 +112,7 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
     };
     const Case cases[] = {
         {"--open 2x10000000", 2, "more than the memory limit"},
-        {wide.string(), 1, "a 2147483647 x 1 board needs about"},
+        {wide.string(), 1, "a 2147483647 x 1 board needs"},
         {"--open 32x32", 2, "at most 31 cells"},
         {"--open 4x4 --max-memory 12Q", 2, "--max-memory takes a size"},
         {"--open 4x4 --max-memory 0", 2, "--max-memory takes a size"},

@@ -96,12 +96,18 @@ TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
         << tools_test::ReadText(dir.File("err.txt"));
 }
 
-// The level file cannot be written (a folder holds its name); the levels go to standard output,
-// and when that fails too the run says they are lost, never that they were printed.
+// The level file cannot be written (its name links into a folder that is not there); the levels go
+// to standard output, and when that fails too the run says they are lost, never that they were
+// printed. A folder in its place is refused before any work.
 TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
     tools_test::TempDir dir;
     fs::create_directories(dir.File("2x2-0.json/inside"));
     const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --force --data-dir .";
+    EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 2);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("is a folder"), std::string::npos);
+    EXPECT_EQ(tools_test::ReadText(dir.File("out.txt")).find("\"levels\""), std::string::npos);
+    fs::remove_all(dir.File("2x2-0.json"));
+    fs::create_symlink("gone/2x2-0.json", dir.File("2x2-0.json"));
     EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 1);
     EXPECT_NE(tools_test::ReadText(dir.File("out.txt")).find("\"levels\":[{"), std::string::npos);
     EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("printed to standard output"), std::string::npos);
