@@ -1,5 +1,6 @@
 // The analytics and localisation services on their own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +53,40 @@ TEST(Analytics, AppendsOneJsonLinePerEventWithNameParametersTimeAndSession) {
     events = ReadEvents(file);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_NE(events[2]["session"], events[0]["session"]);
+}
+
+// An event file that is not a regular file (a FIFO, with or without a reader, a link to one, a
+// folder) takes no events and holds nothing up: open() used to wait on a FIFO for ever.
+TEST(Analytics, AnEventFileThatIsNotARegularFileIsLeftAloneAtOnce) {
+    struct Case {
+        const char* name;
+        bool reader;  // someone holds the FIFO open for reading
+        bool link;
+    } cases[] = {{"fifo", false, false}, {"fifo with a reader", true, false}, {"link to a fifo", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto fifo = dir.Path() / "fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const auto file = c.link ? dir.Path() / kAnalyticsFileName : fifo;
+        if (c.link) std::filesystem::create_symlink(fifo, file);
+        const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        log::CaptureSink log;
+        Analytics analytics(file);
+        EXPECT_EQ(analytics.GameStart(), AnalyticsResult::WriteFailed);
+        EXPECT_EQ(analytics.CustomEvent("asked", {{"world", "5x5"}}), AnalyticsResult::WriteFailed);
+        EXPECT_EQ(log.Lines(log::Level::Warning).size(), 1u);
+        char byte = 0;
+        if (reader >= 0) {
+            EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing reached the FIFO";
+            ::close(reader);
+        }
+        EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    }
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "folder");
+    Analytics folder(dir.Path() / "folder");
+    EXPECT_EQ(folder.GameStart(), AnalyticsResult::WriteFailed);
 }
 
 TEST(Analytics, RefusesBadEventsWithoutWritingThem) {
