@@ -19,11 +19,14 @@ inline CLI::Validator AtLeast(int least) {
             long long n = 0;
             try {
                 n = std::stoll(text, &used);
+            } catch (const std::out_of_range&) {
+                return "must be at most 2147483647, not " + text;
             } catch (const std::exception&) {
                 used = 0;
             }
             if (used == 0 || used != text.size()) return "needs a whole number, not " + text;
-            if (n < least || n > 2147483647) return "must be " + std::to_string(least) + " or more, not " + text;
+            if (n > 2147483647) return "must be at most 2147483647, not " + text;
+            if (n < least) return "must be " + std::to_string(least) + " or more, not " + text;
             return "";
         },
         ">=" + std::to_string(least));

@@ -161,10 +161,11 @@ int main(int argc, char** argv) {
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                           ->expected(1);
     auto* removeMax =
-        app.add_option("--remove-max-solutions", maxSolutions, "remove the levels with more than N solutions")
+        app.add_option("--remove-max-solutions", maxSolutions, "remove the levels with more than N solutions (N >= 1)")
             ->type_name("N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->expected(1);
+            ->expected(1)
+            ->check(AtLeast(1));
     auto* clear = app.add_flag("--clear-same-solutions")
                       ->description(
                           "remove every level whose solution repeats an earlier one's (mirror images, "

@@ -439,7 +439,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-levels", s.maxLevels,
                    "with --stop-at-max, the run ends once N boards are recorded, counting accepted levels and "
                    "discarded boards; the board that reaches N is recorded too, so N + 1 are, and the file "
-                   "holds the accepted ones. With --method construct: the levels to make")
+                   "holds the accepted ones. With --method construct: the levels to make (N >= 1)")
         ->type_name("N")
         ->capture_default_str();
     auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
@@ -501,6 +501,9 @@ int main(int argc, char** argv) {
             if (given == stopOn) s.stopAtMax = true;
             if (given == stopOff) s.stopAtMax = false;
         }
+        // A count that ends the run before its first board would write an empty file.
+        if (s.maxLevels < 1 && (s.stopAtMax || s.method == "construct"))
+            throw CLI::ValidationError("--max-levels must be 1 or more, not " + std::to_string(s.maxLevels));
         if (s.window)
             for (const char* headless : {"--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
                 if (app.get_option(headless)->count())

@@ -44,21 +44,33 @@ std::vector<int> TurnsIn(const std::string& path) {
 }
 
 TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"curate", "--keep -1"},
-        {"curate", "--spread -5"},
-        {"curate", "--spread 0"},
-        {"curate", "--remove-min-curves 2 --keep x"},
-        {"generate", "--walls -1 --width 3 --height 3"},
-        {"generate", "--width 100000 --height 1"},
-        {"generate", "--width 3 --height 3 --walls 13"},
-        {"generate", "--method construct --walls 3 --width 4 --height 4"},
-        {"generate", "--method construct --unique --max-solutions 2"},
-        {"generate", "--method construct --max-solutions 0"},
-        {"generate", "--method construct --width 20 --height 20"},
-        {"generate", "--minimal-walls --width 4"},
+    const struct {
+        const char* tool;
+        const char* args;
+        const char* says;  // "" when any message will do
+    } cases[] = {
+        {"curate", "--keep -1", ""},
+        {"curate", "--spread -5", ""},
+        {"curate", "--spread 0", ""},
+        {"curate", "--remove-min-curves 2 --keep x", ""},
+        // Values that would empty the file or the run.
+        {"curate", "--remove-max-solutions -1", "must be 1 or more"},
+        {"curate", "--remove-max-solutions 0", "must be 1 or more"},
+        {"generate", "--max-levels 0 --width 3 --height 3", "must be 1 or more"},
+        {"generate", "--max-levels -1 --width 3 --height 3", "must be 1 or more"},
+        // Past the int range: said as such, not as "1 or more".
+        {"curate", "--spread 2147483648", "at most 2147483647"},
+        {"curate", "--keep 99999999999999999999", "at most 2147483647"},
+        {"generate", "--walls -1 --width 3 --height 3", ""},
+        {"generate", "--width 100000 --height 1", ""},
+        {"generate", "--width 3 --height 3 --walls 13", ""},
+        {"generate", "--method construct --walls 3 --width 4 --height 4", ""},
+        {"generate", "--method construct --unique --max-solutions 2", ""},
+        {"generate", "--method construct --max-solutions 0", ""},
+        {"generate", "--method construct --width 20 --height 20", ""},
+        {"generate", "--minimal-walls --width 4", ""},
     };
-    for (auto [tool, args] : cases) {
+    for (auto [tool, args, says] : cases) {
         tools_test::TempDir dir;
         tools_test::WriteText(dir.File("k.json"), ThreeLevels());
         std::string command =
@@ -68,7 +80,9 @@ TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
         int files = 0;
         for (auto& e : fs::directory_iterator(dir.Path())) files += e.path().extension() == ".json";
         EXPECT_EQ(files, 1) << args;
-        EXPECT_FALSE(tools_test::ReadText(dir.File("err.txt")).empty()) << args;
+        const std::string err = tools_test::ReadText(dir.File("err.txt"));
+        EXPECT_FALSE(err.empty()) << args;
+        EXPECT_NE(err.find(says), std::string::npos) << args << ": " << err;
     }
 }
 
