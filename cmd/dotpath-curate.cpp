@@ -307,13 +307,10 @@ int main(int argc, char** argv) {
             else
                 curation::SortByMinCurvesDesc(world);
         } else if (op.name == "--clear-same-solutions") {
-            curation::SameSolutionCleaner cleaner(world);
-            for (;;) {
-                curation::SameSolutionCleaner::Progress p = cleaner.Step();
-                if (p.complete) break;
-                if (p.stepped) log::Info(curation::ProgressLine(p.step, p.count));
+            curation::ClearSameSolutions(world, [&](int step, int count) {
+                log::Info(curation::ProgressLine(step, count));
                 console.Pump();
-            }
+            });
             log::Info("Clean Complete");
             console.Pump();
             console.EndStatus();
