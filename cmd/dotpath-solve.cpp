@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -188,6 +189,15 @@ int main(int argc, char** argv) {
             if (json) Out("\n]\n");  // what was written stays a whole document
             Flush();
             std::fprintf(stderr, "error: %slevel %zu: %s; --max-memory raises it\n", from.c_str(), n + 1, e.what());
+            return 1;
+        } catch (const std::bad_alloc&) {
+            // The memory ran out before the limit was reached: a limit set from outside.
+            if (json) Out("\n]\n");
+            Flush();
+            std::fprintf(
+                stderr,
+                "error: %slevel %zu: out of memory below the solver's limit of %zu MB; --max-memory lowers it\n",
+                from.c_str(), n + 1, options.maxMemory >> 20);
             return 1;
         } catch (const std::exception& e) {
             if (json) Out("\n]\n");

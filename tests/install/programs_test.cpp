@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,6 +139,34 @@ TEST(Programs, OutputsNeverLandOnInputsFifosOrFolders) {
         EXPECT_EQ(Read(t.path / "other.json"), before);
         EXPECT_TRUE(fs::is_directory(t.path / "folder"));
         EXPECT_EQ(fs::status(t.path / "fifo").type(), fs::file_type::fifo);
+    }
+}
+
+// The browser build's server takes the loopback names a user types, and refuses others with a
+// line, never a traceback.
+TEST(Programs, WebServerTakesLoopbackNamesAndRefusesOthersWithAMessage) {
+    Temp t;
+    const struct {
+        const char* host;
+        const char* says;  // one of these, '|' apart
+    } cases[] = {{"127.0.0.1", "serving"},
+                 {"localhost", "serving"},
+                 {"::1", "serving|cannot serve on ::1"},  // a machine without IPv6 says so
+                 {"10.0.0.1", "loopback address only"},
+                 {"example.org", "loopback address only"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        Outcome r = RunIn(
+            t.path, std::string("timeout 1 python3 ") + DOTPATH_SERVE_PY + " " + t.path.string() + " " + c.host + " 0");
+        EXPECT_EQ(r.out.find("Traceback"), std::string::npos) << r.out;
+        bool said = false;
+        std::string says = c.says;
+        for (size_t at = 0; at <= says.size();) {
+            const size_t bar = std::min(says.find('|', at), says.size());
+            said = said || r.out.find(says.substr(at, bar - at)) != std::string::npos;
+            at = bar + 1;
+        }
+        EXPECT_TRUE(said) << r.out;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "tools/batch/solver_bridge.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,10 +39,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Outcome Solve(const std::string& args) {
+    Outcome Solve(const std::string& args, const std::string& before = "") {
         const fs::path out = dir_ / "out", err = dir_ / "err";
         const std::string cmd =
-            std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+            before + std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
         Outcome r;
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -124,6 +126,33 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
         EXPECT_NE(std::string::npos, r.err.find(c.says)) << c.args << ": " << r.err;
         EXPECT_EQ("", r.out) << c.args;
     }
+}
+
+// The default limit follows the smallest memory the run may have, and a run that meets a limit
+// set from outside ends in a line of its own, never a bare bad_alloc.
+TEST_F(SolveCommand, TheDefaultMemoryLimitHonoursProcessAndCgroupLimits) {
+    constexpr uint64_t G = uint64_t(1) << 30;
+    const struct {
+        uint64_t physical, addressSpace;
+        const char* cgroup;
+        uint64_t limit;
+    } cases[] = {
+        {16 * G, 0, "", 8 * G},           {16 * G, 0, "max", 8 * G},          {16 * G, 4 * G, "max", 2 * G},
+        {16 * G, 0, "1073741824", G / 2}, {16 * G, 6 * G, "2147483648\n", G}, {0, 0, "", solver::kDefaultMaxMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cgroup);
+        if (sizeof(size_t) >= 8) {
+            EXPECT_EQ(tools::DefaultMaxMemoryOf(c.physical, c.addressSpace, c.cgroup), c.limit);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+    Outcome r = Solve("--open 12x12", "ulimit -v 300000; ");
+    EXPECT_EQ(1, r.code) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("std::bad_alloc")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("memory")) << r.err;
 }
 
 TEST_F(SolveCommand, TablesPastTheMemoryLimitEndTheRunWithAnError) {
