@@ -123,8 +123,9 @@ void BM_SaveWithMerge1000Keys(benchmark::State& state) {
         SettingsStore plain(file);
         EncryptedSettings other(plain);
         other.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
-        for (int i = 0; i < 1000; ++i) other.SetString(std::to_string(i % 40 + 3) + "x" + std::to_string(i) + "_SOLVED",
-                                                       "0-" + std::to_string(i % 50) + "," + std::to_string(i + 60));
+        for (int i = 0; i < 1000; ++i)
+            other.SetString(std::to_string(i % 40 + 3) + "x" + std::to_string(i) + "_SOLVED",
+                            "0-" + std::to_string(i % 50) + "," + std::to_string(i + 60));
         other.Save();
     }
     SettingsStore plain(file);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -216,15 +217,26 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
                 "Standard output cannot be written: levels are no longer printed; the level file gets them all");
         }
     };
+    bool failed = false;  // the run ended on an error: what was accepted is written, the exit is 1
     for (;;) {
-        bool end = run.Advance(std::chrono::milliseconds(100));
+        bool end = false;
+        try {
+            end = run.Advance(std::chrono::milliseconds(100));
+        } catch (const std::bad_alloc&) {
+            console.Say("Out of memory: writing the levels accepted so far");
+            failed = true;
+            run.Stop();
+            end = true;
+        }
         if (g_signal != 0 && !end) {
             console.Say(std::string(g_signal == SIGTERM ? "Terminated" : "Interrupted") +
                         ": writing the levels accepted so far (a second Ctrl-C quits without writing)");
             run.Stop();
             end = true;
         }
-        LogNotes(run.TakeNotes());
+        std::vector<tools::Note> notes = run.TakeNotes();
+        for (const tools::Note& note : notes) failed = failed || note.kind == tools::Note::Kind::Error;
+        LogNotes(std::move(notes));
         console.Pump();
         printNew();
         if (end) break;
@@ -260,6 +272,7 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
     std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(), run.Result().Levels().size(),
                   seconds());
     console.Say(buf);
+    if (failed) return 1;
     return run.Stopped() ? kInterrupted : 0;
 }
 
@@ -377,6 +390,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     tools::GenerationSettings runSettings = settings;
     runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
     tools::ParallelRun run(runSettings, seed, s.jobs);
+    run.KeepDiscarded(false);  // nothing shows them here: their count is enough
     return Drive(run, s, wanted, console,
                  [&](const tools::GenerationProgress& p, double seconds) { return Progress(settings, p, seconds); });
 }

@@ -67,7 +67,12 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
                     if (best.empty() || key < best) best = key;
                 }
     }
-    return std::to_string(width) + "x" + std::to_string(height) + ":" + best;
+    // Four wall bits a cell: two cells to a byte, so that a long run's record of boards stays small.
+    std::string packed = std::to_string(width) + "x" + std::to_string(height) + ":";
+    for (size_t i = 0; i < best.size(); i += 2)
+        packed.push_back(
+            char((uint8_t(best[i]) & 0x0f) | (i + 1 < best.size() ? (uint8_t(best[i + 1]) & 0x0f) << 4 : 0)));
+    return packed;
 }
 
 ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
@@ -204,7 +209,7 @@ bool ParallelRun::ApplyFront() {
 
 void ParallelRun::Apply(Entry& entry) {
     progress_.levelsCount = int(levels_.size());
-    progress_.discardedCount = int(discarded_.size());
+    progress_.discardedCount = DiscardedCount();
     progress_.totalLevelsCount = progress_.levelsCount + progress_.discardedCount;
     ++progress_.boards;
     ++progress_.alreadyMetInRow;
@@ -224,10 +229,14 @@ void ParallelRun::Apply(Entry& entry) {
         if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
             Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
                                          std::to_string(UndirectedCount(job.directedCount)));
-        std::vector<Level>& list = job.accepted ? levels_ : discarded_;
-        list.push_back(std::move(*job.level));
-        last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
-        if (job.directedCount > 0) lastWithPath_ = last_;
+        if (job.accepted || keepDiscarded_) {
+            std::vector<Level>& list = job.accepted ? levels_ : discarded_;
+            list.push_back(std::move(*job.level));
+            last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
+            if (job.directedCount > 0) lastWithPath_ = last_;
+        } else {
+            ++droppedDiscarded_;  // counted, never shown: no record kept
+        }
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -321,7 +330,7 @@ bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
 GenerationProgress ParallelRun::Progress() const {
     GenerationProgress p = progress_;
     p.accepted = int(levels_.size());
-    p.discarded = int(discarded_.size());
+    p.discarded = DiscardedCount();
     p.finished = finished_;
     return p;
 }
