@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -389,12 +390,31 @@ bool SettingsStore::Save() {
     if (lockFd >= 0) ::close(lockFd);
     if (!error.empty()) {
         if (!stopBeforeRename_) log::Error("Settings file " + file_.string() + " not saved: " + error);
+        lastSaveProblem_ =
+            error.find("No space") != std::string::npos ? "disk full"
+            : error.find("Permission") != std::string::npos || error.find("Read-only") != std::string::npos
+                ? "folder read-only"
+                : "file not writable";
         return false;
     }
+    lastSaveProblem_.clear();
     entries_ = std::move(merged);
     changed_.clear();
     replaceAll_ = false;
     return true;
+}
+
+std::string SettingsStore::SaveProblem() const {
+    if (file_.empty()) return "";
+    if (!lastSaveProblem_.empty()) return lastSaveProblem_;
+    if (unreadable_) return "file unreadable";
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && ::access(folder.c_str(), W_OK) != 0) return "folder read-only";
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0 && (unsigned long long)fs.f_bavail * fs.f_frsize < 64 * 1024)
+        return "disk full";
+    return "";
 }
 
 SettingsStore::Entries SettingsStore::MergedWithDisk() const {

@@ -85,6 +85,10 @@ public:
     // process holds it, that is when another copy of the program uses the same file.
     bool ClaimFile();
 
+    // Why this run's progress is not being kept, in a few words for the player ("folder
+    // read-only", "disk full", "file unreadable", "file not writable"), or "".
+    std::string SaveProblem() const;
+
     // Test seam: Save writes and flushes the temporary file, then stops before the rename as if
     // the process had died there, and returns false.
     void SetStopBeforeRenameForTesting(bool stop) { stopBeforeRename_ = stop; }
@@ -106,6 +110,7 @@ private:
     bool replaceAll_ = false;                     // DeleteAll: the disk's content does not count
     MergeRule mergeRule_;
     int instanceFd_ = -1;
+    std::string lastSaveProblem_;  // of the last save, "" when it succeeded
     bool stopBeforeRename_ = false;
     bool unreadable_ = false;  // the file on disk is not ours to replace in this run
 };

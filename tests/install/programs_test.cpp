@@ -154,19 +154,25 @@ TEST(Programs, WebServerTakesLoopbackNamesAndRefusesOthersWithAMessage) {
                  {"::1", "serving|cannot serve on ::1"},  // a machine without IPv6 says so
                  {"10.0.0.1", "loopback address only"},
                  {"example.org", "loopback address only"}};
-    for (const auto& c : cases) {
+    // All at once, each for three seconds at most: the ones that serve never end by themselves.
+    std::string all;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        all += std::string("timeout 3 python3 ") + DOTPATH_SERVE_PY + " " + t.path.string() + " " + cases[i].host +
+               " 0 >" + (t.path / ("serve" + std::to_string(i))).string() + " 2>&1 & ";
+    RunIn(t.path, "sh -c \"" + all + "wait\"");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.host);
-        Outcome r = RunIn(
-            t.path, std::string("timeout 1 python3 ") + DOTPATH_SERVE_PY + " " + t.path.string() + " " + c.host + " 0");
-        EXPECT_EQ(r.out.find("Traceback"), std::string::npos) << r.out;
+        const std::string out = Read(t.path / ("serve" + std::to_string(i)));
+        EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
         bool said = false;
         std::string says = c.says;
         for (size_t at = 0; at <= says.size();) {
             const size_t bar = std::min(says.find('|', at), says.size());
-            said = said || r.out.find(says.substr(at, bar - at)) != std::string::npos;
+            said = said || out.find(says.substr(at, bar - at)) != std::string::npos;
             at = bar + 1;
         }
-        EXPECT_TRUE(said) << r.out;
+        EXPECT_TRUE(said) << out;
     }
 }
 

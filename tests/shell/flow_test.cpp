@@ -1,6 +1,9 @@
 // The shell end to end on the headless platform: first run through the tutorial to the home
 // screen, world choice and progress, the continue button, and the analytics events of a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "app/costanti.h"
 #include "app/my_application.h"
@@ -201,6 +204,39 @@ TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
     ASSERT_EQ(log.Lines(platform::log::Level::Error).size(), 1u);
     EXPECT_EQ(log.Lines(platform::log::Level::Error)[0],
               "Level file not read: 17x17.json: level 1 is 17 x 17, larger than the game can show (at most 16 x 16)");
+}
+
+// A player started from a menu never sees the terminal: when progress cannot be kept, the home
+// screen says so and why, in place of its subtitle.
+TEST_F(Flow, HomeSaysWhenProgressCannotBeSaved) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {"a settings file that is a FIFO",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo((p / "settings.txt").c_str(), 0644), 0); },
+         "Progress not saved: file unreadable"},
+        {"a settings file that is kept", [](const std::filesystem::path&) {}, "One line through every dot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        TempDir folder;
+        c.make(folder.Path());
+        host = std::make_unique<Host>(data.Str(), folder.Str());
+        auto& s = host->Services();
+        s.localisation->Load(*s.data, {"en"});
+        scenes::RegisterGameScenes(host->Engine());
+        ASSERT_TRUE(host->Engine().LoadSceneNow(Costanti::SPLASH_SCREEN_SCENE));
+        host->Step(2);
+        host->Platform().TapKey(platform::Key::Back);  // skip the tutorial
+        ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+        ASSERT_NE(Find("Subtitle"), nullptr);
+        EXPECT_EQ(Find("Subtitle")->GetComponent<platform::TextLabel>()->text, c.subtitle);
+        host.reset();
+    }
 }
 
 TEST_F(Flow, HomeCountsAChangedWorldFileAgainAndShowsAnyStoredProgress) {
