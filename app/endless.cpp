@@ -7,6 +7,7 @@
 
 #include "app/audio.h"
 #include "app/costanti.h"
+#include "app/game_settings.h"
 #include "app/menu_action_button.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
@@ -70,11 +71,6 @@ std::string MonthText(int month) {
     return Tr(key.c_str(), kMonthNames[std::clamp(month, 1, 12) - 1]);
 }
 
-platform::GameObject* FirstChild(platform::TextLabel* label) {
-    platform::GameObject* g = label->gameObject();
-    return g->ChildCount() > 0 ? g->Child(0) : nullptr;
-}
-
 // "Wed 23 Dec", in the player's language.
 std::string DateText(const CivilDate& date) {
     const int weekday = IsoWeekday(date);
@@ -111,6 +107,11 @@ void StoreEndlessChoice(platform::EncryptedSettings& store, const BoardRecipe& r
 
 std::string EndlessSolvedKey(const BoardRecipe& recipe) {
     return "ENDLESS_SOLVED_" + std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + "_" +
+           DifficultyName(recipe.difficulty);
+}
+
+std::string EndlessHelpedKey(const BoardRecipe& recipe) {
+    return "ENDLESS_HELPED_" + std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + "_" +
            DifficultyName(recipe.difficulty);
 }
 
@@ -300,7 +301,9 @@ void EndlessPlay::NextLevel() {
         BeginNext();
         return;
     }
-    // Not made yet: the board stays empty until it is, and then lays it out.
+    // Not made yet: the board stays empty until it is, and then lays it out; the bars may come
+    // back meanwhile.
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     waiting_ = true;
     if (making) making->SetActive(true);
 }
@@ -313,6 +316,8 @@ std::string EndlessPlay::SizeText() const {
 }
 
 void EndlessPlay::LevelStarting() {
+    helped_ = solutionShown_ = false;
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* a = Analytics()) a->LevelStart(SizeText(), ModeName());
 }
 
@@ -325,19 +330,32 @@ void EndlessPlay::LevelLaidOut() {
     bg->image->sprite = bg->pictures[size_t(index_ % n)];
 }
 
-void EndlessPlay::LevelNumberShown() {
-    if (maze && maze->totalLevelText && mode == Mode::Endless)
-        maze->totalLevelText->text = "\xe2\x88\x9e";  // no last board
-    if (maze && maze->levelText && maze->totalLevelText && mode == Mode::Daily) {
-        // Not "level 1 / 1": today's date, as on a calendar's leaf.
-        maze->levelText->text = std::to_string(date_.day);
-        maze->totalLevelText->text = MonthText(date_.month);
-        // Its caption above the number, and the slash before the total.
-        if (platform::GameObject* above = FirstChild(maze->levelText))
-            if (auto* caption = above->GetComponent<platform::TextLabel>())
-                caption->text = Tr("daily.caption", "DAILY");
-        if (platform::GameObject* slash = FirstChild(maze->totalLevelText)) slash->SetActive(false);
+model::PathOptions EndlessPlay::PathRules() const {
+    return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
+}
+
+play::LevelNumber EndlessPlay::NumberOf(int index, int count) const {
+    play::LevelNumber n = BoardShell::NumberOf(index, count);
+    if (mode == Mode::Endless) {
+        // The boards of this size and difficulty so far, over every visit, as the chooser counts
+        // them: the next is one more.
+        if (platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr)
+            n.number =
+                std::to_string(store->GetInt(EndlessSolvedKey(recipe_)) + store->GetInt(EndlessHelpedKey(recipe_)) + 1);
+        n.total = "\xe2\x88\x9e";  // no last board
     }
+    if (mode == Mode::Daily) {
+        // Not "level 1 / 1": today's date, as on a calendar's leaf, with its word above it and
+        // no slash before the month.
+        n.number = std::to_string(date_.day);
+        n.total = MonthText(date_.month);
+        n.word = Tr("daily.caption", "DAILY");
+        n.slash = false;
+    }
+    return n;
+}
+
+void EndlessPlay::LevelNumberShown() {
     if (auto* bars = Bars()) bars->Show();
 }
 
@@ -346,15 +364,22 @@ void EndlessPlay::DrawingStarted() {
 }
 
 void EndlessPlay::LevelWon() {
+    if (auto* bars = Bars()) bars->HoldHidden(true);
     if (auto* a = Analytics()) a->LevelComplete(SizeText(), ModeName());
     platform::EncryptedSettings* store = MyApplication::HasLiveInstance() ? MyApplication::Store() : nullptr;
     if (!store) return;
     if (mode == Mode::Daily) {
+        if (solutionShown_) {
+            // The player was told before the solution was shown.
+            platform::log::Info("Daily solved with the solution shown: not counted for the streak");
+            if (title) title->text = Tr("daily.not_counted", "Solved with the solution shown: not counted");
+            return;
+        }
         const DailyStreak s = RecordDailySolved(*store, date_);
         platform::log::Info("Daily solved, streak " + std::to_string(s.current));
         if (title) title->text = Tr("daily.streak", "Streak") + ": " + std::to_string(s.current);
     } else {
-        const std::string key = EndlessSolvedKey(recipe_);
+        const std::string key = helped_ ? EndlessHelpedKey(recipe_) : EndlessSolvedKey(recipe_);
         store->SetInt(key, store->GetInt(key) + 1);
         store->Save();
     }
@@ -362,7 +387,12 @@ void EndlessPlay::LevelWon() {
 
 void EndlessPlay::HelpAsked() {
     if (waiting_) return;  // no board on show
+    helped_ = solutionShown_ = true;
     if (auto* a = Analytics()) a->HelpAsked(SizeText(), ModeName());
+}
+
+void EndlessPlay::NextStepAsked() {
+    if (!waiting_) helped_ = true;
 }
 
 void EndlessPlay::LeaveRequested() {

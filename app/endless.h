@@ -44,8 +44,10 @@ const char* DifficultyName(Difficulty d);  // "easy", "hard"
 // The size and difficulty last chosen for endless play (6 x 6 easy before any choice).
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store);
 void StoreEndlessChoice(platform::EncryptedSettings& store, const BoardRecipe& recipe);
-// Endless boards solved at this size and difficulty, over every visit.
+// Endless boards solved at this size and difficulty, over every visit: without help, and (kept
+// apart) with a hint or the solution shown.
 std::string EndlessSolvedKey(const BoardRecipe& recipe);
+std::string EndlessHelpedKey(const BoardRecipe& recipe);
 
 // ---- the daily board ----
 
@@ -115,13 +117,20 @@ public:
     void SetLevelIndex(int index) override { index_ = index; }
     bool IsTutorial() const override { return false; }
     void NextLevel() override;
+    model::PathOptions PathRules() const override;  // the player's, as in the worlds
+    // Endless boards have no last one ("1 / ∞"); the daily one shows its date.
+    play::LevelNumber NumberOf(int index, int count) const override;
     void LevelStarting() override;
     void LevelLaidOut() override;
     void LevelNumberShown() override;
     void DrawingStarted() override;
     void LevelWon() override;
     void HelpAsked() override;
+    void NextStepAsked() override;
     void LeaveRequested() override;
+    // The board on show has had help: a hint, or the whole solution.
+    bool Helped() const { return helped_; }
+    bool SolutionShown() const { return solutionShown_; }
 
     const char* ModeName() const { return mode == Mode::Endless ? "endless" : "daily"; }
     const BoardRecipe& Recipe() const { return recipe_; }
@@ -161,6 +170,8 @@ private:
     uint64_t seed_ = 0;
     BoardMaker maker_;
     bool waiting_ = true;  // the player has no board to play until the next is made
+    bool helped_ = false;
+    bool solutionShown_ = false;
     bool shown_ = false;
 };
 

@@ -43,9 +43,12 @@ void GameShell::NextLevel() {
     if (MyApplication* a = App()) a->NextLevel();
 }
 
-model::PathOptions GameShell::PathRules() const { return {.dragBackUndoes = GameSettings::DragBackUndoes()}; }
+model::PathOptions GameShell::PathRules() const {
+    return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
+}
 
 void GameShell::LevelStarting() {
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* analytics = Analytics()) analytics->LevelStart();
 }
 
@@ -62,6 +65,7 @@ void GameShell::DrawingStarted() {
 }
 
 void GameShell::LevelWon() {
+    if (auto* bars = Bars()) bars->HoldHidden(true);
     if (auto* analytics = Analytics()) analytics->LevelComplete();
     if (MyApplication* a = App()) a->RecordWin();
 }

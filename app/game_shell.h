@@ -14,7 +14,7 @@ public:
     void SetLevelIndex(int index) override;
     bool IsTutorial() const override;
     void NextLevel() override;
-    model::PathOptions PathRules() const override;  // "drag back to undo" from the settings
+    model::PathOptions PathRules() const override;  // the forgiving rules from the settings
 
     void LevelStarting() override;     // "level_start"
     void LevelLaidOut() override;      // the background picture follows the level

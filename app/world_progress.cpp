@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "app/costanti.h"
 #include "platform/core/log.h"
 #include "platform/encrypted_settings.h"
 
@@ -133,8 +134,19 @@ WorldProgress WorldProgress::Read(const platform::EncryptedSettings& store, cons
         p.ranges_.clear();
     }
     const int index = store.GetInt(key);
+    p.index_ = index;
     if (index > 0) Add(p.ranges_, 0, index - 1);
     return p;
+}
+
+void WorldProgress::NoteChosen(platform::EncryptedSettings& store, const std::string& key) {
+    if (key.empty() || LastChosen(store) == key) return;
+    store.SetString(Costanti::LAST_WORLD_KEY, key);
+    store.Save();
+}
+
+std::string WorldProgress::LastChosen(const platform::EncryptedSettings& store) {
+    return store.HasKey(Costanti::LAST_WORLD_KEY) ? store.GetString(Costanti::LAST_WORLD_KEY) : std::string();
 }
 
 bool WorldProgress::MarkSolved(platform::EncryptedSettings& store, const std::string& key, int index) {

@@ -22,6 +22,7 @@
 #include "scenes/scenes.h"
 #include "tools/batch/construct_run.h"
 #include "tools/batch/curation.h"
+#include "tools/batch/editing.h"
 #include "tools/batch/generation_run.h"
 #include "tools/batch/grid.h"
 #include "tools/batch/parallel_run.h"
@@ -174,6 +175,40 @@ BENCHMARK(BM_Scene_Append)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_Keep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_Spread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An edit of an 8 x 8 level in the curation window: a wall toggled, the level solved again, its
+// figures stored and the level laid out, then the frame that draws it (the figures show). Target:
+// under 50 ms. Beside it the solve alone.
+model::Level Board8x8() {
+    std::mt19937 random(7);
+    tools::Grid grid(8, 8, 10, random);
+    model::Level level(8, 8);
+    for (const auto& row : grid.Cells())
+        for (const auto& cell : row)
+            level.Cells().push_back(std::make_shared<model::Cell>(cell->Row(), cell->Column(), cell->Wall()));
+    return level;
+}
+
+void BM_Scene_EditWall8x8(benchmark::State& state) {
+    platform::log::SetQuiet(true);
+    Scene scene;
+    scene.builder->world = model::World(std::vector<model::Level>{Board8x8()});
+    scene.builder->index = 0;
+    scene.builder->Display();
+    scene.host.Frame(1.0 / 60);
+    for (auto _ : state) {
+        scene.builder->ToggleWall({3, 3, model::kRight});
+        scene.host.Frame(1.0 / 60);
+    }
+    state.counters["solutions"] = double(scene.builder->Current()->PossibleSolutions());
+}
+BENCHMARK(BM_Scene_EditWall8x8)->Unit(benchmark::kMillisecond);
+
+void BM_Editing_Solve8x8(benchmark::State& state) {
+    const model::Level level = Board8x8();
+    for (auto _ : state) benchmark::DoNotOptimize(tools::editing::Solve(level));
+}
+BENCHMARK(BM_Editing_Solve8x8)->Unit(benchmark::kMillisecond);
 
 // ---- as functions over the World, without the engine ----
 

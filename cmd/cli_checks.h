@@ -38,6 +38,7 @@ inline CLI::Validator AtLeast(int least) {
 inline std::string OutputProblem(const std::string& option, const std::string& path,
                                  const std::vector<std::string>& own) {
     if (path.empty()) return option + " needs a file name";
+    if (path == "-") return "";  // standard output
     for (const std::string& file : own)
         if (platform::log::SameFile(path, file))
             return option + " " + path + " is one of this program's own files (" + file + "), not written over";

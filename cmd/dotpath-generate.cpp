@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 
+#include "cmd/cli.h"
 #include "cmd/cli_checks.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -26,6 +27,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 #include "tools/batch/construct_run.h"
+#include "tools/batch/editing.h"
 #include "tools/batch/generation_run.h"
 #include "tools/batch/parallel_run.h"
 #include "tools/batch/solver_bridge.h"
@@ -245,6 +247,8 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
     const tools::LevelFileWrite written =
         s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
                 : tools::WriteLevelFileKeeping(wanted, run.Result());
+    if (const int capped = tools::editing::CappedLevels(run.Result()); written.Ok() && capped > 0)
+        log::Warning(tools::editing::CappedLine(capped));
     if (written.Ok())
         log::Info("Saved to file!");
     else
@@ -346,13 +350,15 @@ std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools:
 int RunHeadless(const CLI::App& app, const Settings& s) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
-        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
-        return 1;
-    }
     if (std::string problem = MethodMismatch(app, s); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        cmd::Error(problem);
         return 2;
+    }
+    // A data folder that does not exist yet is made.
+    if (!fs::exists(s.dataDir, ec)) fs::create_directories(s.dataDir, ec);
+    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
+        cmd::Error("the data folder " + s.dataDir + " is not a writable folder" + (ec ? ": " + ec.message() : ""));
+        return 1;
     }
     const uint64_t seed =
         app.get_option("--seed")->count() ? s.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -360,7 +366,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     const tools::GenerationSettings settings = s.Generation();
     const tools::ConstructRunSettings made = ConstructSettings(s, seed);
     if (std::string problem = construct ? made.Check() : settings.Check(); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        cmd::Error(problem);
         return 2;
     }
     const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
@@ -372,6 +378,8 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     }
 
     tools::Console console;
+    console.program = cmd::This().name;
+    console.quiet = cmd::This().quiet;
     // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
     console.classify = [](const log::Entry& e) {
         return e.text.rfind("JSON: ", 0) == 0 ? tools::Console::Show::Hide : tools::Console::Show::Line;
@@ -444,7 +452,9 @@ int main(int argc, char** argv) {
         "Generates random levels: boards with walls, solved for every covering path, kept when "
         "their best path has enough turns and they were not met before in a mirror image or turn.",
         "dotpath-generate"};
-    app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
+    cmd::This().name = "dotpath-generate";
+    app.set_version_flag("--version",
+                         std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     Settings s;
     app.add_option("--width", s.width, "columns of every board")->capture_default_str();
     app.add_option("--height", s.height, "rows of every board")->capture_default_str();
@@ -480,11 +490,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--minimal-walls", s.minimalWalls,
                  "construct: take away every wall the bound does not need (default: off)");
-    app.add_option("--jobs", s.jobs,
+    app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors");
+    app.add_option("-j,--jobs", s.jobs,
                    "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
-    app.add_option("--seed", s.seed,
+    app.add_option("-s,--seed", s.seed,
                    "the seed of the board sequence: the same seed and settings give the same file whatever "
                    "--jobs is (default: a random seed, printed at the start)");
     app.add_flag("--force", s.force,
@@ -506,7 +517,7 @@ int main(int argc, char** argv) {
         "3 interrupted (the levels accepted so far were written).");
     if (argc <= 1) {
         std::cout << app.help() << std::flush;
-        std::fprintf(stderr, "Nothing generated: give the settings to use (see above).\n");
+        cmd::Error("nothing generated: give the settings to use (see above)");
         return 2;
     }
     try {
@@ -523,8 +534,7 @@ int main(int argc, char** argv) {
                 if (app.get_option(headless)->count())
                     throw CLI::ValidationError(std::string(headless) + " is for runs without a window");
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
     if (!s.logFile.empty()) {
         // Never the level file this run writes, nor another level file of its folder.
@@ -541,7 +551,7 @@ int main(int argc, char** argv) {
         // The window keeps its settings in the per-user folder, beside the game's progress.
         if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {
-            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            cmd::Error(problem);
             return 1;
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "play/board_camera.h"
+#include "play/maze_manager.h"
 #include "scenes/board_scene.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/menu_screen.h"
@@ -83,8 +84,14 @@ public:
             const bool on = b.side == choice.width;
             b.face->color = on ? colors::kAccent : colors::kPanel;
             b.label->color = on ? colors::kAccentText : colors::kText;
-            const int n = store ? store->GetInt(app::EndlessSolvedKey({b.side, b.side, choice.difficulty})) : 0;
-            b.solved->text = n > 0 ? std::to_string(n) + " " + Tr("endless.solved", "solved") : "";
+            const app::BoardRecipe recipe{b.side, b.side, choice.difficulty};
+            const int n = store ? store->GetInt(app::EndlessSolvedKey(recipe)) : 0;
+            const int helped = store ? store->GetInt(app::EndlessHelpedKey(recipe)) : 0;
+            std::string text = n > 0 ? std::to_string(n) + " " + Tr("endless.solved", "solved") : "";
+            if (helped > 0)
+                text +=
+                    (text.empty() ? "" : " \xc2\xb7 ") + std::to_string(helped) + " " + Tr("endless.helped", "helped");
+            b.solved->text = text;
             b.solved->color = on ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
         }
         const bool isHard = choice.difficulty == app::Difficulty::Hard;
@@ -110,6 +117,47 @@ UIImage* MakeChoice(Scene& scene, GameObject* parent, const std::string& name, c
                                {.anchor = {0.5f, 0.5f}, .size = {place.size.x - 20, 36}, .offset = {0, 30}},
                                ui::kSmallFont * 0.8f, colors::kTextDim);
     return face;
+}
+
+// The daily board says what showing the solution costs before it shows it: a board solved after
+// that does not count for the streak. Once shown, the help shows it again without asking.
+void MakeDailyHelpQuestion(Scene& scene, GameObject* canvas, app::EndlessPlay* play, play::MazeManager* maze) {
+    GameObject* help = scene.Find("HelpButton");
+    if (!help) return;
+    GameObject* modal = ui::MakeModal(scene, canvas, "DailyHelpPanel", {600, 470}, 50);
+    GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, 1.6f);
+    auto* panel = modal->AddComponent<app::PopupPanel>();
+    panel->SetSelf(modal);
+    panel->content = card->GetComponent<platform::UIRect>();
+    Localise(ui::MakeLabel(scene, card, "Title", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 44}, .pivot = {0.5f, 0}},
+                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
+             "daily.help_title", "Show the solution?");
+    Localise(ui::MakeLabel(scene, card, "Body", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 110}, .offset = {0, 136}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont, colors::kTextDim),
+             "daily.help_body", "Today's board will then not count<br>for your streak.");
+    auto* show = ui::MakeTextButton(
+        scene, card, "ConfirmHelpButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+        [panel, maze] {
+            panel->Hide();
+            maze->ShowHelp();
+        },
+        colors::kAccent, colors::kAccentText);
+    Localise(ui::ButtonLabel(show), "daily.help_show", "Show");
+    auto* cancel = ui::MakeTextButton(
+        scene, card, "CancelHelpButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
+        colors::kSecondary, colors::kText);
+    Localise(ui::ButtonLabel(cancel), "daily.help_cancel", "Cancel");
+    help->GetComponent<platform::Button>()->onClick = [play, maze, panel] {
+        if (play->SolutionShown() || play->Waiting())
+            maze->ShowHelp();
+        else
+            panel->Show();
+    };
 }
 
 // The endless and daily board scenes: the board waits, hidden, for its first board.
@@ -141,6 +189,7 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
         b.maze->caption->gameObject()->SetActive(false);
         b.maze->caption = nullptr;
     }
+    if (mode == app::EndlessPlay::Mode::Daily) MakeDailyHelpQuestion(scene, b.canvas, play, b.maze);
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
     Localise(ui::MakeLabel(scene, making->gameObject(), "Label", "", {.size = {ui::kFill, ui::kFill}}, ui::kBodyFont,

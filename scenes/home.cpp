@@ -261,18 +261,18 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
                       colors::kTextDim);
 }
 
-// The continue button: shown when the application object holds a chosen world.
-void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& application) {
-    const auto& levels = application.World().Levels();
-    int index = std::clamp(application.LevelIndex(), 0, int(levels.size()) - 1);
-    const model::Level& level = levels[size_t(index)];
-
+// The continue button: shown while a world chosen for play can go on (app::FindContinuation).
+void MakePlayButton(Scene& scene, GameObject* canvas, const app::Continuation& next) {
     UIImage* face = ui::MakePanel(scene, canvas, "PlayButton",
                                   {.anchor = {0.5f, 1}, .size = {560, 124}, .offset = {0, 0}, .pivot = {0.5f, 1}},
                                   colors::kAccent, 36);
     GameObject* g = face->gameObject();
     auto* play = g->AddComponent<app::PlayButton>();
-    g->AddComponent<platform::Button>()->onClick = [play] { play->OnClick(); };
+    // The world and the level go into the application object at the tap: the world may not have
+    // been read in this run.
+    g->AddComponent<platform::Button>()->onClick = [play, next] {
+        if (play->Enabled() && app::PrepareContinuation(next)) play->OnClick();
+    };
 
     UIImage* icon =
         ui::MakePanel(scene, g, "Icon", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {40, 0}, .pivot = {0, 0.5f}},
@@ -287,38 +287,10 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
                            colors::kAccentText, TextAlign::Left, true),
              "home.continue", "Continue");
     std::string levelWord = platform::Localisation::Current().Get("home.level", "Level");
-    ui::MakeLabel(
-        scene, g, "Detail",
-        SizeText(level.Width(), level.Height()) + "  \xc2\xb7  " + levelWord + " " + std::to_string(index + 1),
-        {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
-        colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
-}
-
-void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
-    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {600, 430}, 50);
-    GameObject* card = ui::ModalCard(modal);
-    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
-    auto* panel = modal->AddComponent<app::PopupPanel>();
-    panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
-                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
-             "exit.title", "Leave dotpath?");
-    Localise(ui::MakeLabel(scene, card, "Body", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(
-        scene, card, "QuitButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
-        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
-    Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* stay = ui::MakeTextButton(
-        scene, card, "StayButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
-        colors::kSecondary, colors::kText);
-    Localise(ui::ButtonLabel(stay), "exit.stay", "Stay");
-    loader->exitPanel = panel;
+    ui::MakeLabel(scene, g, "Detail",
+                  SizeText(next.width, next.height) + "  \xc2\xb7  " + levelWord + " " + std::to_string(next.index + 1),
+                  {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
+                  colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
 }
 
 // The top row's settings button (the sound toggles live on the settings screen).
@@ -374,7 +346,8 @@ void BuildHome(Scene& scene) {
     std::vector<WorldFile> worlds;
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
-    bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
+    const std::optional<app::Continuation> next = app::FindContinuation(worlds);
+    const bool canContinue = next.has_value();
     float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     const bool landscape = ui::IsLandscape();
     GridLayout grid = LayoutGrid(worlds.size(), footer, landscape);
@@ -434,10 +407,10 @@ void BuildHome(Scene& scene) {
         MakeModeButtons(scene, side, kHeaderHeight - 80, kSideWidth);
     else
         MakeModeButtons(scene, column, kHeaderHeight + grid.height);
-    if (canContinue) MakePlayButton(scene, side, *application);
+    if (canContinue) MakePlayButton(scene, side, *next);
     MakeSettingsButton(scene, canvas, loader);
 
-    MakeExitPanel(scene, canvas, loader);
+    MakeExitPanel(scene, canvas, loader, kLandscapeScale);
 
     // The white fade, over everything; it starts white and clears as the screen opens.
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/world_progress.h"
@@ -12,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/localisation.h"
 #include "platform/sprites.h"
+#include "platform/synth.h"
 #include "scenes/menu_screen.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -182,6 +184,22 @@ void BuildLevelSelect(Scene& scene) {
                       ->gameObject();
     pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k,
                                     colors::kTextDim, TextAlign::Center, true);
+    // A tap on a locked level says what opens it, over the page controls, with the refusal tone.
+    UIImage* pill = ui::MakePanel(
+        scene, screen.canvas, "LockedNotice",
+        {.anchor = {0.5f, 1}, .size = {520 * k, 80 * k}, .offset = {0, -170 * k}, .pivot = {0.5f, 1}, .layer = 20},
+        colors::kPanelEdge, 40 * k, false);
+    select->lockedNotice = ui::MakeLabel(scene, pill->gameObject(), "Text", "", {.size = {480 * k, 60 * k}},
+                                         ui::kSmallFont * k, colors::kText, TextAlign::Center, true);
+    select->lockedPanel = pill->gameObject();
+    pill->gameObject()->SetActive(false);
+    GameObject* sound = scene.CreateObject("RefusalSound");
+    auto* refusal = sound->AddComponent<platform::AudioSource>();
+    refusal->clip = platform::MakeRefusalTone();
+    refusal->volume = 0.6f;
+    sound->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
+    select->refusalSound = refusal;
+
     // Open on the page of the level where play goes on.
     pages->Show(std::min(select->FirstUnsolved(), std::max(0, total - 1)) / perPage);
 

@@ -1,6 +1,6 @@
 // "06_Settings", from the home screen's top row: sound effects and music, the colour theme,
-// "drag back to undo", replaying the tutorial, and resetting the progress behind a confirmation.
-// Every change is stored at once; a new theme rebuilds the screen in it.
+// "drag back to undo" and "keep the path when the finger lifts", replaying the tutorial, and resetting the progress
+// behind a confirmation. Every change is stored at once; a new theme rebuilds the screen in it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -30,6 +30,7 @@ namespace {
 
 constexpr float kWidth = 656;
 constexpr float kRow = 116;
+constexpr float kToggleRow = 136;  // a switch with a line of explanation under its caption
 constexpr float kTrackW = 104, kTrackH = 56, kKnob = 44;
 
 struct Switch {
@@ -40,7 +41,7 @@ struct Switch {
 // Keeps the switches showing what is stored.
 class SettingsScreen : public platform::Behaviour<SettingsScreen> {
 public:
-    Switch effects, music, undo;
+    Switch effects, music, undo, keep;
     float scale = 1;                   // of the switches
     platform::Ref<GameObject> notice;  // "Progress reset", for a moment
 
@@ -49,6 +50,7 @@ public:
         Show(effects, app::GameSettings::SoundOn(TYPE::SOUNDS));
         Show(music, app::GameSettings::SoundOn(TYPE::MUSIC));
         Show(undo, app::GameSettings::DragBackUndoes());
+        Show(keep, app::GameSettings::KeepsPathOnLift());
     }
     void ShowNotice() {
         if (!notice) return;
@@ -157,8 +159,9 @@ void BuildSettings(Scene& scene) {
     const bool wide = screen.scale > 1;
     const float k = wide ? 1.5f : 1.0f;
     settings->scale = k;
-    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;             // sounds and theme
-    constexpr float kRightH = 150 + 28 + 2 * kRow + 16 + 12 + 50;  // undo, tutorial, reset, notice
+    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;  // sounds and theme
+    // The two forgiving rules, the tutorial, reset, the notice.
+    constexpr float kRightH = 2 * kToggleRow + 16 + 24 + 2 * kRow + 16 + 12 + 50;
     const float columnH = (wide ? std::max(kLeftH, kRightH) : kLeftH + 16 + kRightH) * k;
     const float room = screen.size.y - screen.barHeight;
     const float top = screen.barHeight + std::max(24.0f, std::min(120.0f, (room - columnH) * 0.5f));
@@ -235,23 +238,35 @@ void BuildSettings(Scene& scene) {
     }
     y = wide ? 0 : y + 250 + 16;
 
-    GameObject* undoRow = MakeRow(
-        scene, right, "UndoToggle", y, 150, "settings.undo", "Drag back to undo",
-        [settings] {
-            app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
-            settings->Refresh();
-        },
-        k);
-    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>())
-        rect->offset = {32 * k, -22 * k};
-    Localise(
-        ui::MakeLabel(
-            scene, undoRow, "Hint", "",
-            {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 70 * k}, .offset = {32 * k, 34 * k}, .pivot = {0, 0.5f}},
-            ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
-        "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
-    settings->undo = MakeSwitch(scene, undoRow, k);
-    y += 150 + 28;
+    // A switch with its caption and a line saying what it does.
+    auto toggleRow = [&](const std::string& name, const char* key, const char* english, const char* hintKey,
+                         const char* hint, std::function<void()> flip) {
+        GameObject* row = MakeRow(
+            scene, right, name, y, kToggleRow, key, english,
+            [settings, flip = std::move(flip)] {
+                flip();
+                settings->Refresh();
+            },
+            k);
+        if (auto* rect = ui::FindChild(row, "Caption")->GetComponent<platform::UIRect>())
+            rect->offset = {32 * k, -22 * k};
+        Localise(ui::MakeLabel(scene, row, "Hint", "",
+                               {.anchor = {0, 0.5f},
+                                .size = {(kWidth - 190) * k, 64 * k},
+                                .offset = {32 * k, 32 * k},
+                                .pivot = {0, 0.5f}},
+                               ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
+                 hintKey, hint);
+        return MakeSwitch(scene, row, k);
+    };
+    settings->undo = toggleRow("UndoToggle", "settings.undo", "Drag back to undo", "settings.undo_hint",
+                               "Moving back onto the previous dot<br>takes the last step off",
+                               [] { app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes()); });
+    y += kToggleRow + 16;
+    settings->keep = toggleRow("KeepPathToggle", "settings.keep", "Keep the path when the finger lifts",
+                               "settings.keep_hint", "Touch its end to go on, a dot of it<br>to cut back to there",
+                               [] { app::GameSettings::SetKeepsPathOnLift(!app::GameSettings::KeepsPathOnLift()); });
+    y += kToggleRow + 24;
 
     auto* tutorial = ui::MakeTextButton(
         scene, right, "ReplayTutorialButton", "",

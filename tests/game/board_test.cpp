@@ -118,7 +118,8 @@ TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
             EXPECT_GE(std::min(r.w, r.h), 66.0f) << button->gameObject()->Name();
             items.push_back({button->gameObject()->Name(), r});
         }
-        EXPECT_EQ(items.size(), 3u);  // back, sound, help (the handle is away while the bars show)
+        // back, sound, the two kinds of help (the handle is away while the bars show)
+        EXPECT_EQ(items.size(), 4u);
         for (const char* bar : {"TopBar", "BottomBar"}) {
             EXPECT_TRUE(onScreen(rectOf(bar))) << bar;
             EXPECT_FALSE(Overlap(rectOf(bar), board)) << bar;

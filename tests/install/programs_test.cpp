@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/install/temp.h"
@@ -45,6 +48,7 @@ TEST(Programs, SayTheirVersionAndUsageUnderTheirOwnName) {
         Outcome version = RunIn(t.path, std::string(p.exe) + " --version");
         EXPECT_EQ(version.status, 0) << p.name;
         EXPECT_EQ(version.out.rfind(std::string(p.name) + " 0.", 0), 0u) << version.out;
+        EXPECT_NE(version.out.find("\nMIT licence"), std::string::npos) << version.out;
 
         Outcome help = RunIn(t.path, std::string(p.exe) + " --help");
         EXPECT_EQ(help.status, 0) << p.name;
@@ -192,6 +196,53 @@ TEST(Programs, GameRunsFromAnInstalledLayout) {
     Outcome quiet = RunIn(t.path, (t.path / "usr" / "games" / "dotpath").string() + " --headless --seconds 1");
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out.find("[INFO]"), std::string::npos) << quiet.out;
+}
+
+// Every option that --help lists is in the program's manual page, and so is every column that
+// dotpath-solve prints: a new option cannot ship with a page that lags behind it.
+TEST(Programs, ManualPagesNameEveryOptionAndColumnOfTheirHelp) {
+    Temp t;
+    const struct {
+        const char* exe;
+        const char* page;
+    } pages[] = {{DOTPATH_GAME_EXE, "dotpath.6"},
+                 {DOTPATH_GENERATE_EXE, "dotpath-generate.1"},
+                 {DOTPATH_CURATE_EXE, "dotpath-curate.1"},
+                 {DOTPATH_SOLVE_EXE, "dotpath-solve.1"}};
+    // The page as a reader sees it: roff's escaped hyphens and font changes undone.
+    auto plain = [](std::string text) {
+        text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+        return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        const std::string page = plain(Read(fs::path(DOTPATH_MAN_DIR) / p.page));
+        ASSERT_FALSE(page.empty());
+        const std::string help = RunIn(t.path, std::string(p.exe) + " --help").out;
+        std::set<std::string> options;
+        const std::regex option(R"((^|[\s,])(--?[a-zA-Z][a-zA-Z0-9-]*))");
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            // The option column: the lines that start with an option, up to its description.
+            const size_t start = line.find_first_not_of(' ');
+            if (start == std::string::npos || line[start] != '-') continue;
+            const std::string names = line.substr(start, line.find("  ", start) - start);
+            for (auto it = std::sregex_iterator(names.begin(), names.end(), option); it != std::sregex_iterator(); ++it)
+                options.insert((*it)[2]);
+        }
+        EXPECT_GT(options.size(), 2u) << help;
+        for (const std::string& o : options) {
+            const std::regex named("(^|[^a-zA-Z0-9-])" + o + "([^a-zA-Z0-9-]|$)");
+            EXPECT_TRUE(std::regex_search(page, named)) << o << " is not in " << p.page;
+        }
+    }
+    const std::string header = RunIn(t.path, std::string(DOTPATH_SOLVE_EXE) + " --open 2x2").out;
+    const std::string columns = header.substr(0, header.find('\n'));
+    const std::string page = plain(Read(fs::path(DOTPATH_MAN_DIR) / "dotpath-solve.1"));
+    std::istringstream names(columns);
+    int n = 0;
+    for (std::string name; names >> name; ++n) EXPECT_NE(page.find(name), std::string::npos) << name;
+    EXPECT_EQ(n, 8) << columns;
 }
 
 }  // namespace

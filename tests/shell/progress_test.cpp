@@ -466,3 +466,62 @@ TEST_F(Settings, LevelsAndSettingsFitPortraitLandscapeAndSmallScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+// Continue, the world's card and a tap on the world name one level: the level the player is on,
+// however the last one was left, and after a restart.
+TEST_F(Worlds, ContinueNamesTheLevelThePlayerIsOnHoweverTheWinWasLeftAndAfterARestart) {
+    SkipTutorial();
+    Tap("World_5x5");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    DrawSolution();
+    // The second level won, and the back key at once, in the pause after the win.
+    ASSERT_TRUE(WaitForBoard());
+    const model::Level& level = App().World().Levels().at(size_t(App().LevelIndex()));
+    platform::Vec3 origin = Board()->gameObject()->WorldPosition();
+    const auto& path = *level.Solution();
+    host->Platform().FingerDown(0, {origin.x + path.front().Column(), origin.y - path.front().Row()});
+    host->Step();
+    for (const model::Coordinates& c : path) {
+        host->Platform().FingerMove(0, {origin.x + c.Column(), origin.y - c.Row()});
+        host->Step();
+    }
+    ASSERT_FALSE(Board()->IsPlaying());
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_EQ(Progress("5x5"), "3 / 4");
+    EXPECT_EQ(LabelText("Detail"), "5 \xc3\x97 5  \xc2\xb7  Level 3");
+    Tap("PlayButton");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().LevelIndex(), 2);
+
+    // A restart: the world is not read yet, and Continue is there all the same.
+    Quit();
+    Start();
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    ASSERT_NE(Find("PlayButton"), nullptr);
+    EXPECT_EQ(LabelText("Detail"), "5 \xc3\x97 5  \xc2\xb7  Level 3");
+    Tap("PlayButton");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().SaveKey(), "5x5");
+    EXPECT_EQ(App().LevelIndex(), 2);
+    EXPECT_EQ(Store().GetString(Costanti::LAST_WORLD_KEY), "5x5");
+}
+
+TEST_F(Worlds, ALockedLevelSaysWhichLevelOpensItWithTheRefusalSound) {
+    SkipTutorial();
+    Tap("Levels_5x5");
+    ASSERT_TRUE(WaitForScene(Costanti::LEVEL_SELECT_SCENE));
+    const auto& played = host->Platform().Audio().played;
+    const auto tones = std::count(played.begin(), played.end(), "refusal_tone");
+    Tap("Level_3");
+    EXPECT_EQ(SceneName(), Costanti::LEVEL_SELECT_SCENE);
+    EXPECT_TRUE(Active("LockedNotice"));
+    EXPECT_EQ(LabelText("Text"), "Solve level 1 first");
+    EXPECT_EQ(std::count(played.begin(), played.end(), "refusal_tone"), tones + 1);
+    host->StepSeconds(app::LevelSelect::kNoticeSeconds + 0.1);
+    EXPECT_FALSE(Active("LockedNotice"));
+}
+
+}  // namespace

@@ -91,7 +91,7 @@ TEST_F(SolveCommand, CountsPastSixtyFourBitsArePrintedWhole) {
     EXPECT_EQ("436102264015951398879217928087372", doc[0]["directedText"]);
     EXPECT_NE(std::string::npos, r.out.find("\"directed\":436102264015951398879217928087372,"));
     EXPECT_EQ(2147483647, doc[0]["possibleSolutions"]);  // the level file's field, capped
-    EXPECT_NE(std::string::npos, r.err.find("warning: level 1: 436102264015951398879217928087372 directed paths"));
+    EXPECT_EQ("", r.err) << "no level file is written: nothing to warn of";
 }
 
 TEST_F(SolveCommand, ShippedLevelsCheckOutAndSeveralLevelsMakeOneArray) {
@@ -190,6 +190,17 @@ TEST_F(SolveCommand, AWriteToAClosedPipeFails) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(1, WEXITSTATUS(status));
     EXPECT_NE(std::string::npos, Read(err).find("error: writing the results failed"));
+}
+
+TEST_F(SolveCommand, ReadsABoardGivenAsText) {
+    // A 2 x 2 board with a wall between the top two dots has one covering path, walked both ways.
+    Outcome r = Solve("--board 'o|o/o o'");
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\n2 2 2 1 2 "));
+    Outcome bad = Solve("--board 'o|o/o'");
+    EXPECT_EQ(2, bad.code);
+    EXPECT_NE(std::string::npos, bad.err.find("--board: board text, line 2")) << bad.err;
+    EXPECT_EQ(2, Solve("--board 'o o' --open 2x2").code);
 }
 
 }  // namespace

@@ -99,6 +99,65 @@ TEST(CommandLine, OperationsApplyInTheOrderGiven) {
     EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), ThreeLevels());
 }
 
+TEST(CommandLine, CurationKeepsTheFilesOrderUnlessAnOperationSorts) {
+    tools_test::TempDir dir;
+    model::World hand = *model::ParseWorld(ThreeLevels(), "k.json").world;
+    std::swap(hand.Levels()[0], hand.Levels()[2]);  // 3 2 1: not the natural order
+    const std::string text = model::WriteWorld(hand);
+    tools_test::WriteText(dir.File("k.json"), text);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 2 -o a.json"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("a.json")), (std::vector<int>{3, 2}));
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --sort natural --keep 2 -o b.json"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("b.json")), (std::vector<int>{1, 2}));
+    // The old names of the turns' options and orders still work, beside the new ones.
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --remove-min-curves 2 --sort min-curves-asc -o c.json"), 0);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --remove-min-turns 2 --sort min-turns-asc -o d.json"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("c.json")), (std::vector<int>{2, 3}));
+    EXPECT_EQ(tools_test::ReadText(dir.File("d.json")), tools_test::ReadText(dir.File("c.json")));
+    EXPECT_EQ(tools_test::ReadText(dir.File("k.json")), text);
+}
+
+TEST(CommandLine, DashIsStandardInputAndOutputAndMissingFoldersAreMade) {
+    tools_test::TempDir dir;
+    tools_test::WriteText(dir.File("k.json"), ThreeLevels());
+    ASSERT_EQ(RunIn(dir.Path(), "cat k.json | " + Curate() + " - --keep 2 -q > piped.json; true"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("piped.json")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(tools_test::ReadText(dir.File("err.txt")), "") << "-q: nothing but errors";
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 1 --out - > one.json; true"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("one.json")), std::vector<int>{1});
+    EXPECT_FALSE(fs::exists(dir.File("-")));
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --plot - -q > plot.png; true"), 0);
+    EXPECT_EQ(tools_test::ReadText(dir.File("plot.png")).substr(0, 4), "\x89PNG");
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --keep 1 -o new/deeper/k.json"), 0);
+    EXPECT_EQ(TurnsIn(dir.File("new/deeper/k.json")), std::vector<int>{1});
+    // Errors name the program, in one style.
+    EXPECT_EQ(RunIn(dir.Path(), Curate() + " missing.json --keep 1"), 1);
+    EXPECT_EQ(tools_test::ReadText(dir.File("err.txt")).rfind("dotpath-curate: error: ", 0), 0u)
+        << tools_test::ReadText(dir.File("err.txt"));
+    EXPECT_EQ(RunIn(dir.Path(), Curate() + " k.json --sort sideways"), 2);
+    EXPECT_EQ(tools_test::ReadText(dir.File("err.txt")).rfind("dotpath-curate: error: ", 0), 0u);
+}
+
+TEST(CommandLine, ResolveWritesTheSolversFiguresAndOneLineForCappedCounts) {
+    tools_test::TempDir dir;
+    model::World world;
+    world.Levels().push_back(tools_test::OpenLevel(2, 2));  // stored figures all 0
+    world.Levels().push_back(tools_test::OpenLevel(8, 8));  // more paths than 32 bits hold
+    world.Levels().push_back(tools_test::OpenLevel(8, 9));
+    tools_test::WriteText(dir.File("k.json"), model::WriteWorld(world));
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " k.json --resolve"), 0) << tools_test::ReadText(dir.File("err.txt"));
+    const model::World read = *model::ParseWorld(tools_test::ReadText(dir.File("k.json")), "k.json").world;
+    EXPECT_EQ(read.Levels()[0].PossibleSolutions(), 4);
+    EXPECT_EQ(read.Levels()[0].MinCurvesCount(), 2);
+    EXPECT_EQ(read.Levels()[1].PossibleSolutions(), 2147483647);
+    const std::string err = tools_test::ReadText(dir.File("err.txt"));
+    EXPECT_NE(err.find("dotpath-curate: warning: 2 levels' counts do not fit the level file's 32-bit field; stored as "
+                       "2147483647\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("--resolve: 3 of 3 levels' figures rewritten"), std::string::npos) << err;
+}
+
 TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
     tools_test::TempDir dir;
     const std::string big =

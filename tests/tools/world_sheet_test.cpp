@@ -83,11 +83,11 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
     tools_test::WriteText(dir.File("w.json"), model::WriteWorld(world));
     ASSERT_EQ(RunIn(dir.Path(), "w.json --sheet sheet.png"), 0) << tools_test::ReadText(dir.File("err.txt"));
     EXPECT_EQ(tools_test::ReadText(dir.File("w.json")), model::WriteWorld(world)) << "a picture changes no file";
-    // The tool sorts the list when it reads it; the sizes differ, so the order is one.
-    model::World shown = world;
-    tools::curation::SortNatural(shown);
-    const auto& levels = shown.Levels();
-    ASSERT_NE(model::WriteWorld(shown), model::WriteWorld(world)) << "the file's order is not the sorted one";
+    // The sheet shows the file's order; sorted, the order would differ.
+    model::World sorted = world;
+    tools::curation::SortNatural(sorted);
+    const auto& levels = world.Levels();
+    ASSERT_NE(model::WriteWorld(sorted), model::WriteWorld(world)) << "the file's order is not the sorted one";
 
     Png png(dir.File("sheet.png"));
     ASSERT_TRUE(png.Ok());

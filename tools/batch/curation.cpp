@@ -29,6 +29,16 @@ void RemoveMaxSolutions(model::World& world, int maxSolutions) {
     std::erase_if(world.Levels(), [maxSolutions](const Level& l) { return l.PossibleSolutions() > maxSolutions; });
 }
 
+int CountBelowMinCurves(const model::World& world, int minCurves) {
+    return int(std::count_if(world.Levels().begin(), world.Levels().end(),
+                             [minCurves](const Level& l) { return l.MinCurvesCount() < minCurves; }));
+}
+
+int CountAboveMaxSolutions(const model::World& world, int maxSolutions) {
+    return int(std::count_if(world.Levels().begin(), world.Levels().end(),
+                             [maxSolutions](const Level& l) { return l.PossibleSolutions() > maxSolutions; }));
+}
+
 void SortNatural(model::World& world) { std::sort(world.Levels().begin(), world.Levels().end(), Level::LessCompareTo); }
 
 void SortByMinCurvesAsc(model::World& world) {

@@ -20,6 +20,9 @@ std::string CheckSizes(const model::World& world);
 void RemoveMinCurves(model::World& world, int minCurves);
 // Every level with more solutions than maxSolutions goes; the order of the others stays.
 void RemoveMaxSolutions(model::World& world, int maxSolutions);
+// The levels those two would take, without taking them.
+int CountBelowMinCurves(const model::World& world, int minCurves);
+int CountAboveMaxSolutions(const model::World& world, int maxSolutions);
 void SortNatural(model::World& world);
 void SortByMinCurvesAsc(model::World& world);
 void SortByMinCurvesDesc(model::World& world);

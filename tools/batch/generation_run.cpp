@@ -143,10 +143,7 @@ GenerationRun::Event GenerationRun::Step() {
                     Level level(grid_->Width(), grid_->Height());
                     for (const auto& row : grid_->Cells())
                         for (const auto& cell : row) level.Cells().push_back(cell);
-                    if (!FitsLevelFile(tally_.solutions))
-                        Say(Note::Kind::Warning,
-                            "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                std::to_string(UndirectedCount(tally_.solutions)));
+                    // A count past the file's field is stored capped; the save says so once.
                     level.SetPossibleSolutions(StoredSolutions(tally_.solutions));
                     level.SetSolution(tally_.solution);
                     level.SetMinCurvesCount(tally_.minCurvesCount);

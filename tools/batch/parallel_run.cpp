@@ -4,11 +4,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "model/data_loader.h"
 #include "tools/batch/solver_bridge.h"
 
@@ -76,38 +71,22 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
 }
 
 ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
-    : settings_(settings), random_(SeededRandom(seed)) {
-    jobs = std::max(jobs, 1);
-    workers_.reserve(size_t(jobs));
-    for (int i = 0; i < jobs; ++i) {
-        try {
-            workers_.emplace_back([this, yieldToCaller] {
-#ifdef __linux__
-                // A thread's nice value is its own on Linux; raising it needs no rights.
-                if (yieldToCaller) setpriority(PRIO_PROCESS, id_t(gettid()), 10);
-#endif
-                Work();
-            });
-        } catch (const std::system_error&) {
-            if (workers_.empty()) throw;
-            break;  // the system gives no more threads: go on with those it gave
-        }
-    }
+    : settings_(settings),
+      random_(SeededRandom(seed)),
+      pool_(
+          jobs,
+          [this](std::shared_ptr<Job>& job) {
+              Work(*job);
+              return job;
+          },
+          yieldToCaller) {
     // The start of the run: it may end before its first board.
     const bool done =
         (settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) || settings_.maxTestWithoutResult <= 0;
     if (done) planned_ = true;
 }
 
-ParallelRun::~ParallelRun() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-        queue_.clear();
-    }
-    work_.notify_all();
-    for (std::thread& t : workers_) t.join();
-}
+ParallelRun::~ParallelRun() = default;
 
 void ParallelRun::Solve(Job& job) const {
     const Grid grid(settings_.width, settings_.height, job.walls);
@@ -129,32 +108,12 @@ void ParallelRun::Solve(Job& job) const {
     job.level = std::move(level);
 }
 
-void ParallelRun::Work() {
-    for (;;) {
-        std::shared_ptr<Job> job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            work_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-            if (quit_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        std::string error;
-        try {
-            Solve(*job);
-        } catch (const std::exception& e) {
-            error = e.what();
-            if (error.empty()) error = "unknown error";
-        }
-        bool awaited = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->error = std::move(error);
-            job->done = true;
-            awaited = job.get() == awaited_;
-        }
-        // Only the board the caller waits for wakes it: the others are taken with it.
-        if (awaited) done_.notify_all();
+void ParallelRun::Work(Job& job) const {
+    try {
+        Solve(job);
+    } catch (const std::exception& e) {
+        job.error = e.what();
+        if (job.error.empty()) job.error = "unknown error";
     }
 }
 
@@ -183,11 +142,7 @@ void ParallelRun::Draw() {
         planTests_ = 0;
         entry.job = std::make_shared<Job>();
         entry.job->walls = std::move(walls);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(entry.job);
-        }
-        work_.notify_one();
+        pool_.Submit(entry.job);
         ++inWork_;
     }
     if (entry.last) planned_ = true;
@@ -196,10 +151,8 @@ void ParallelRun::Draw() {
 
 bool ParallelRun::ApplyFront() {
     Entry& front = pending_.front();
-    if (front.job) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!front.job->done) return false;
-    }
+    // The pool gives the jobs back in the order they were drawn: its front is this one.
+    if (front.job && !pool_.TakeFront()) return false;
     Entry entry = std::move(front);
     pending_.pop_front();
     if (entry.job) --inWork_;
@@ -223,12 +176,7 @@ void ParallelRun::Apply(Entry& entry) {
             Finish();
             return;
         }
-        if (job.saturated)
-            Say(Note::Kind::Warning,
-                "Path count past 64 bits, held at its largest value: " + std::to_string(job.directedCount));
-        if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
-            Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                         std::to_string(UndirectedCount(job.directedCount)));
+        // A count past the file's field is stored capped; the save says so once.
         if (job.accepted || keepDiscarded_) {
             std::vector<Level>& list = job.accepted ? levels_ : discarded_;
             list.push_back(std::move(*job.level));
@@ -251,10 +199,7 @@ void ParallelRun::Finish() {
     if (finished_) return;
     pending_.clear();
     inWork_ = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.clear();  // boards not begun are dropped; those in work end with their worker
-    }
+    pool_.Cancel();  // boards not begun are dropped; those in work end with their worker
     world_.SetLevels(levels_);
     Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
     Say(Note::Kind::Info, "Generation complete!");
@@ -297,12 +242,7 @@ bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
         }
         if (applied || pending_.empty()) continue;  // room to draw again before waiting
         // The front board is in work.
-        std::unique_lock<std::mutex> lock(mutex_);
-        const std::shared_ptr<Job>& next = pending_.front().job;
-        awaited_ = next.get();
-        const bool ready = done_.wait_until(lock, deadline, [&] { return next->done; });
-        awaited_ = nullptr;
-        if (!ready) return false;
+        if (!pool_.WaitFront(deadline)) return false;
     }
 }
 
