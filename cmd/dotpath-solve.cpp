@@ -18,11 +18,11 @@
 // could not be solved within the memory limit, the results could not be written, or a check
 // failed, 2 bad arguments.
 #include <CLI/CLI.hpp>
-#include <new>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -113,11 +113,13 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
             try {
                 std::rethrow_exception(solved.error);
             } catch (const solver::MemoryLimit& e) {
-                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what() +
+                           "; --max-memory raises it");
             } catch (const std::bad_alloc&) {
                 // The memory ran out below the solver's own limit: a limit set from outside.
-                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": out of memory below the solver's limit of " +
-                           std::to_string(options.maxMemory >> 20) + " MB; --max-memory lowers it");
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) +
+                           ": out of memory below the solver's limit of " + std::to_string(options.maxMemory >> 20) +
+                           " MB; --max-memory lowers it");
             } catch (const std::exception& e) {
                 cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what());
             }

@@ -84,7 +84,9 @@ void LevelBuilder::Open(const std::string& name) {
     platform::Engine& engine = platform::Engine::Current();
     platform::SettingsStore* store = engine.Service<platform::ToolSettings>();
     platform::SettingsStore* old = engine.Service<platform::SettingsStore>();
-    auto stored = [&](const char* key) { return store && store->HasKey(key) ? store : old && old->HasKey(key) ? old : nullptr; };
+    auto stored = [&](const char* key) {
+        return store && store->HasKey(key) ? store : old && old->HasKey(key) ? old : nullptr;
+    };
     if (auto* from = stored(kKeepOrderKey)) keepFileOrder = from->GetInt(kKeepOrderKey) != 0;
     if (!keepFileOrder) curation::SortNatural(world);
     if (auto* from = stored(kIndexKey)) index = from->GetInt(kIndexKey);

@@ -23,7 +23,8 @@ TEST_F(GameTest, TheNextStepShowsTheSolutionsNextDotsOrTheFirstWrongOneAndGoesWi
     Maze().ShowNextStep();
     EXPECT_EQ(Maze().hint->PositionCount(), 0);
     ASSERT_TRUE(Maze().hintWrong->ActiveSelf());
-    EXPECT_LT(platform::Vec3::Distance(Maze().hintWrong->WorldPosition(), DotAt(1, 0)->gameObject()->WorldPosition()), 1e-4f);
+    EXPECT_LT(platform::Vec3::Distance(Maze().hintWrong->WorldPosition(), DotAt(1, 0)->gameObject()->WorldPosition()),
+              1e-4f);
     EXPECT_TRUE(log.Contains("Next step: off the solution at 1-0"));
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/analytics.h"
 #include "platform/core/log.h"
+#include "platform/data_folder.h"
 #include "platform/graphics.h"
 #include "platform/localisation.h"
 #include "platform/settings_store.h"
@@ -53,6 +54,20 @@ TEST(Analytics, AppendsOneJsonLinePerEventWithNameParametersTimeAndSession) {
     events = ReadEvents(file);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_NE(events[2]["session"], events[0]["session"]);
+}
+
+// A path given to a tool that is not a file says what it is instead.
+TEST(DataFolder, ReadingSomethingThatIsNotAFileSaysWhatItIs) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directories(dir.Path() / "folder");
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing", "no such file: "}, {"fifo", "is not a regular file"}, {"folder", "is a folder, not a file"}};
+    for (const auto& [name, says] : cases) {
+        const model::FileText read = DataFolder::ReadDiskFile((dir.Path() / name).string());
+        EXPECT_FALSE(read.found) << name;
+        EXPECT_NE(read.error.find(says), std::string::npos) << name << ": " << read.error;
+    }
 }
 
 // An event file that is not a regular file (a FIFO, with or without a reader, a link to one, a
