@@ -220,15 +220,36 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
         }
     };
     bool failed = false;  // the run ended on an error: what was accepted is written, the exit is 1
+    bool lost = false;    // memory ran out even for ending the run
+    // The accepted levels and the texts made of them at the end (the JSON line and the file) must
+    // fit what the process may have: the run ends before it runs out, so that the levels can still
+    // be written (about 300 bytes a cell for a level and its texts).
+    const size_t budget = tools::DefaultMaxMemory();
+    const size_t levelBytes = size_t(std::max(s.width, 1)) * size_t(std::max(s.height, 1)) * 300 + 256;
+    auto endForMemory = [&](const std::string& why) {
+        console.Say(why + ": writing the levels accepted so far");
+        failed = true;
+        try {
+            run.Stop();
+        } catch (const std::bad_alloc&) {
+            lost = true;
+        }
+    };
     for (;;) {
         bool end = false;
         try {
             end = run.Advance(std::chrono::milliseconds(100));
         } catch (const std::bad_alloc&) {
-            console.Say("Out of memory: writing the levels accepted so far");
-            failed = true;
-            run.Stop();
             end = true;
+        }
+        if (!end && run.Levels().size() * levelBytes > budget)
+            end = true,
+            endForMemory("The memory this run may use is nearly taken (" + std::to_string(budget >> 20) + " MB)");
+        else if (end && !run.Finished())
+            endForMemory("Out of memory");
+        if (lost) {
+            console.Say("Out of memory even to end the run: the levels are lost");
+            return 1;
         }
         if (g_signal != 0 && !end) {
             console.Say(std::string(g_signal == SIGTERM ? "Terminated" : "Interrupted") +
@@ -244,9 +265,13 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
         if (end) break;
         console.Status(progress(run.Progress(), seconds()));
     }
-    const tools::LevelFileWrite written =
-        s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
-                : tools::WriteLevelFileKeeping(wanted, run.Result());
+    tools::LevelFileWrite written;
+    try {
+        written = s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
+                          : tools::WriteLevelFileKeeping(wanted, run.Result());
+    } catch (const std::bad_alloc&) {
+        written.error = "out of memory while writing " + wanted;
+    }
     if (const int capped = tools::editing::CappedLevels(run.Result()); written.Ok() && capped > 0)
         log::Warning(tools::editing::CappedLine(capped));
     if (written.Ok())

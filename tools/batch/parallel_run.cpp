@@ -1,5 +1,7 @@
 #include "tools/batch/parallel_run.h"
 
+#include <new>
+
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -200,10 +202,16 @@ void ParallelRun::Finish() {
     pending_.clear();
     inWork_ = 0;
     pool_.Cancel();  // boards not begun are dropped; those in work end with their worker
-    world_.SetLevels(levels_);
-    Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
-    Say(Note::Kind::Info, "Generation complete!");
+    // Moved, not copied: a run that ends because memory is short must still have room to write.
+    world_.SetLevels(std::move(levels_));
+    levels_.clear();
     finished_ = true;
+    try {
+        Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
+    } catch (const std::bad_alloc&) {
+        Say(Note::Kind::Warning, "JSON line of the levels left out: out of memory");
+    }
+    Say(Note::Kind::Info, "Generation complete!");
 }
 
 void ParallelRun::Stop() {
@@ -269,7 +277,7 @@ bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
 
 GenerationProgress ParallelRun::Progress() const {
     GenerationProgress p = progress_;
-    p.accepted = int(levels_.size());
+    p.accepted = int(Levels().size());
     p.discarded = DiscardedCount();
     p.finished = finished_;
     return p;

@@ -65,7 +65,7 @@ public:
     // The notes written since the last call, in order.
     std::vector<Note> TakeNotes() { return std::exchange(notes_, {}); }
     // Accepted levels, in order of acceptance (grows during the run).
-    const std::vector<model::Level>& Levels() const { return levels_; }
+    const std::vector<model::Level>& Levels() const { return finished_ ? world_.Levels() : levels_; }
     // The discarded boards, when they are kept (KeepDiscarded); Progress counts them either way.
     const std::vector<model::Level>& Discarded() const { return discarded_; }
     // Whether discarded boards are kept as whole records, for a window that shows them (the
@@ -87,7 +87,9 @@ public:
     // there is one).
     const SolvedBoard* LastSolved() const { return last_.walls.empty() ? nullptr : &last_; }
     const SolvedBoard* LastSolvedWithPath() const { return lastWithPath_.walls.empty() ? nullptr : &lastWithPath_; }
-    const model::Level& SolvedLevel(const SolvedBoard& b) const { return (b.accepted ? levels_ : discarded_)[b.index]; }
+    const model::Level& SolvedLevel(const SolvedBoard& b) const {
+        return (b.accepted ? Levels() : discarded_)[b.index];
+    }
 
 private:
     // One board to build and solve on a worker, and what came of it.
