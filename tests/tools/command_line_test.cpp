@@ -86,6 +86,23 @@ TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
     }
 }
 
+// A wall a hand-edited file flags on one cell only is a wall for every tool: the curation tool
+// says so, naming the cell, and saves it flagged on both cells.
+TEST(CommandLine, CurationSavesAOneSidedWallOnBothCells) {
+    tools_test::TempDir dir;
+    const std::string oneSided =
+        R"({"levels":[{"width":2,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[)"
+        R"({"row":0,"column":0,"wall":[false,false,false,false]},{"row":0,"column":1,"wall":[false,false,false,true]}],)"
+        R"("solution":[]}]})";
+    tools_test::WriteText(dir.File("w.json"), oneSided);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " w.json --keep 1"), 0);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("cell (0,1): the wall on its left side"),
+              std::string::npos)
+        << tools_test::ReadText(dir.File("err.txt"));
+    EXPECT_NE(tools_test::ReadText(dir.File("w.json")).find(R"({"row":0,"column":0,"wall":[false,true,false,false]})"),
+              std::string::npos);
+}
+
 TEST(CommandLine, OperationsApplyInTheOrderGiven) {
     tools_test::TempDir dir;
     tools_test::WriteText(dir.File("k.json"), ThreeLevels());
