@@ -3,6 +3,7 @@
 #include "app/audio.h"
 #include "app/costanti.h"
 #include "app/game_settings.h"
+#include "app/grade_words.h"
 #include "app/menu_action_button.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
@@ -45,6 +46,11 @@ void GameShell::NextLevel() {
 
 model::PathOptions GameShell::PathRules() const {
     return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
+}
+
+std::string GameShell::CaptionOf(const model::Level& level, const play::LevelNumber& number) const {
+    const std::string caption = BoardShell::CaptionOf(level, number);
+    return IsTutorial() ? caption : WithGrade(caption, GradeOfLevel(level));
 }
 
 void GameShell::LevelStarting() {

@@ -108,12 +108,13 @@ int RunWindow(const std::string& folder, const std::string& name) {
 // The sheet of thumbnails or the difficulty curve of the world as a PNG; "" or why not.
 std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std::string& path) {
     namespace sheet = tools::sheet;
+    const sheet::Grades grades = sheet::GradeWorld(world);  // computed for the picture, never stored
     if (sheetOfLevels) {
         const sheet::SheetLayout layout = sheet::LayoutSheet(int(world.Levels().size()));
         return sdl::RenderScenePng(
             [&](platform::Scene& s) {
                 sheet::ScenePainter painter(s, layout.Width(), layout.Height());
-                sheet::DrawSheet(painter, world, layout);
+                sheet::DrawSheet(painter, world, layout, &grades);
             },
             layout.Width(), layout.Height(), path);
     }
@@ -121,7 +122,7 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
     return sdl::RenderScenePng(
         [&](platform::Scene& s) {
             sheet::ScenePainter painter(s, layout.width, layout.height);
-            sheet::DrawPlot(painter, world, layout);
+            sheet::DrawPlot(painter, world, layout, &grades);
         },
         layout.width, layout.height, path);
 }
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     cmd::This().name = app.get_name();
     std::string file, out, logFile;
     bool window = false;
-    std::vector<int> minCurves, maxSolutions, keep, spread;
+    std::vector<int> minCurves, maxSolutions, keep, spread, belowGrade, aboveGrade;
     std::vector<std::string> sorts, appends;
     app.add_option("FILE", file, "the level file; - reads standard input and saves to standard output")->required();
     auto* removeMin =
@@ -173,19 +174,34 @@ int main(int argc, char** argv) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1)
             ->check(AtLeast(1));
+    auto* removeBelowGrade =
+        app.add_option("--remove-below-grade", belowGrade,
+                       "remove the levels whose grade is below G (0 walkable, 1 deduction, 2 one what-if, 3 nested)")
+            ->type_name("G")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(CLI::Range(0, 3));
+    auto* removeAboveGrade =
+        app.add_option("--remove-above-grade", aboveGrade, "remove the levels whose grade is above G")
+            ->type_name("G")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(CLI::Range(0, 3));
     auto* clear = app.add_flag("--clear-same-solutions")
                       ->description(
                           "remove every level whose solution repeats an earlier one's (mirror images, "
                           "turns and direction; the most turns stay)");
-    auto* sort = app.add_option("--sort", sorts,
-                                "natural, min-turns-asc, min-turns-desc or difficulty (natural: smaller boards, fewer "
-                                "walls, more solutions first; difficulty: most solutions first, then fewest turns; "
-                                "min-curves-asc and min-curves-desc are the old names of the turns' orders)")
-                     ->type_name("ORDER")
-                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-                     ->expected(1)
-                     ->check(CLI::IsMember({"natural", "min-turns-asc", "min-turns-desc", "difficulty",
-                                            "min-curves-asc", "min-curves-desc"}));
+    auto* sort =
+        app.add_option("--sort", sorts,
+                       "natural, min-turns-asc, min-turns-desc, difficulty or grade (natural: smaller boards, "
+                       "fewer walls, more solutions first; difficulty: most solutions first, then fewest turns; "
+                       "grade: the grade a person needs, then its score, easiest first; "
+                       "min-curves-asc and min-curves-desc are the old names of the turns' orders)")
+            ->type_name("ORDER")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1)
+            ->check(CLI::IsMember({"natural", "min-turns-asc", "min-turns-desc", "difficulty", "grade",
+                                   "min-curves-asc", "min-curves-desc"}));
     auto* resolve = app.add_flag("--resolve")
                         ->description(
                             "solve every level again and store the solver's count, fewest turns and path (a count "
@@ -206,12 +222,14 @@ int main(int argc, char** argv) {
                              ->expected(1)
                              ->check(AtLeast(1));
     std::vector<std::string> sheets, plots;
-    auto* sheetOption = app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, as a PNG")
-                            ->type_name("OUT.png")
-                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-                            ->expected(1);
+    auto* sheetOption =
+        app.add_option("--sheet", sheets, "draw every level as a thumbnail in a grid, with its grade, as a PNG")
+            ->type_name("OUT.png")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
     auto* plotOption =
-        app.add_option("--plot", plots, "draw the difficulty curve (solutions on a log scale, fewest turns) as a PNG")
+        app.add_option("--plot", plots,
+                       "draw the difficulty curve (solutions on a log scale, fewest turns, grade and score) as a PNG")
             ->type_name("OUT.png")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
@@ -233,10 +251,10 @@ int main(int argc, char** argv) {
         "was refused),\n2 bad arguments.");
     try {
         app.parse(argc, argv);
-        const bool operationGiven = removeMin->count() || removeMax->count() || clear->count() || sort->count() ||
-                                    resolve->count() || append->count() || keepOption->count() ||
-                                    spreadOption->count() || stats->count() || !out.empty() || sheetOption->count() ||
-                                    plotOption->count();
+        const bool operationGiven = removeMin->count() || removeMax->count() || removeBelowGrade->count() ||
+                                    removeAboveGrade->count() || clear->count() || sort->count() || resolve->count() ||
+                                    append->count() || keepOption->count() || spreadOption->count() || stats->count() ||
+                                    !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -255,6 +273,10 @@ int main(int argc, char** argv) {
             operations.push_back({"--resolve", ""});
         else if (option == removeMax)
             operations.push_back({"--remove-max-solutions", value(maxSolutions)});
+        else if (option == removeBelowGrade)
+            operations.push_back({"--remove-below-grade", value(belowGrade)});
+        else if (option == removeAboveGrade)
+            operations.push_back({"--remove-above-grade", value(aboveGrade)});
         else if (option == keepOption)
             operations.push_back({"--keep", value(keep)});
         else if (option == spreadOption)
@@ -324,11 +346,17 @@ int main(int argc, char** argv) {
             curation::RemoveMinCurves(world, std::stoi(op.value));
         } else if (op.name == "--remove-max-solutions") {
             curation::RemoveMaxSolutions(world, std::stoi(op.value));
+        } else if (op.name == "--remove-below-grade") {
+            curation::RemoveBelowGrade(world, std::stoi(op.value));
+        } else if (op.name == "--remove-above-grade") {
+            curation::RemoveAboveGrade(world, std::stoi(op.value));
         } else if (op.name == "--sort") {
             if (op.value == "natural")
                 curation::SortNatural(world);
             else if (op.value == "difficulty")
                 curation::SortByDifficulty(world);
+            else if (op.value == "grade")
+                curation::SortByGrade(world);
             else if (op.value == "min-turns-asc" || op.value == "min-curves-asc")
                 curation::SortByMinCurvesAsc(world);
             else

@@ -71,6 +71,7 @@ struct Settings {
     std::string method = "random";
     bool unique = false, minimalWalls = false;
     int maxSolutions = 1;
+    int minGrade = solver::kGradeWalkable, maxGrade = solver::kGradeNested;
     int jobs = Cores();
     uint64_t seed = 0;
     bool force = false;
@@ -100,6 +101,7 @@ struct Settings {
         g.printJson = printJson;
         g.withLinkCheck = linkCheck == "on";
         g.method = *tools::ParseMethod(solver);
+        g.grades = {minGrade, maxGrade};
         return g;
     }
 };
@@ -117,6 +119,7 @@ tools::GenerationSettings Apply(const CLI::App& app, const Settings& s, tools::G
     if (given("--stop-at-max") || given("--no-stop-at-max")) g.stopIfMaxCountReached = mine.stopIfMaxCountReached;
     if (given("--print-json")) g.printJson = mine.printJson;
     if (given("--link-check")) g.withLinkCheck = mine.withLinkCheck;
+    if (given("--min-grade") || given("--max-grade")) g.grades = mine.grades;
     g.method = mine.method;
     return g;
 }
@@ -164,7 +167,8 @@ std::string Progress(const tools::GenerationSettings& g, const tools::Generation
 std::string Plan(const tools::GenerationSettings& g, int jobs, uint64_t seed, const std::string& path) {
     std::string text = "Generating " + std::to_string(g.width) + " x " + std::to_string(g.height) + " boards with " +
                        std::to_string(g.wallCount) + " walls, accepted with at least " +
-                       std::to_string(g.minCurvesAccepted) + " turns; ";
+                       std::to_string(g.minCurvesAccepted) + " turns" +
+                       (g.grades.Filters() ? " and " + g.grades.Text() : std::string()) + "; ";
     if (g.maxTestWithoutResult <= 0 || (g.stopIfMaxCountReached && g.levelMaxCount <= 0))
         text += "the run ends before its first board";
     else {
@@ -330,6 +334,7 @@ tools::ConstructRunSettings ConstructSettings(const Settings& s, uint64_t seed) 
     c.levelMaxCount = s.maxLevels;
     c.stopIfMaxCountReached = s.stopAtMax;
     c.maxTestWithoutResult = s.maxTests;
+    c.grades = {s.minGrade, s.maxGrade};
     return c;
 }
 
@@ -339,8 +344,9 @@ std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const 
         (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
                                    : "at most " + std::to_string(c.board.maxSolutions) + " covering paths") +
         (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " + std::to_string(c.board.minTurns) +
-        " turns; ";
-    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met";
+        " turns" + (c.grades.Filters() ? ", " + c.grades.Text() : std::string()) + "; ";
+    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met" +
+                            (c.grades.Filters() ? " or off grade" : "");
     if (c.maxTestWithoutResult <= 0 || (c.stopIfMaxCountReached && c.levelMaxCount <= 0))
         text += "the run ends before its first board";
     else if (c.stopIfMaxCountReached)
@@ -366,6 +372,10 @@ std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools:
     } else {
         std::snprintf(buf, sizeof buf, "made %d levels", p.accepted);
         line = buf;
+    }
+    if (c.grades.Filters()) {
+        std::snprintf(buf, sizeof buf, "  off grade %d", p.offGrade);
+        line += buf;
     }
     std::snprintf(buf, sizeof buf, "  already met %d (in a row %d of %d)  %.1f boards/s", p.alreadyMet,
                   p.alreadyMetInRow, std::max(c.maxTestWithoutResult, 0) + 1, seconds > 0 ? p.boards / seconds : 0.0);
@@ -515,6 +525,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--minimal-walls", s.minimalWalls,
                  "construct: take away every wall the bound does not need (default: off)");
+    app.add_option("--min-grade", s.minGrade,
+                   "keep only levels of at least this grade (0 walkable, 1 deduction, 2 one what-if, 3 nested); "
+                   "random: other boards are discarded; construct: boards are made until one of the grade comes")
+        ->type_name("G")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--max-grade", s.maxGrade, "keep only levels of at most this grade (default: 3)")
+        ->type_name("G")
+        ->check(CLI::Range(0, 3));
     app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors");
     app.add_option("-j,--jobs", s.jobs,
                    "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")

@@ -11,6 +11,10 @@
 // used) or an open board (--open WxH). --json writes the same as a JSON array of objects, the two
 // counts both as exact numbers and, for readers that hold numbers in doubles, as strings.
 //
+// --grade adds two columns at the end, grade and score (JSON fields "grade" and "score"): the
+// grade a person needs to solve the board (0 walkable, 1 deduction, 2 one what-if, 3 nested, -1 no
+// covering path) and the finer score that orders boards within and across grades.
+//
 // --check compares each level's stored possibleSolutions, minCurvesCount and solution with the
 // solver's and stops at the first difference.
 //
@@ -31,6 +35,7 @@
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
 #include "puzzle/batch.h"
+#include "puzzle/grader.h"
 #include "puzzle/solver.h"
 #include "tools/batch/solver_bridge.h"
 #include "version.h"
@@ -88,8 +93,10 @@ std::string levelsFrom;
 // Solves the levels side by side (solver::SolveBatch) and writes each one's line in file order;
 // with `check`, stops at the first level whose stored figures differ. Returns the exit code.
 int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool linkCheck,
-                const solver::FrontierOptions& options, bool json, bool check) {
-    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+                const solver::FrontierOptions& options, bool json, bool check, bool grade) {
+    Out(json    ? "["
+        : grade ? "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds grade score\n"
+                : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
     std::vector<solver::Board> boards;
     for (const model::Level& level : levels) boards.push_back(tools::BoardOf(level));
     int status = 0;
@@ -132,16 +139,24 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
         const int stored = tools::StoredSolutions(r.exactCount);
         char secondsText[32];
         std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        // Graded beside the solve's figures; seconds stays the solver's time.
+        const solver::Grade graded = grade ? solver::GradeBoard(board) : solver::Grade{};
+        const std::string gradeJson =
+            grade ? ",\"grade\":" + std::to_string(graded.grade) + ",\"score\":" + std::to_string(graded.score)
+                  : std::string();
+        const std::string gradeText =
+            grade ? " " + std::to_string(graded.grade) + " " + std::to_string(graded.score) : std::string();
         if (json) {
             Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
                 ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
-                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
-                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
-                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
+                directed + "\",\"possibleSolutions\":" + std::to_string(stored) +
+                ",\"fewestTurns\":" + std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest +
+                ",\"fewestTurnsPathsText\":\"" + fewest + "\",\"path\":" + PathJson(board, r.keptPath) +
+                ",\"seconds\":" + secondsText + gradeJson + "}");
         } else {
             Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
                 std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
-                fewest + " " + secondsText + "\n");
+                fewest + " " + secondsText + gradeText + "\n");
         }
         if (!check) return true;
         auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solvedText) {
@@ -176,7 +191,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
     app.footer(
         "Prints a line of column names, then per board: width height directed possibleSolutions\n"
-        "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
+        "fewestTurns path fewestTurnsPaths seconds, with --grade also grade score (--json: a JSON array\n"
+        "of objects with those names).\n"
         "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
         "did not fit the memory limit, the results could not be written, or a check failed,\n"
         "2 bad arguments.");
@@ -184,7 +200,7 @@ int main(int argc, char** argv) {
                          std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
     std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
-    bool check = false, json = false;
+    bool check = false, json = false, grade = false;
     int threads = 0;
     cmd::This().name = "dotpath-solve";
     auto* fileOpt = app.add_option("FILE", file, "a level file; - reads standard input");
@@ -204,6 +220,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
+    app.add_flag("--grade", grade,
+                 "add the grade a person needs (0 walkable, 1 deduction, 2 one what-if, 3 nested; -1 no path) "
+                 "and its score");
     app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors (no progress line)");
     app.add_option("-j,--threads", threads,
                    "threads in all: boards side by side, a big one shared out; 0: all cores (default)")
@@ -279,5 +298,5 @@ int main(int argc, char** argv) {
             return file.empty() ? 2 : 1;
         }
     }
-    return SolveLevels(levels, m, linkCheck == "on", options, json, check);
+    return SolveLevels(levels, m, linkCheck == "on", options, json, check, grade);
 }

@@ -60,18 +60,23 @@ public:
     std::vector<SizeButton> sizes;
     platform::Ref<UIImage> easy, hard;
     platform::Ref<TextLabel> easyLabel, hardLabel, easyDetail, hardDetail;
+    platform::Ref<TextLabel> note;  // why hard is not offered at the size chosen
     app::BoardRecipe choice;
 
     void Start() override {
         if (platform::EncryptedSettings* store = Store()) choice = app::StoredEndlessChoice(*store);
+        if (!app::Offered(choice)) choice.difficulty = app::Difficulty::Easy;
         Refresh();
     }
     void ChooseSize(int side) {
         choice.width = choice.height = side;
+        if (!app::Offered(choice)) choice.difficulty = app::Difficulty::Easy;
         Refresh();
     }
     void ChooseDifficulty(app::Difficulty d) {
-        choice.difficulty = d;
+        app::BoardRecipe wanted = choice;
+        wanted.difficulty = d;
+        if (app::Offered(wanted)) choice = wanted;
         Refresh();
     }
     void Play() {
@@ -101,6 +106,18 @@ public:
         hardLabel->color = isHard ? colors::kAccentText : colors::kText;
         easyDetail->color = isHard ? colors::kTextDim : colors::kAccentText.WithAlpha(0.75f);
         hardDetail->color = isHard ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
+        // Hard boards need a what-if, and the smallest size has a single such board with one way through.
+        const bool hardOffered = app::Offered({choice.width, choice.height, app::Difficulty::Hard});
+        if (!hardOffered) {
+            hard->color = colors::kPanel.WithAlpha(0.4f);
+            hardLabel->color = colors::kTextDim;
+            hardDetail->color = colors::kTextDim.WithAlpha(0.5f);
+        }
+        note->text = hardOffered ? ""
+                                 : SizeText(choice.width) + ": " +
+                                       Tr("endless.hard.none",
+                                          "too small for hard: of its boards with one way "
+                                          "through, a single one needs a what-if");
     }
 };
 
@@ -272,17 +289,23 @@ void BuildEndlessMenu(Scene& scene) {
     TextLabel *detail = nullptr, *label = nullptr;
     menu->easy = MakeChoice(
         scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx, dy + 624}, .pivot = {0, 0}},
-        Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
+        Tr("endless.easy", "Easy"),
+        app::GradeText(solver::kGradeDeduction) + "<br>" + Tr("endless.easy.detail", "up to 3 ways through"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
     menu->hard = MakeChoice(
         scene, column, "Hard",
         {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx + kHalf + kGap, dy + 624}, .pivot = {0, 0}},
-        Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
+        Tr("endless.hard", "Hard"),
+        app::GradeText(solver::kGradeWhatIf) + ", " + app::GradeText(solver::kGradeNested) + "<br>" +
+            Tr("endless.hard.detail", "one way, fewest walls"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
+    menu->note = ui::MakeLabel(scene, column, "DifficultyNote", "",
+                               {.anchor = {0, 0}, .size = {kWidth, 64}, .offset = {dx, dy + 780}, .pivot = {0, 0}},
+                               ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Center, true);
 
     auto* play = ui::MakeTextButton(
         scene, column, "PlayButton", "",

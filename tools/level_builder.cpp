@@ -262,6 +262,15 @@ int LevelBuilder::MaxSolutionRemovalCount() const { return curation::CountAboveM
 // ---- editing ----
 
 void LevelBuilder::ReplaceShown(model::Level level, const std::string& what) {
+    if (level.GetSize() > kSolveOnEditCells) {
+        Remember(what);
+        world.Levels()[size_t(index)] = std::move(level);
+        solved_ = {};
+        log::Warning("Edited without solving (a board past " + std::to_string(kSolveOnEditCells) +
+                     " cells): Solve this level, then Solve and store");
+        Display();
+        return;
+    }
     solver::Result r;
     const editing::Figures f = editing::Solve(level, &r);
     editing::Store(level, f);
@@ -301,7 +310,11 @@ void LevelBuilder::NewLevel(int width, int height) {
         return;
     }
     Level level = editing::NewLevel(width, height);
-    editing::Store(level, editing::Solve(level));
+    if (level.GetSize() <= kSolveOnEditCells)
+        editing::Store(level, editing::Solve(level));
+    else
+        log::Warning("New level not solved (a board past " + std::to_string(kSolveOnEditCells) +
+                     " cells): Solve this level, then Solve and store");
     Remember("new level " + std::to_string(width) + " x " + std::to_string(height));
     auto& levels = world.Levels();
     const int at = levels.empty() ? 0 : std::clamp(index + 1, 0, int(levels.size()));

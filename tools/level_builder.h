@@ -132,6 +132,9 @@ public:
     };
     // Boards up to this many cells are solved whenever they show (a few ms); larger ones on request.
     static constexpr int kCheckOnShowCells = 100;
+    // Boards up to this many cells are solved after every edit (well under a second); on a larger
+    // one an edit leaves the figures as they were, marked, for "Solve this level" and "Solve and store".
+    static constexpr int kSolveOnEditCells = 144;
     // Solves the level on show (boards the solver takes); the result stays until another level shows.
     void SolveShown();
     const Solved* ShownSolved() const;

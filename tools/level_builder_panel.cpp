@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/level.h"
 #include "platform/data_folder.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/level_stats.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
 #include "tools/world_sheet.h"
@@ -126,6 +129,18 @@ void SaveAsRow(LevelBuilder& b) {
         confirm.clear();
 }
 
+// Grades of the levels the window shows, by board: a level is graded again only when its walls
+// change. The memory is dropped when it grows past a few thousand boards.
+const solver::Grade& GradeOf(const model::Level& level) {
+    static std::map<std::string, solver::Grade> known;
+    const solver::Board board = BoardOf(level);
+    std::string key = std::to_string(board.width) + "x" + std::to_string(board.height) + ":";
+    key.append(board.walls.begin(), board.walls.end());
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    if (known.size() > 4096) known.clear();
+    return known.emplace(std::move(key), solver::GradeBoard(board)).first->second;
+}
+
 // The strip of thumbnails under the board: every level, the one on show framed; a click shows it.
 void ThumbnailStrip(LevelBuilder& b) {
     const ImGuiIO& io = ImGui::GetIO();
@@ -161,7 +176,8 @@ void ThumbnailStrip(LevelBuilder& b) {
             const float x = pad + step * float(i) - scroll;
             ImGuiPainter painter(list, ImVec2(origin.x + x, origin.y + top));
             const model::Level& level = b.world.Levels()[size_t(i)];
-            sheet::DrawThumbnail(painter, level, i + 1, 0, 0, tileW, tileH, true);
+            const solver::Grade& grade = GradeOf(level);
+            sheet::DrawThumbnail(painter, level, i + 1, 0, 0, tileW, tileH, true, grade.grade);
             if (b.KnownToDisagree(level))
                 list->AddRectFilled(ImVec2(origin.x + x + tileW - 14, origin.y + top + 2),
                                     ImVec2(origin.x + x + tileW - 2, origin.y + top + 14), IM_COL32(255, 90, 90, 255));
@@ -177,8 +193,8 @@ void ThumbnailStrip(LevelBuilder& b) {
                 b.Display();
             }
             if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("level %d: %d solutions, %d turns%s", i + 1, level.PossibleSolutions(),
-                                  level.MinCurvesCount(),
+                ImGui::SetTooltip("level %d: %d solutions, %d turns, grade %s%s", i + 1, level.PossibleSolutions(),
+                                  level.MinCurvesCount(), GradeLabel(grade.grade).c_str(),
                                   b.KnownToDisagree(level) ? "; the stored figures are not the solver's" : "");
             ImGui::PopID();
         }
@@ -201,7 +217,10 @@ void CurveSection(LevelBuilder& b) {
     layout.bottom = 50;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGuiPainter painter(ImGui::GetWindowDrawList(), at);
-    sheet::DrawPlot(painter, b.world, layout);
+    sheet::Grades grades;
+    grades.reserve(size_t(n));
+    for (const model::Level& level : b.world.Levels()) grades.push_back(GradeOf(level));
+    sheet::DrawPlot(painter, b.world, layout, &grades);
     const float x = layout.LevelX(b.index, n);
     painter.Rect(x - 1, layout.top, 2, float(layout.height) - layout.top - layout.bottom, sheet::colors::kWall);
     if (ImGui::InvisibleButton("curve", ImVec2(float(layout.width), float(layout.height)))) {
@@ -211,7 +230,8 @@ void CurveSection(LevelBuilder& b) {
     if (ImGui::IsItemHovered()) {
         const int i = layout.LevelAt(ImGui::GetIO().MousePos.x - at.x, n);
         const model::Level& l = b.world.Levels()[size_t(i)];
-        ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, l.PossibleSolutions(), l.MinCurvesCount());
+        ImGui::SetTooltip("level %d: %d solutions, %d turns, grade %s (score %d)", i + 1, l.PossibleSolutions(),
+                          l.MinCurvesCount(), GradeLabel(grades[size_t(i)].grade).c_str(), grades[size_t(i)].score);
     }
 }
 
@@ -353,6 +373,10 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         row("Solutions", "possibleSolutions", level->PossibleSolutions());
         row("Fewest turns", "minCurvesCount", level->MinCurvesCount());
         row("Walls", "walls (half the wall flags)", level->GetWallCount());
+        const solver::Grade grade = GradeOf(*level);
+        ImGui::Text("%-20s %s (%s)", "Grade", GradeLabel(grade.grade).c_str(), solver::GradeWord(grade.grade));
+        Tip("the techniques a person needs, computed from the walls; not stored");
+        row("  Score", "grade * 1000 + work within the grade", grade.score);
         if (solved && solved->error.empty() && !solved->agrees) {
             panel::Error("The stored figures are not the solver's:");
             ImGui::Text("  solver: %d solutions, %d turns", solved->figures.possibleSolutions,

@@ -183,7 +183,7 @@ TEST_F(GameTest, LevelLabelsAndBarsComeWithEachLevelOutsideTheTutorial) {
     EXPECT_FALSE(Maze().totalLevelText->gameObject()->ActiveSelf());
     // Then the caption tells the player where they are, for the rest of the level.
     EXPECT_TRUE(Maze().caption->gameObject()->ActiveSelf());
-    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30");
+    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30<br>Warm-up") << "with the level's grade";
 
     // Drawing hides the bars; the next level shows them again.
     Drag(Serpentine(2, 2));

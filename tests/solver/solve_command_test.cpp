@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "puzzle/grader.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace {
@@ -58,6 +59,44 @@ protected:
 
     fs::path dir_;
 };
+
+TEST_F(SolveCommand, GradeAddsItsTwoColumnsAndFields) {
+    Outcome text = Solve("--open 4x1 --grade");
+    ASSERT_EQ(0, text.code) << text.err;
+    EXPECT_EQ(0u, text.out.find("width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds "
+                                "grade score\n4 1 2 1 0 0,0;0,1;0,2;0,3 2 "));
+    // walkable, and the score the grader gives an open 4 x 1 board
+    const solver::Grade expected = solver::GradeBoard(solver::Board::Open(4, 1));
+    EXPECT_EQ(solver::kGradeWalkable, expected.grade);
+    EXPECT_NE(std::string::npos, text.out.find(" 0 " + std::to_string(expected.score) + "\n")) << text.out;
+
+    // A file with a level that has no covering path: grade -1, score -1.
+    // (A level lists its cells: a file without them is refused.)
+    std::string open3x3;
+    for (int cell = 0; cell < 9; ++cell)
+        open3x3 += std::string(cell ? "," : "") + R"({"row":)" + std::to_string(cell / 3) + R"(,"column":)" +
+                   std::to_string(cell % 3) + R"(,"wall":[false,false,false,false]})";
+    const fs::path file =
+        Write("two.json", R"({"levels":[)"
+                          R"({"width":3,"height":3,"possibleSolutions":0,"minCurvesCount":0,"cells":[)" +
+                              open3x3 +
+                              "]},"
+                              R"({"width":3,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[)"
+                              R"({"row":0,"column":0,"wall":[false,true,false,false]},)"
+                              R"({"row":0,"column":1,"wall":[false,false,false,true]},)"
+                              R"({"row":0,"column":2,"wall":[false,false,false,false]}]}]})");
+    Outcome json = Solve(file.string() + " --json --grade");
+    ASSERT_EQ(0, json.code) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(2u, doc.size());
+    EXPECT_EQ(1, doc[0]["grade"]);  // open 3 x 3
+    EXPECT_GT(doc[0]["score"].get<int>(), 1000);
+    EXPECT_EQ(-1, doc[1]["grade"]);
+    EXPECT_EQ(-1, doc[1]["score"]);
+    // Without --grade neither column nor field appears.
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3 --json").out.find("grade"));
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3").out.find("grade"));
+}
 
 TEST_F(SolveCommand, LabelledColumnsAndJsonSayTheSame) {
     Outcome text = Solve("--open 3x3 --threads 2");

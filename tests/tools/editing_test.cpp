@@ -186,6 +186,15 @@ TEST(EditingWindow, NewAndDuplicatedLevelsGoAfterTheOneOnShow) {
     t.builder->ToggleWall({0, 0, model::kRight});
     EXPECT_EQ(t.builder->world.Levels()[1].GetWallCount(), 0);
     EXPECT_EQ(t.builder->world.Levels()[2].GetWallCount(), 1);
+    // A board too big to solve at every click keeps its figures, and says so.
+    t.builder->NewLevel(13, 12);
+    EXPECT_EQ(t.builder->Current()->PossibleSolutions(), 0);
+    t.builder->ToggleWall({0, 0, model::kRight});
+    EXPECT_EQ(t.builder->Current()->GetWallCount(), 1);
+    EXPECT_TRUE(
+        t.log.Contains("Edited without solving (a board past 144 cells): Solve this level, then Solve and store"));
+    t.builder->Undo();
+    t.builder->Undo();
     t.builder->NewLevel(0, 3);
     EXPECT_TRUE(t.log.Contains("New level: a board from 1 x 1 to 64 x 64"));
     EXPECT_EQ(t.builder->LevelCount(), 4);

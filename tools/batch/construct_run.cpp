@@ -15,6 +15,12 @@ std::string ConstructRunSettings::FileName() const {
     return name + ".json";
 }
 
+std::string ConstructRunSettings::Check() const {
+    if (std::string problem = CheckConstructOptions(board); !problem.empty()) return problem;
+    if (std::string range = grades.Check(); !range.empty()) return "bad grade range: " + range;
+    return "";
+}
+
 ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs)
     : settings_(settings), pool_(jobs, [this](uint64_t& k) { return Make(k); }) {
     // The start of the run: it may end before its first board, as a generation run does.
@@ -41,6 +47,7 @@ ConstructRun::Made ConstructRun::Make(uint64_t k) const {
         made.error = e.what();
     }
     if (!made.level && made.error.empty()) made.error = "no board";
+    if (made.level && settings_.grades.Filters()) made.grade = GradeLevel(*made.level).grade;
     return made;
 }
 
@@ -64,6 +71,11 @@ void ConstructRun::Take(Made made) {
     ++progress_.alreadyMetInRow;
     if (!met_.insert(OrientationFreeKey(board.width, board.height, board.walls)).second) {
         ++progress_.alreadyMet;
+        if (metLimit) Finish();
+        return;
+    }
+    if (settings_.grades.Filters() && !settings_.grades.Holds(made.grade)) {
+        ++progress_.offGrade;
         if (metLimit) Finish();
         return;
     }

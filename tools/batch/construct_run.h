@@ -16,6 +16,7 @@
 #include "model/world.h"
 #include "puzzle/construct.h"
 #include "tools/batch/generation_run.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/ordered_pool.h"
 
 namespace tools {
@@ -26,11 +27,13 @@ struct ConstructRunSettings {
     int levelMaxCount = 50;  // levels to make, with stopIfMaxCountReached
     bool stopIfMaxCountReached = true;
     int maxTestWithoutResult = 200;  // the run ends when this many and one more boards in a row were already met
+                                     // or outside the grades
+    GradeRange grades;               // a board outside it is dropped and the next one made
 
     // "{W}x{H}-unique.json" or "{W}x{H}-at-most-{K}.json", "-minimal" before ".json" with minimal walls.
     std::string FileName() const;
     // "" when the run can start, else the reason.
-    std::string Check() const { return CheckConstructOptions(board); }
+    std::string Check() const;
 };
 
 class ConstructRun {
@@ -51,7 +54,8 @@ public:
     bool Finished() const { return finished_; }
     bool Stopped() const { return stopped_; }
 
-    // boards: taken so far; accepted; alreadyMet and alreadyMetInRow. Nothing is discarded.
+    // boards: taken so far; accepted; alreadyMet, offGrade and alreadyMetInRow (boards in a row
+    // already met or outside the grades). Nothing is discarded.
     GenerationProgress Progress() const;
     std::vector<Note> TakeNotes() { return std::exchange(notes_, {}); }
     const std::vector<model::Level>& Levels() const { return levels_; }
@@ -62,6 +66,7 @@ private:
     struct Made {
         std::optional<model::Level> level;
         std::string error;
+        int grade = solver::kGradeNoPath;  // when the run filters by grade
     };
 
     // On a worker: board k of the stream.

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "tools/batch/level_grade.h"
 
 namespace tools::curation {
 using model::Level;
@@ -56,6 +59,27 @@ void SortByDifficulty(model::World& world) {
         if (a.MinCurvesCount() != b.MinCurvesCount()) return a.MinCurvesCount() < b.MinCurvesCount();
         return a.CompareTo(b) < 0;
     });
+}
+
+void SortByGrade(model::World& world) {
+    auto& levels = world.Levels();
+    std::vector<std::pair<int, size_t>> keys;  // score, place
+    keys.reserve(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) keys.emplace_back(GradeLevel(levels[i]).score, i);
+    // A board without a covering path (score -1) sorts first, where it is seen.
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Level> sorted;
+    sorted.reserve(levels.size());
+    for (const auto& k : keys) sorted.push_back(std::move(levels[k.second]));
+    levels = std::move(sorted);
+}
+
+void RemoveBelowGrade(model::World& world, int grade) {
+    std::erase_if(world.Levels(), [grade](const Level& l) { return GradeLevel(l).grade < grade; });
+}
+
+void RemoveAboveGrade(model::World& world, int grade) {
+    std::erase_if(world.Levels(), [grade](const Level& l) { return GradeLevel(l).grade > grade; });
 }
 
 void Append(model::World& world, const model::World& other) {

@@ -29,6 +29,12 @@ void SortByMinCurvesDesc(model::World& world);
 // Easy to hard for a player: the more solutions a board has, the easier it is to stumble on one;
 // among equals, fewer turns first, then the natural order.
 void SortByDifficulty(model::World& world);
+// By the grade a person needs (puzzle/grader.h), easiest first, then by score; equal scores keep
+// their order. Each level is graded once.
+void SortByGrade(model::World& world);
+// Every level graded below (above) the grade goes; the order of the others stays.
+void RemoveBelowGrade(model::World& world, int grade);
+void RemoveAboveGrade(model::World& world, int grade);
 // The levels of other go at the end, in their order.
 void Append(model::World& world, const model::World& other);
 // The first n levels stay (n >= 0).

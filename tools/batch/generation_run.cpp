@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "model/data_loader.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace tools {
@@ -147,7 +148,8 @@ GenerationRun::Event GenerationRun::Step() {
                     level.SetPossibleSolutions(StoredSolutions(tally_.solutions));
                     level.SetSolution(tally_.solution);
                     level.SetMinCurvesCount(tally_.minCurvesCount);
-                    Record(std::move(level), tally_.minCurvesCount >= settings.minCurvesAccepted);
+                    const bool graded = !settings.grades.Filters() || settings.grades.Holds(GradeLevel(level).grade);
+                    Record(std::move(level), tally_.minCurvesCount >= settings.minCurvesAccepted && graded);
                 }
                 candidate_.reset();
                 done_ = Done();

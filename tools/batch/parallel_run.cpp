@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "model/data_loader.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace tools {
@@ -106,7 +107,8 @@ void ParallelRun::Solve(Job& job) const {
     for (int i : r.keptPath) path.push_back(grid.Cells()[size_t(i / grid.Width())][size_t(i % grid.Width())]);
     level.SetSolution(path);
     level.SetMinCurvesCount(r.minTurns);
-    job.accepted = r.minTurns >= settings_.minCurvesAccepted;
+    job.accepted = r.minTurns >= settings_.minCurvesAccepted &&
+                   (!settings_.grades.Filters() || settings_.grades.Holds(GradeLevel(level).grade));
     job.level = std::move(level);
 }
 
