@@ -51,7 +51,8 @@ void WorldProgress::MergeStored(std::string_view key, const std::string& disk, s
         return;
     }
     // Levels reached, daily streaks and bests, counts of boards solved: the higher.
-    if (WorldIndexKey(key) || key.substr(0, 6) == "DAILY_" || key.substr(0, 15) == "ENDLESS_SOLVED_") {
+    if (WorldIndexKey(key) || key.substr(0, 6) == "DAILY_" || key.substr(0, 15) == "ENDLESS_SOLVED_" ||
+        key.substr(0, 15) == "ENDLESS_HELPED_") {
         long long a = 0, b = 0;
         if (ParseInt(disk, a) && (!ParseInt(mine, b) || a > b)) mine = disk;
     }

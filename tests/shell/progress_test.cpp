@@ -68,6 +68,7 @@ TEST(TwoCopies, SavesMergeAndProgressOnlyGoesUp) {
         {"DAILY_BEST", "12", "4", "12"},
         {"DAILY_LAST_DAY", "20450", "20449", "20450"},
         {"ENDLESS_SOLVED_6x6_Hard", "30", "28", "30"},
+        {"ENDLESS_HELPED_5x5_easy", "2", "9", "9"},
         {"THEME", "1", "2", "2"},  // a setting: the later save
     };
     for (const Case& c : cases) {
