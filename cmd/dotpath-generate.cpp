@@ -291,9 +291,21 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
             console.Say("The level file could not be written; its levels are on standard output (--print-json)");
             return 1;
         }
-        // Nothing is lost: the accepted levels go to standard output instead.
-        std::cout << model::WriteWorld(run.Result()) << "\n" << std::flush;
-        if (!std::cout) {
+        // Nothing is lost: the accepted levels go to standard output instead, one level at a time
+        // (the same text as the file, without holding all of it at once).
+        bool shown = true;
+        try {
+            std::cout << "{\"levels\":[";
+            bool first = true;
+            for (const model::Level& level : run.Result().Levels()) {
+                std::cout << (first ? "" : ",") << LevelJson(level);
+                first = false;
+            }
+            std::cout << "]}\n" << std::flush;
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+        if (!shown || !std::cout) {
             console.Say("The level file could not be written, nor standard output: the levels are lost");
             return 1;
         }
