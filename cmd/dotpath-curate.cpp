@@ -26,6 +26,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
+#include "tools/batch/board_family.h"
 #include "tools/batch/curation.h"
 #include "tools/batch/editing.h"
 #include "tools/batch/level_stats.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     std::string file, out, logFile;
     bool window = false;
     std::vector<int> minCurves, maxSolutions, keep, spread, belowGrade, aboveGrade;
-    std::vector<std::string> sorts, appends;
+    std::vector<std::string> sorts, appends, boardsIn, solutionsIn;
     app.add_option("FILE", file, "the level file; - reads standard input and saves to standard output")->required();
     auto* removeMin =
         app.add_option("--remove-min-turns,--remove-min-curves", minCurves, "remove the levels with fewer than N turns")
@@ -210,6 +211,23 @@ int main(int argc, char** argv) {
                        ->type_name("FILE")
                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                        ->expected(1);
+    auto* nearTwins = app.add_flag("--remove-near-twins")
+                          ->description(
+                              "remove every level whose board repeats an earlier one's, or differs from it by one wall "
+                              "moved, added or taken away (mirror images and turns; the earlier stays)");
+    auto* boardsInOption =
+        app.add_option("--remove-boards-in", boardsIn,
+                       "remove every level whose board (up to mirror images and turns) is in another level file")
+            ->type_name("FILE")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
+    auto* solutionsInOption =
+        app.add_option("--remove-solutions-in", solutionsIn,
+                       "remove every level whose solution repeats one of another level file's (mirror images, "
+                       "turns and direction)")
+            ->type_name("FILE")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->expected(1);
     auto* keepOption = app.add_option("--keep", keep, "keep the first N levels (N >= 0)")
                            ->type_name("N")
                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -253,8 +271,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         const bool operationGiven = removeMin->count() || removeMax->count() || removeBelowGrade->count() ||
                                     removeAboveGrade->count() || clear->count() || sort->count() || resolve->count() ||
-                                    append->count() || keepOption->count() || spreadOption->count() || stats->count() ||
-                                    !out.empty() || sheetOption->count() || plotOption->count();
+                                    append->count() || nearTwins->count() || boardsInOption->count() ||
+                                    solutionsInOption->count() || keepOption->count() || spreadOption->count() ||
+                                    stats->count() || !out.empty() || sheetOption->count() || plotOption->count();
         if (window && operationGiven)
             throw CLI::ValidationError("--window opens the file for work by hand; give no operations with it");
     } catch (const CLI::ParseError& e) {
@@ -287,6 +306,12 @@ int main(int argc, char** argv) {
             operations.push_back({"--append", appends[k]});
         else if (option == clear)
             operations.push_back({"--clear-same-solutions", ""});
+        else if (option == nearTwins)
+            operations.push_back({"--remove-near-twins", ""});
+        else if (option == boardsInOption)
+            operations.push_back({"--remove-boards-in", boardsIn[k]});
+        else if (option == solutionsInOption)
+            operations.push_back({"--remove-solutions-in", solutionsIn[k]});
         else if (option == stats)
             operations.push_back({"--stats", ""});
         else if (option == sheetOption)
@@ -302,7 +327,8 @@ int main(int argc, char** argv) {
     if (!logFile.empty()) {
         std::vector<std::string> own{file, out};
         for (const Operation& op : operations)
-            if (op.name == "--append") own.push_back(op.value);
+            if (op.name == "--append" || op.name == "--remove-boards-in" || op.name == "--remove-solutions-in")
+                own.push_back(op.value);
         // The window keeps its settings in the per-user folder, beside the game's progress.
         if (window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(logFile, own); !problem.empty()) {
@@ -385,6 +411,19 @@ int main(int argc, char** argv) {
                 return 1;
             }
             curation::Append(world, other);
+        } else if (op.name == "--remove-near-twins") {
+            tools::family::RemoveNearTwins(world);
+        } else if (op.name == "--remove-boards-in" || op.name == "--remove-solutions-in") {
+            model::World other;
+            std::string error;
+            if (!ReadLevels(op.value, op.value, other, error)) {
+                cmd::Error(error);
+                return 1;
+            }
+            if (op.name == "--remove-boards-in")
+                tools::family::RemoveBoardsIn(world, other);
+            else
+                tools::family::RemoveSolutionsIn(world, other);
         } else if (op.name == "--keep") {
             curation::Keep(world, size_t(std::stoul(op.value)));
         } else if (op.name == "--spread") {

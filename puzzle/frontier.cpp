@@ -1,13 +1,16 @@
 // The frontier solver's entry points: the count (in 128 bits first, wider on overflow) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
-// frontier_programme.h, its tables in frontier_tables.h, the walk in frontier_walk.cpp.
+// frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
+// the walk in frontier_walk.cpp.
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "puzzle/frontier_count.h"
 #include "puzzle/frontier_programme.h"
 #include "puzzle/frontier_walk.h"
 #include "puzzle/solver.h"
@@ -16,29 +19,6 @@ namespace solver {
 namespace {
 
 using namespace frontier;
-
-struct Counted {
-    Count count;  // undirected; with an end cell: the paths that end there
-    Count atMin;
-    int minTurns = kUnreachable;
-    int first = -1;  // the first cell at which a path with the fewest turns ends; -1: not known
-};
-
-template <class C>
-bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
-    Programme<C> p(g, ctx);
-    typename Programme<C>::Job job;
-    job.c = &c;
-    job.store = store;
-    Outcome<C> o = p.Run(job);
-    // Turns and first ends do not overflow: they hold even when the counts did not fit.
-    out.minTurns = o.minTurns;
-    out.first = o.first == kNoEnd ? -1 : o.first;
-    if (o.overflow) return false;
-    out.count = ToCount(o.count);
-    out.atMin = ToCount(o.atMin);
-    return true;
-}
 
 // Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
 // Hands the states stored on a plain run to `walk`.
@@ -52,18 +32,16 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     }
     std::vector<Frozen> tables;
     Counted out;
-    bool done = TryCount<Narrow>(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+    bool done = CountNarrow(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
     }
     tables.clear();
-    if (!done) done = TryCount<Wide<4>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<8>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<16>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<32>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<64>>(g, c, ctx, nullptr, out);
-    if (!done) done = TryCount<Wide<256>>(g, c, ctx, nullptr, out);
+    for (int words : {4, 8, 16})
+        if (!done) done = CountWide(words, g, c, ctx, out);
+    for (int words : {32, 64, 256})
+        if (!done) done = CountWider(words, g, c, ctx, out);
     if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
     return out;
 }
@@ -100,12 +78,40 @@ double EstimateFrontierBytes(int width, int height) {
     return cells * 1024 + lines * 4 * 512;
 }
 
+uint64_t OpenBoardBytesAtLeast(int width, int height) {
+    // Peak tables of open n x n boards on one thread, about two thirds of what was measured
+    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 9.4 GB); past 16, three times as much per cell of
+    // frontier, below the growth seen from 14 on.
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 6144 * kMiB};  // 12 to 16
+    const int w = std::min(width, height);
+    if (w < 12) return 0;
+    if (w <= 16) return kMeasured[w - 12];
+    uint64_t bytes = kMeasured[4];
+    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 3;
+    return bytes;
+}
+
+namespace {
+
+// Refuses an open board whose tables cannot fit, before any work.
+void CheckOpenBoardFits(const Board& board, const FrontierOptions& options) {
+    if (std::any_of(board.walls.begin(), board.walls.end(), [](uint8_t w) { return w != 0; })) return;
+    if (const uint64_t need = OpenBoardBytesAtLeast(board.width, board.height); need > options.maxMemory)
+        throw MemoryLimit("an open " + std::to_string(board.width) + " x " + std::to_string(board.height) +
+                          " board needs at least " + std::to_string(need >> 20) +
+                          " MiB, more than the memory limit of " + std::to_string(options.maxMemory >> 20) + " MiB");
+}
+
+}  // namespace
+
 Result SolveAllFrontier(const Board& board, FrontierStats* stats) {
     return SolveAllFrontier(board, FrontierOptions{}, stats);
 }
 
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats) {
     CheckFrontierBoard(board, options);
+    CheckOpenBoardFits(board, options);
     const auto began = std::chrono::steady_clock::now();
     Result r;
     if (board.Cells() == 1) {
@@ -137,6 +143,7 @@ void SearchFromFrontier(const Board& board, int startCell, Result& acc, const Fr
                         FrontierStats* stats) {
     CheckFrontierBoard(board, options);
     if (startCell < 0 || startCell >= board.Cells()) throw std::out_of_range("start cell outside the board");
+    CheckOpenBoardFits(board, options);
     const auto began = std::chrono::steady_clock::now();
     if (board.Cells() == 1) {
         AddPaths(acc, 1, 0, 1);

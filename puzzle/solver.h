@@ -113,6 +113,11 @@ public:
 // A rough figure of the bytes the frontier solver needs for a board of this size, open: the
 // cells' own arrays and the stored tables. Meant to refuse hopeless boards before any work.
 double EstimateFrontierBytes(int width, int height);
+// Bytes of tables an open board of this size cannot do without (measured on open boards, on one
+// thread, and rounded down): the states of a frontier as wide as the shorter side. A board with no
+// walls that needs more than FrontierOptions::maxMemory is refused with MemoryLimit before any
+// work. Walls only take states away, so this bounds nothing for a walled board.
+uint64_t OpenBoardBytesAtLeast(int width, int height);
 // Same results as SolveAllEnumerate on the same board.
 Result SolveAllFrontier(const Board& board, FrontierStats* stats = nullptr);
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats = nullptr);

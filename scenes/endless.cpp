@@ -206,7 +206,17 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
         b.maze->caption->gameObject()->SetActive(false);
         b.maze->caption = nullptr;
     }
-    if (mode == app::EndlessPlay::Mode::Daily) MakeDailyHelpQuestion(scene, b.canvas, play, b.maze);
+    if (mode == app::EndlessPlay::Mode::Daily) {
+        MakeDailyHelpQuestion(scene, b.canvas, play, b.maze);
+        // The day and its month, "31 Dec", as on a calendar leaf: the month takes the slash's room.
+        if (b.maze->totalLevelText) {
+            GameObject* total = b.maze->totalLevelText->gameObject();
+            constexpr float kSlashRoom = 34;
+            if (auto* rect = total->GetComponent<platform::UIRect>()) rect->offset.x -= kSlashRoom;
+            if (auto* anim = total->GetComponent<platform::Animator>())
+                for (auto& [name, state] : anim->states) state.offset.x -= kSlashRoom;
+        }
+    }
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
     Localise(ui::MakeLabel(scene, making->gameObject(), "Label", "", {.size = {ui::kFill, ui::kFill}}, ui::kBodyFont,

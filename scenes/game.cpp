@@ -118,15 +118,16 @@ GameObject* MakeDotTemplate(Scene& scene) {
 
 // "LEVEL 3 / 30" in the middle of the top bar, for the first seconds of a level.
 void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) {
+    // Sizes that keep clear of the screen's edges, also in the landscape side column.
     auto* number = ui::MakeLabel(scene, topBar, "LevelText", "1",
-                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-16, 14}, .pivot = {1, 0.5f}},
+                                 {.anchor = {0.5f, 0.5f}, .size = {104, 80}, .offset = {-16, 20}, .pivot = {1, 0.5f}},
                                  64, colors::kText, platform::TextAlign::Right, true);
     auto* word = ui::MakeLabel(scene, number->gameObject(), "Caption", "",
-                               {.anchor = {1, 0}, .size = {240, 34}, .offset = {16, -2}, .pivot = {0.5f, 1}},
+                               {.anchor = {1, 0}, .size = {240, 30}, .offset = {16, -2}, .pivot = {0.5f, 1}},
                                ui::kSmallFont * 0.8f, colors::kTextDim, platform::TextAlign::Center, true);
     Localise(word, "game.level", "LEVEL");
     auto* total = ui::MakeLabel(scene, topBar, "TotalLevelText", "1",
-                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 22}, .pivot = {0, 0.5f}},
+                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 28}, .pivot = {0, 0.5f}},
                                 ui::kBodyFont, colors::kTextDim, platform::TextAlign::Left, true);
     auto* slash = ui::MakeLabel(scene, total->gameObject(), "Slash", "/",
                                 {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-4, 0}, .pivot = {1, 0.5f}},
@@ -151,7 +152,7 @@ void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
     ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
     // In the middle of the left-hand bar's place.
     ui::OnLandscape(caption->gameObject(),
-                    ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}}, 1.1f);
+                    ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 90, 120}, .offset = {kSide / 2, 0}}, 1.1f);
     caption->gameObject()->SetActive(false);
     maze->caption = caption;
 }

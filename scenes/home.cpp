@@ -239,7 +239,7 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
                    platform::AudioSource* chime) {
     auto* grid = ui::MakeRect(scene, column, "Worlds", place);
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
-                           {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}},
+                           {.anchor = {0, 0}, .size = {g.width - 12, 44}, .offset = {6, -12}, .pivot = {0, 1}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "home.worlds", "Choose a board");
     for (size_t i = 0; i < worlds.size(); ++i) {

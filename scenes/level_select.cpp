@@ -184,12 +184,13 @@ void BuildLevelSelect(Scene& scene) {
                       ->gameObject();
     pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k,
                                     colors::kTextDim, TextAlign::Center, true);
-    // A tap on a locked level says what opens it, over the page controls, with the refusal tone.
-    UIImage* pill = ui::MakePanel(
-        scene, screen.canvas, "LockedNotice",
-        {.anchor = {0.5f, 1}, .size = {520 * k, 80 * k}, .offset = {0, -170 * k}, .pivot = {0.5f, 1}, .layer = 20},
-        colors::kPanelEdge, 40 * k, false);
-    select->lockedNotice = ui::MakeLabel(scene, pill->gameObject(), "Text", "", {.size = {480 * k, 60 * k}},
+    // A tap on a locked level says what opens it, for a moment in the solved count's place under
+    // the title, with the refusal tone.
+    UIImage* pill =
+        ui::MakePanel(scene, screen.topBar, "LockedNotice",
+                      {.anchor = {0.5f, 0.5f}, .size = {460 * k, 52 * k}, .offset = {0, 40 * k}, .layer = 20},
+                      colors::kPanelEdge, 26 * k, false);
+    select->lockedNotice = ui::MakeLabel(scene, pill->gameObject(), "Text", "", {.size = {440 * k, 44 * k}},
                                          ui::kSmallFont * k, colors::kText, TextAlign::Center, true);
     select->lockedPanel = pill->gameObject();
     pill->gameObject()->SetActive(false);

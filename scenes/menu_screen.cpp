@@ -117,7 +117,7 @@ app::PopupPanel* MakeExitPanel(platform::Scene& scene, GameObject* canvas, app::
     auto* quit = ui::MakeTextButton(
         scene, card, "QuitButton", "",
         {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
-        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
+        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kDangerText);
     Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
     auto* stay = ui::MakeTextButton(
         scene, card, stayName, "", {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}},

@@ -247,6 +247,29 @@ TEST_F(Worlds, AStoreFromBeforeSolvedLevelsCountsTheLevelsBeforeItsIndex) {
     EXPECT_EQ(WorldProgress::Read(Store(), "3x4", 3).SolvedCount(), 2);
 }
 
+// A world rebuilt shorter than it was leaves a stored index past its end: nothing locks, the
+// world counts as solved, and playing it opens its last level.
+TEST_F(Worlds, AStoredIndexPastAShorterWorldsEndLocksNothing) {
+    SkipTutorial();
+    Store().SetInt("3x4", 38);
+    Store().SetString("3x4_SOLVED", "0-37");
+    host->Engine().LoadScene(Costanti::MAIN_MENU_SCENE);
+    host->Step(3);
+    EXPECT_EQ(LitDots("3x4"), 12);
+    Tap("Levels_3x4");
+    ASSERT_TRUE(WaitForScene(Costanti::LEVEL_SELECT_SCENE));
+    EXPECT_EQ(States(), (std::vector<State>{State::Solved, State::Solved, State::Solved}));
+    EXPECT_EQ(LabelText("Solved"), "3 / 3 solved");
+    host->Platform().TapKey(platform::Key::Back);
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    Tap("World_3x4");
+    ASSERT_TRUE(WaitForScene(Costanti::GAME_SCENE));
+    EXPECT_EQ(App().LevelIndex(), 2);
+    DrawSolution();  // the last level: home again, the stored index kept
+    ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+    EXPECT_EQ(Store().GetInt("3x4"), 38);
+}
+
 TEST_F(Worlds, ACompletedWorldCelebratesOnceAndShowsCompleteAfterARestart) {
     SkipTutorial();
     Tap("World_4x4");

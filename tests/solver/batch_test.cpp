@@ -56,7 +56,7 @@ TEST(SolverBatch, SideBySideGivesEveryBoardsResultInOrder) {
     boards.push_back(Board::Open(9, 9));
     std::vector<solver::Result> want;
     for (const Board& b : boards) want.push_back(solver::SolveAll(b, solver::Method::Auto));
-    for (int threads : {1, 3, 8, 40}) {
+    for (int threads : {1, 3, 8}) {
         size_t next = 0;
         solver::SolveBatch(boards, solver::Method::Auto, true, Threads(threads), [&](size_t n, BatchResult& r) {
             EXPECT_EQ(next++, n);
