@@ -183,7 +183,19 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     float textX = 10;
     float textW = size.x - kLevelsPart - textX - 12;
     std::string sizeText = SizeText(file.width, file.height);
-    float sizeFont = sizeText.size() <= 6 ? 52 : 40;  // "5 × 5" is six bytes; "10 × 10" gets smaller
+    // "5 × 5" is six bytes; "10 × 10" gets smaller, and small enough to stay on one line in a narrow
+    // card: its width in ems, by the bold face's advances (digits 0.70, space 0.35, "×" 0.84).
+    float sizeEms = 0;
+    for (size_t i = 0; i < sizeText.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(sizeText[i]);
+        if (ch == 0xc3) {  // "×", two bytes
+            sizeEms += 0.84f;
+            ++i;
+        } else {
+            sizeEms += ch == ' ' ? 0.35f : 0.70f;
+        }
+    }
+    const float sizeFont = std::min(sizeText.size() <= 6 ? 52.0f : 40.0f, textW * 0.95f / std::max(sizeEms, 1.0f));
     // Why a world cannot be played takes two lines: smaller, and lower, so it stays under the size.
     const bool unavailable = !file.unavailable.empty();
     ui::MakeLabel(scene, g, "Size", sizeText,
