@@ -1,27 +1,39 @@
-# Set-up and entry points. Everything the project needs is installed by scripts/install-deps.
+# Set-up and entry points. scripts/install-deps installs what is missing: for `make run` only what
+# building and running the game needs, for `make test` (and bench) also the test tools.
 BUILD ?= build
 TYPE ?= Release
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench package clean
+.PHONY: deps deps-test configure configure-test build build-test run test bench package clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
 
+deps-test:
+	@scripts/install-deps test
+
+# Tests and benchmarks are built when their libraries are installed (DOTPATH_TESTS, DOTPATH_BENCH).
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_ARGS)
+
+configure-test: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DDOTPATH_TESTS=ON $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build-test: configure-test
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dotpath
 	$(BUILD)/cmd/dotpath $(ARGS)
 
-test: build
+test: build-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-test
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 # The Debian package, dotpath_<version>_<arch>.deb in $(BUILD)/.

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/grade_words.h"
 #include "app/singleton_behaviour.h"
 #include "model/world.h"
 #include "platform/graphics.h"
@@ -27,8 +29,9 @@ namespace app {
 
 enum class Difficulty { Easy, Hard };
 
-// Easy: at most 3 covering paths, every wall of the construction kept. Hard: exactly one
-// covering path with no wall that it does not need.
+// Easy: at most 3 covering paths, every wall of the construction kept, and a board that needs
+// thought (grade 1: never a corridor walked from its end). Hard: exactly one covering path with no
+// wall that it does not need, and a what-if at least (grade 2 or more).
 struct BoardRecipe {
     int width = 6;
     int height = 6;
@@ -40,12 +43,35 @@ inline constexpr int kEndlessMaxSide = 10;
 
 tools::ConstructOptions OptionsFor(const BoardRecipe& recipe, uint64_t seed);
 const char* DifficultyName(Difficulty d);  // "easy", "hard"
+// Hard boards need a what-if, and of the 4 x 4 boards with one covering path a single one (up to
+// mirrors and turns) does: hard is not offered below this side.
+inline constexpr int kHardMinSide = 5;
+bool Offered(const BoardRecipe& recipe);
 
 // The size and difficulty last chosen for endless play (6 x 6 easy before any choice).
 BoardRecipe StoredEndlessChoice(const platform::EncryptedSettings& store);
 void StoreEndlessChoice(platform::EncryptedSettings& store, const BoardRecipe& recipe);
-// Endless boards solved at this size and difficulty, over every visit.
+// Endless boards solved at this size and difficulty, over every visit: without help, and (kept
+// apart) with a hint or the solution shown.
 std::string EndlessSolvedKey(const BoardRecipe& recipe);
+std::string EndlessHelpedKey(const BoardRecipe& recipe);
+
+// The boards met lately at one size and difficulty, the same board in any mirror image or turn
+// counting as one: a hash of its walls in the least of its orientations, the last kSeenKept kept.
+inline constexpr int kSeenKept = 1000;
+uint32_t BoardKey(const model::Level& level);
+std::string EndlessSeenKey(const BoardRecipe& recipe);
+class SeenBoards {
+public:
+    void Load(const platform::EncryptedSettings& store, const BoardRecipe& recipe);
+    bool Has(uint32_t key) const;
+    void Add(uint32_t key);  // the oldest goes once kSeenKept are kept
+    void Store(platform::EncryptedSettings& store, const BoardRecipe& recipe) const;
+    int Size() const { return int(keys_.size()); }
+
+private:
+    std::vector<uint32_t> keys_;  // oldest first
+};
 
 // ---- the daily board ----
 
@@ -61,8 +87,17 @@ CivilDate TodayUtc();
 void SetTodayForTesting(std::optional<CivilDate> date);
 int DayNumber(const CivilDate& date);   // days since 1970-01-01
 int IsoWeekday(const CivilDate& date);  // 1 Monday ... 7 Sunday
-// Monday's board is the smallest and easiest, Sunday's the largest and hardest.
+// Monday's board is the smallest and easiest, Sunday's the largest and hardest, and the week rises
+// in thought too: Monday and Tuesday need deduction (not a corridor), the middle of the week one
+// what-if, and Sunday's is the hardest of a few candidates.
 BoardRecipe DailyRecipe(const CivilDate& date);
+struct DailyPlan {
+    BoardRecipe recipe;
+    int minGrade = 1, maxGrade = 1;
+    int candidates = 1;  // boards made; the highest score is played (the first of equals)
+};
+DailyPlan DailyPlanOf(const CivilDate& date);
+tools::ConstructOptions DailyOptions(const CivilDate& date);
 uint64_t DailyBoardSeed(const CivilDate& date);
 
 // Days solved in a row, kept in the encrypted store. A streak is alive while its last day is
@@ -78,25 +113,36 @@ DailyStreak RecordDailySolved(platform::EncryptedSettings& store, const CivilDat
 
 // ---- making boards over frames ----
 
-// One board made in slices of a frame's time. Each call does whole steps of the construction; a
-// step is started only when the longest step seen so far still fits in what is left of the budget
-// (the first step of a call always runs), so a frame gets at most one long step.
+// One board made in slices of a frame's time. Each call does whole steps of the construction
+// (grading a board is one); a step is started only when the longest step seen so far still fits
+// in what is left of the budget (the first step of a call always runs), so a frame gets at most one
+// long step. With several candidates the boards of seeds options.seed, StreamSeed(options.seed, 1),
+// ... are made and the one of highest grade score kept: integers only, the same on every platform.
+struct MadeBoard {
+    model::Level level;
+    int grade = solver::kGradeNoPath;  // with a grade range; else kGradeNoPath
+    int score = -1;
+};
 class BoardMaker {
 public:
-    void Begin(const tools::ConstructOptions& options);
+    void Begin(const tools::ConstructOptions& options, int candidates = 1);
     bool Busy() const { return bool(constructor_); }
     // Works for about budgetMs; true when a board is ready (or the construction failed).
     bool Work(double budgetMs);
     // The board once ready, and the maker free again; nothing while busy.
-    std::optional<model::Level> Take();
+    std::optional<MadeBoard> Take();
     const std::string& Error() const { return error_; }
     double LongestStepMs() const { return longestStepMs_; }
+    int Attempts() const { return attempts_; }  // boards made for the last one, graded out included
 
 private:
+    tools::ConstructOptions options_;
+    int candidates_ = 1, candidate_ = 0;
     std::optional<tools::Constructor> constructor_;
-    std::optional<model::Level> ready_;
+    std::optional<MadeBoard> ready_;
     std::string error_;
     double longestStepMs_ = 0;
+    int attempts_ = 0;
 };
 
 // ---- the board scene's shell in endless and daily play ----
@@ -115,13 +161,22 @@ public:
     void SetLevelIndex(int index) override { index_ = index; }
     bool IsTutorial() const override { return false; }
     void NextLevel() override;
+    model::PathOptions PathRules() const override;  // the player's, as in the worlds
+    // Endless boards have no last one ("1 / ∞"); the daily one shows its date.
+    play::LevelNumber NumberOf(int index, int count) const override;
+    // The caption names the grade the board was made at.
+    std::string CaptionOf(const model::Level& level, const play::LevelNumber& number) const override;
     void LevelStarting() override;
     void LevelLaidOut() override;
     void LevelNumberShown() override;
     void DrawingStarted() override;
     void LevelWon() override;
     void HelpAsked() override;
+    void NextStepAsked() override;
     void LeaveRequested() override;
+    // The board on show has had help: a hint, or the whole solution.
+    bool Helped() const { return helped_; }
+    bool SolutionShown() const { return solutionShown_; }
 
     const char* ModeName() const { return mode == Mode::Endless ? "endless" : "daily"; }
     const BoardRecipe& Recipe() const { return recipe_; }
@@ -132,6 +187,9 @@ public:
     bool NextReady() const { return index_ + 1 < int(world_.Levels().size()); }
     bool Waiting() const { return waiting_; }
     const BoardMaker& Maker() const { return maker_; }
+    int GradeOf(int index) const;  // the grade of board `index` made
+    // Endless: every board made lately had been met, so the one on show repeats one.
+    bool RanOut() const { return ranOut_; }
 
     // Scene settings.
     Mode mode = Mode::Endless;
@@ -146,12 +204,15 @@ public:
     double waitingBudgetMs = 10;
     // Endless: the stream's seed; drawn from the clock when not given.
     std::optional<uint64_t> seed;
+    // Endless: boards passed over in a row as met before the size is taken to have no new ones.
+    int mostRepeats = 60;
 
 private:
     void BeginNext();
     void Deliver(model::Level level);
     std::string SizeText() const;
     void Send(const char* what);
+    void ShowTitle();
 
     model::World world_;
     model::World none_;
@@ -161,7 +222,14 @@ private:
     uint64_t seed_ = 0;
     BoardMaker maker_;
     bool waiting_ = true;  // the player has no board to play until the next is made
+    bool helped_ = false;
+    bool solutionShown_ = false;
     bool shown_ = false;
+    std::vector<int> grades_;  // of the boards made, in order
+    SeenBoards seen_;
+    uint64_t streamIndex_ = 0;  // boards of the stream begun, met ones passed over included
+    int repeats_ = 0;           // boards passed over in a row as met
+    bool ranOut_ = false;
 };
 
 }  // namespace app

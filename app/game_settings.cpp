@@ -91,12 +91,25 @@ void GameSettings::SetDragBackUndoes(bool on) {
     }
 }
 
+bool GameSettings::KeepsPathOnLift() {
+    const platform::EncryptedSettings* store = OpenStore();
+    return store && store->GetInt(Costanti::KEEP_PATH_KEY) == 1;
+}
+
+void GameSettings::SetKeepsPathOnLift(bool on) {
+    if (platform::EncryptedSettings* store = OpenStore()) {
+        store->SetInt(Costanti::KEEP_PATH_KEY, on ? 1 : 0);
+        store->Save();
+    }
+}
+
 void GameSettings::ResetProgress(const std::vector<std::string>& worldKeys) {
     if (platform::EncryptedSettings* store = OpenStore()) {
         for (const std::string& key : worldKeys) {
             store->DeleteKey(key);
             store->DeleteKey(WorldProgress::SolvedKey(key));
         }
+        store->DeleteKey(Costanti::LAST_WORLD_KEY);
         store->Save();
     }
     if (MyApplication::HasLiveInstance()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The player's settings, as the settings screen shows them, kept in the encrypted store and
-// flushed at each change: sound effects and music, the colour theme, "drag back to undo"; and
+// flushed at each change: sound effects and music, the colour theme, "drag back to undo",
+// "keep the path when the finger lifts"; and
 // the two things the screen does: reset the progress of the worlds and replay the tutorial.
 //
 // Sound: the one switch of the sound toggle ("AUDIO_VOLUME_KEY") still governs everything; each
@@ -28,6 +29,8 @@ struct GameSettings {
 
     static bool DragBackUndoes();  // off unless stored as 1
     static void SetDragBackUndoes(bool on);
+    static bool KeepsPathOnLift();  // "keep the path when the finger lifts": off unless stored as 1
+    static void SetKeepsPathOnLift(bool on);
 
     // Forgets the stored level and solved levels of each of these worlds (their save keys), and
     // the application object's chosen world, so that nothing offers to continue it.

@@ -3,6 +3,7 @@
 #include "app/audio.h"
 #include "app/costanti.h"
 #include "app/game_settings.h"
+#include "app/grade_words.h"
 #include "app/menu_action_button.h"
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
@@ -43,9 +44,17 @@ void GameShell::NextLevel() {
     if (MyApplication* a = App()) a->NextLevel();
 }
 
-model::PathOptions GameShell::PathRules() const { return {.dragBackUndoes = GameSettings::DragBackUndoes()}; }
+model::PathOptions GameShell::PathRules() const {
+    return {.dragBackUndoes = GameSettings::DragBackUndoes(), .keepOnLift = GameSettings::KeepsPathOnLift()};
+}
+
+std::string GameShell::CaptionOf(const model::Level& level, const play::LevelNumber& number) const {
+    const std::string caption = BoardShell::CaptionOf(level, number);
+    return IsTutorial() ? caption : WithGrade(caption, GradeOfLevel(level));
+}
 
 void GameShell::LevelStarting() {
+    if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* analytics = Analytics()) analytics->LevelStart();
 }
 
@@ -62,6 +71,7 @@ void GameShell::DrawingStarted() {
 }
 
 void GameShell::LevelWon() {
+    if (auto* bars = Bars()) bars->HoldHidden(true);
     if (auto* analytics = Analytics()) analytics->LevelComplete();
     if (MyApplication* a = App()) a->RecordWin();
 }

@@ -14,7 +14,9 @@ public:
     void SetLevelIndex(int index) override;
     bool IsTutorial() const override;
     void NextLevel() override;
-    model::PathOptions PathRules() const override;  // "drag back to undo" from the settings
+    model::PathOptions PathRules() const override;  // the forgiving rules from the settings
+    // The board's caption with the level's grade in words.
+    std::string CaptionOf(const model::Level& level, const play::LevelNumber& number) const override;
 
     void LevelStarting() override;     // "level_start"
     void LevelLaidOut() override;      // the background picture follows the level

@@ -33,12 +33,19 @@ void MenuActionButton::Start() {
     if (handle) handle->SetActive(!isShowing);
 }
 
+void MenuActionButton::HoldHidden(bool hold) {
+    held_ = hold;
+    if (hold && isShowing) OnClick();
+    if (handle) handle->SetActive(!hold && !isShowing);
+}
+
 void MenuActionButton::OnClick() {
+    if (held_ && !isShowing) return;
     isShowing = !isShowing;
     const char* trigger = isShowing ? "Show" : "Hide";
     if (topBar) topBar->SetTrigger(trigger);
     if (bottomBar) bottomBar->SetTrigger(trigger);
-    if (handle) handle->SetActive(!isShowing);
+    if (handle) handle->SetActive(!isShowing && !held_);
 }
 
 void MenuActionButton::Show() {

@@ -18,6 +18,10 @@ public:
     void OnClick();
     void OnSwipe(const platform::Finger& finger);
     bool IsShowing() const { return isShowing; }
+    // From a win until the next level starts the bars stay away from the "Solved" pill: shown
+    // bars go, and neither the handle, a swipe nor a show request brings them back.
+    void HoldHidden(bool hold);
+    bool HeldHidden() const { return held_; }
 
     platform::Ref<platform::Animator> topBar;
     platform::Ref<platform::Animator> bottomBar;
@@ -27,6 +31,7 @@ public:
 
 private:
     int swipeToken_ = 0;
+    bool held_ = false;
 };
 
 }  // namespace app

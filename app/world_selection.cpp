@@ -12,6 +12,7 @@
 #include "app/scene_loader.h"
 #include "app/world_progress.h"
 #include "model/data_loader.h"
+#include "platform/audio.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "platform/encrypted_settings.h"
@@ -48,7 +49,8 @@ Count CountLevels(model::DataSource& source, const std::string& fileName) {
         c.unavailable =
             read.error.find("not found") != std::string::npos || read.error.find("cannot") != std::string::npos
                 ? "cannot be read"
-                : "damaged file";
+            : read.error.find(": level ") != std::string::npos ? "broken board"
+                                                               : "damaged file";
     } else if (std::string reason = UnplayableReason(*read.world); !reason.empty()) {
         platform::log::Warning("World file not playable: " + fileName + ": " + reason);
         c.unavailable = "board too large";
@@ -94,6 +96,33 @@ std::vector<WorldFile> ListWorlds(platform::DataFolder& data, model::DataSource*
 }
 
 void ForgetWorldCounts() { Counts().clear(); }
+
+std::optional<Continuation> FindContinuation(const std::vector<WorldFile>& worlds) {
+    platform::EncryptedSettings* store = MyApplication::Store();
+    MyApplication* application = MyApplication::HasLiveInstance() ? MyApplication::Instance() : nullptr;
+    if (!store) return std::nullopt;
+    std::string key = WorldProgress::LastChosen(*store);
+    if (key.empty() && application && !application->World().Levels().empty()) key = application->SaveKey();
+    if (key.empty()) return std::nullopt;
+    for (const WorldFile& w : worlds) {
+        if (std::to_string(w.width) + "x" + std::to_string(w.height) != key) continue;
+        if (!w.unavailable.empty() || w.totalLevels <= 0) return std::nullopt;
+        const int index = WorldProgress::Read(*store, key, w.totalLevels).Position();
+        return Continuation{key, w.fileName, w.width, w.height, index};
+    }
+    return std::nullopt;
+}
+
+bool PrepareContinuation(const Continuation& c) {
+    MyApplication* application = MyApplication::HasLiveInstance() ? MyApplication::Instance() : nullptr;
+    if (!application) return false;
+    if (application->SaveKey() != c.key || application->World().Levels().empty()) {
+        if (!application->LoadData(c.fileName)) return false;
+        application->SetSaveKey(c.key);
+    }
+    application->SetLevelIndex(c.index);
+    return true;
+}
 
 // WorldController -------------------------------------------------------------------------------
 
@@ -141,6 +170,7 @@ bool WorldController::Choose() {
 
 void WorldController::OnClick() {
     if (!Choose()) return;
+    if (platform::EncryptedSettings* store = MyApplication::Store()) WorldProgress::NoteChosen(*store, key);
     if (SceneLoader* loader = SceneLoader::Find())
         loader->LoadSceneAsync(Costanti::GAME_SCENE);
     else
@@ -173,14 +203,31 @@ int LevelSelect::StateOf(int index) const {
 bool LevelSelect::Choose(int index) {
     if (StateOf(index) == int(WorldProgress::State::Locked)) {
         platform::log::Info("Level locked: " + std::to_string(index + 1));
+        if (lockedNotice) {
+            std::string text = platform::Localisation::Current().Get("levels.locked", "Solve level # first");
+            const std::string level = std::to_string(first_ + 1);
+            if (size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, level);
+            lockedNotice->text = text;
+            (lockedPanel ? lockedPanel.get() : lockedNotice->gameObject())->SetActive(true);
+            StartTask(HideNotice(++noticeGeneration_));
+        }
+        if (refusalSound) refusalSound->Play();
         return false;
     }
     MyApplication* application = MyApplication::Instance();
     SceneLoader* loader = SceneLoader::Find();
     if (!application || !loader || loader->ChangeUnderWay()) return false;
     application->SetLevelIndex(index);
+    if (platform::EncryptedSettings* store = MyApplication::Store())
+        WorldProgress::NoteChosen(*store, application->SaveKey());
     loader->LoadSceneAsync(Costanti::GAME_SCENE);
     return true;
+}
+
+platform::Task LevelSelect::HideNotice(int generation) {
+    co_await platform::WaitSeconds(kNoticeSeconds);
+    if (generation != noticeGeneration_ || !lockedNotice) co_return;
+    (lockedPanel ? lockedPanel.get() : lockedNotice->gameObject())->SetActive(false);
 }
 
 // PlayButton ------------------------------------------------------------------------------------

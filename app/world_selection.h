@@ -1,8 +1,10 @@
 #pragma once
 // The home screen's world buttons and play button, and the tutorial's texts.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/graphics.h"
 
 namespace platform {
@@ -30,6 +32,22 @@ struct WorldFile {
 std::vector<WorldFile> ListWorlds(platform::DataFolder& data, model::DataSource* source = nullptr);
 // Drops the remembered counts (tests).
 void ForgetWorldCounts();
+
+// What the home screen's continue button goes on with: the world last chosen for play (or, in a
+// store from before that was remembered, the world the application holds) and where the player
+// is in it, read from the store as the world's card reads it.
+struct Continuation {
+    std::string key;  // the world's save key, "5x5"
+    std::string fileName;
+    int width = 0;
+    int height = 0;
+    int index = 0;  // WorldProgress::Position
+};
+// Nothing when no world was chosen, or the chosen one is not among `worlds` or cannot be played.
+std::optional<Continuation> FindContinuation(const std::vector<WorldFile>& worlds);
+// Puts the world (read from the data folder unless the application holds it already) and the
+// level into the application object; false, with the reason in the log, when it does not read.
+bool PrepareContinuation(const Continuation& c);
 
 class WorldController : public platform::Behaviour<WorldController> {
 public:
@@ -65,14 +83,23 @@ public:
     void Awake() override { Refresh(); }
     // Reads the world's progress from the store (also before the scene starts, for its look).
     void Refresh();
-    // Opens level `index` of the world in the game scene; false (and nothing happens) when locked.
+    // Opens level `index` of the world in the game scene; false when locked, and then the notice
+    // says which level opens it ("Solve level 4 first"), with the refusal sound.
     bool Choose(int index);
     int StateOf(int index) const;  // a WorldProgress::State
     int TotalLevels() const { return total_; }
     int SolvedCount() const { return solved_; }
     int FirstUnsolved() const { return first_; }
 
+    // Scene settings; may be null.
+    platform::Ref<platform::TextLabel> lockedNotice;
+    platform::Ref<platform::GameObject> lockedPanel;  // shown with the notice (its label's object when null)
+    platform::Ref<platform::AudioSource> refusalSound;
+    static constexpr double kNoticeSeconds = 2.0;
+
 private:
+    platform::Task HideNotice(int generation);
+    int noticeGeneration_ = 0;
     std::vector<int> states_;
     int total_ = 0;
     int solved_ = 0;

@@ -4,6 +4,9 @@
 // is measured; the frame clock must never pass 16 ms. Wall time also counts the time the thread
 // waits for a processor on a busy machine; processor time (making_max_cpu_ms) does not.
 //
+// BM_FirstBoard times the making of the first board of a stream alone, in the game's short steps,
+// with the longest step (grading a board is one) and the boards graded out on the way.
+//
 //   bench_endless --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,8 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/test_host.h"
 #include "play/maze_manager.h"
+#include "puzzle/grader.h"
+#include "puzzle/solver.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
 
@@ -149,10 +154,84 @@ void BM_EndlessFrames(benchmark::State& state) {
         double(f.laterWait) / (double(f.boards) - runs) / 60.0;  // 2 s of it the win's pause
 }
 BENCHMARK(BM_EndlessFrames)
-    ->ArgsProduct({{4, 6, 8, 10}, {0, 1}})
+    ->Args({4, 0})
+    ->ArgsProduct({{6, 8, 10}, {0, 1}})  // no hard at 4 x 4
     ->ArgNames({"side", "hard"})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The first board of a new stream: what the player waits for after Play, without the frames.
+void BM_FirstBoard(benchmark::State& state) {
+    const app::BoardRecipe recipe{int(state.range(0)), int(state.range(0)),
+                                  state.range(1) ? app::Difficulty::Hard : app::Difficulty::Easy};
+    std::vector<double> ms, gradeMs;
+    double longest = 0, attempts = 0;
+    uint64_t seed = 1;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        app::BoardMaker maker;
+        const auto t0 = Clock::now();
+        maker.Begin(app::OptionsFor(recipe, tools::StreamSeed(seed++, 0)));
+        while (!maker.Work(8)) {}
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        const auto made = maker.Take();
+        if (!made) {
+            state.SkipWithError(maker.Error().c_str());
+            return;
+        }
+        longest = std::max(longest, maker.LongestStepMs());
+        attempts += maker.Attempts();
+        state.PauseTiming();
+        solver::Board b = solver::Board::Open(recipe.width, recipe.height);
+        for (const auto& cell : made->level.Cells())
+            for (int side = 0; side < 4; ++side)
+                if (cell->HasWall(side)) b.AddWall(cell->Row(), cell->Column(), side);
+        const auto g0 = Clock::now();
+        benchmark::DoNotOptimize(solver::GradeBoard(b));
+        gradeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - g0).count());
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = Quantile(ms, 0.5);
+    state.counters["p90_ms"] = Quantile(ms, 0.9);
+    state.counters["max_ms"] = Quantile(ms, 1.0);
+    state.counters["boards_per_kept"] = attempts / double(state.iterations());
+    state.counters["longest_step_ms"] = longest;
+    state.counters["grade_max_ms"] = Quantile(gradeMs, 1.0);
+}
+BENCHMARK(BM_FirstBoard)
+    ->Args({4, 0})
+    ->ArgsProduct({{5, 6, 7, 8, 9, 10}, {0, 1}})
+    ->ArgNames({"side", "hard"})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// The daily board of each weekday (candidates included), over several weeks: the work the
+// player waits for, in the game's short steps.
+void BM_DailyBoard(benchmark::State& state) {
+    const int weekday = int(state.range(0));
+    std::vector<double> ms;
+    // Mondays whose week stays in its month.
+    static constexpr app::CivilDate kMondays[] = {{2026, 12, 7}, {2026, 12, 14}, {2026, 12, 21},
+                                                  {2027, 1, 4},  {2027, 1, 11},  {2027, 1, 18}};
+    size_t week = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        app::CivilDate date = kMondays[week++ % std::size(kMondays)];
+        date.day += weekday - 1;
+        app::BoardMaker maker;
+        const auto t0 = Clock::now();
+        maker.Begin(app::DailyOptions(date), app::DailyPlanOf(date).candidates);
+        while (!maker.Work(8)) {}
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!maker.Take()) {
+            state.SkipWithError(maker.Error().c_str());
+            return;
+        }
+    }
+    state.counters["median_ms"] = Quantile(ms, 0.5);
+    state.counters["max_ms"] = Quantile(ms, 1.0);
+}
+BENCHMARK(BM_DailyBoard)->DenseRange(1, 7)->ArgName("weekday")->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

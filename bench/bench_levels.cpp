@@ -1,6 +1,7 @@
 // The level-select screen of a 100-level world on the real platform: SDL's software renderer on
 // the dummy video driver, a frame as the game draws it (tick, read the scene, draw, present), in
-// portrait, landscape and the smallest screen; and a game frame beside it. Target: under 2 ms a frame.
+// portrait, landscape and the smallest screens; the home screen the same way; and a game frame
+// beside them. Target: under 2 ms a frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -99,7 +100,32 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_LevelSelectFrame)->Args({720, 1280})->Args({1280, 720})->Args({480, 800})->Unit(benchmark::kMicrosecond);
+// The home screen, its world cards and continue button, a frame at a time.
+void BM_HomeFrame(benchmark::State& state) {
+    Fixture f(int(state.range(0)), int(state.range(1)), "01_Home");
+    if (!f.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        f.engine->Tick(1.0 / 60);
+        f.sdl->DrawFrame(true);
+    }
+    state.counters["commands"] = f.sdl->Drawer().GetStats().commands;
+}
+
+BENCHMARK(BM_LevelSelectFrame)
+    ->Args({720, 1280})
+    ->Args({1280, 720})
+    ->Args({480, 800})
+    ->Args({800, 480})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrame)
+    ->Args({720, 1280})
+    ->Args({1280, 720})
+    ->Args({480, 800})
+    ->Args({800, 480})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

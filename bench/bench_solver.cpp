@@ -2,11 +2,15 @@
 // programme on boards the enumeration cannot finish, where the two meet (the Auto choice), and how
 // the programme's time and memory grow with the board.
 //
-// Counters: count (directed covering paths), turns (fewest), programmes (runs of the dynamic
-// programme), joins (path-walk questions answered at one frontier line), walk_share (the kept-path
-// walk's part of the solve), peak_states (largest state table of one step), peak_bytes (tables and
-// stored states held at once). The label holds the kept path as row-column digit pairs (row,column
-// past 10 x 10).
+// Counters: count (directed covering paths, as near as a double holds it; the label has it
+// exactly), turns (fewest), programmes (runs of the dynamic programme), joins (path-walk questions
+// answered at one frontier line), walk_share (the kept-path walk's part of the solve), peak_states
+// (largest state table of one step), peak_bytes (tables and stored states held at once). The label
+// holds the exact count and the kept path as row-column digit pairs (row,column past 10 x 10).
+//
+// Boards drawn at random are drawn until they have a covering path, so that the figures time a
+// whole solve and not the quick refusal of a board without one; `draws` says how many it took, and
+// the label says so when no board of a set had a path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/batch.h"
 #include "puzzle/solver.h"
 #include "tests/solver/naive_search.h"
 
@@ -34,10 +39,42 @@ std::string PathLabel(const Board& b, const std::vector<int>& path) {
     return s;
 }
 
+double Approx(const solver::Count& c) {
+    double v = 0;
+    for (size_t i = c.Words().size(); i-- > 0;) v = v * 18446744073709551616.0 + static_cast<double>(c.Words()[i]);
+    return v;
+}
+
+// The count exactly, and the kept path.
 void Report(benchmark::State& state, const Board& b, const Result& r) {
-    state.counters["count"] = static_cast<double>(r.directedCount);
+    state.counters["count"] = Approx(r.exactCount);
     state.counters["turns"] = r.minTurns;
-    state.SetLabel(PathLabel(b, r.keptPath));
+    state.SetLabel("count " + r.exactCount.ToString() + ": " + PathLabel(b, r.keptPath));
+}
+
+// Walls as the generator draws them (any interior edge, a border draw skipped).
+Board DrawWalls(std::mt19937& rng, int width, int height, int walls) {
+    Board b = Board::Open(width, height);
+    for (int placed = 0; placed < walls;) {
+        int r = static_cast<int>(rng() % height), c = static_cast<int>(rng() % width);
+        int side = static_cast<int>(rng() % 4);
+        if (b.Neighbor(r * width + c, side) < 0) continue;
+        b.AddWall(r, c, side);
+        ++placed;
+    }
+    return b;
+}
+
+// Draws boards until one has a covering path (at most `tries`); `draws` counts them. Without one
+// the last board drawn is returned, and `found` is false.
+Board DrawWithPath(std::mt19937& rng, int width, int height, int walls, int& draws, bool& found, int tries = 100000) {
+    Board b;
+    for (found = false; !found && draws < tries;) {
+        b = DrawWalls(rng, width, height, walls);
+        ++draws;
+        found = solver::SolveAllFrontier(b).directedCount > 0;
+    }
+    return b;
 }
 
 void ReportStats(benchmark::State& state, const solver::FrontierStats& st) {
@@ -128,18 +165,13 @@ void BM_FrontierWalled(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontierWalled)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// Walls as the generator draws them (any interior edge), 10 x 10, fixed seed: with many walls
-// most such boards have no covering path at all, and the counting programme alone says so.
+// Walls as the generator draws them (any interior edge), 10 x 10, fixed seed, the first such
+// board with a covering path: with many walls most drawn boards have none.
 void BM_FrontierRandomWalls(benchmark::State& state) {
     std::mt19937 rng(42);
-    Board b = Board::Open(10, 10);
-    for (int placed = 0; placed < state.range(0);) {
-        int r = static_cast<int>(rng() % 10), c = static_cast<int>(rng() % 10);
-        int side = static_cast<int>(rng() % 4);
-        if (b.Neighbor(r * 10 + c, side) < 0) continue;
-        b.AddWall(r, c, side);
-        ++placed;
-    }
+    int draws = 0;
+    bool found = false;
+    Board b = DrawWithPath(rng, 10, 10, static_cast<int>(state.range(0)), draws, found);
     Result r;
     solver::FrontierStats st;
     for (auto _ : state) {
@@ -148,26 +180,23 @@ void BM_FrontierRandomWalls(benchmark::State& state) {
     }
     Report(state, b, r);
     ReportStats(state, st);
+    state.counters["draws"] = draws;
+    if (!found) state.SetLabel("no board with a covering path in " + std::to_string(draws) + " draws");
 }
 BENCHMARK(BM_FrontierRandomWalls)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// A batch of boards as the generator draws them (n x n, `walls` walls, fixed seed), solved one
-// after the other; walk_share is the kept-path walk's part of the batch's whole time.
-// Arguments: n, walls, threads.
+// A batch of boards as the generator draws them (n x n, `walls` walls, fixed seed), each drawn
+// until it has a covering path, solved one after the other; walk_share is the kept-path walk's
+// part of the batch's whole time. Arguments: n, walls, threads.
 void BM_FrontierGeneratorBoards(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), walls = static_cast<int>(state.range(1));
     std::mt19937 rng(7);
     std::vector<Board> boards;
-    for (int k = 0; k < 40; ++k) {
-        Board b = Board::Open(n, n);
-        for (int placed = 0; placed < walls;) {
-            int r = static_cast<int>(rng() % n), c = static_cast<int>(rng() % n);
-            int side = static_cast<int>(rng() % 4);
-            if (b.Neighbor(r * n + c, side) < 0) continue;
-            b.AddWall(r, c, side);
-            ++placed;
-        }
-        boards.push_back(b);
+    int draws = 0;
+    bool found = true;
+    for (int k = 0; k < 40 && found; ++k) {
+        Board b = DrawWithPath(rng, n, n, walls, draws, found, draws + 100000);
+        if (found) boards.push_back(b);
     }
     solver::FrontierOptions options;
     options.threads = static_cast<int>(state.range(2));
@@ -180,8 +209,10 @@ void BM_FrontierGeneratorBoards(benchmark::State& state) {
     }
     state.counters["boards"] = static_cast<double>(boards.size());
     state.counters["with_path"] = withPath;
+    state.counters["draws"] = draws;
     state.counters["walk_share"] = st.seconds > 0 ? st.walkSeconds / st.seconds : 0;
     state.counters["programmes"] = st.programmes;
+    if (boards.empty()) state.SetLabel("no board with a covering path");
 }
 BENCHMARK(BM_FrontierGeneratorBoards)
     ->Args({8, 14, 1})
@@ -189,6 +220,43 @@ BENCHMARK(BM_FrontierGeneratorBoards)
     ->Args({10, 20, 1})
     ->Args({10, 30, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A level file's worth of boards solved as dotpath-solve solves them: side by side, a board a
+// thread (threads 0: every core), results in order. 500 boards n x n with `walls` walls, each
+// with a covering path. Arguments: n, walls, threads.
+void BM_SolveBatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0)), walls = static_cast<int>(state.range(1));
+    std::mt19937 rng(11);
+    std::vector<Board> boards;
+    int draws = 0;
+    bool found = true;
+    for (int k = 0; k < 500 && found; ++k) {
+        Board b = DrawWithPath(rng, n, n, walls, draws, found, draws + 100000);
+        if (found) boards.push_back(b);
+    }
+    solver::FrontierOptions options;
+    options.threads = static_cast<int>(state.range(2));
+    solver::Count total;
+    for (auto _ : state) {
+        total = {};
+        solver::SolveBatch(boards, solver::Method::Auto, true, options, [&](size_t, solver::BatchResult& r) {
+            total += r.result.exactCount;
+            return true;
+        });
+    }
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["draws"] = draws;
+    state.counters["boards_per_s"] =
+        benchmark::Counter(double(boards.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel("all boards' count " + total.ToString());
+}
+BENCHMARK(BM_SolveBatch)
+    ->Args({8, 10, 1})
+    ->Args({8, 10, 0})
+    ->Args({10, 20, 1})
+    ->Args({10, 20, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Open boards on every core (threads 0) against one; peak_bytes is the tables' peak memory.
 void BM_FrontierThreads(benchmark::State& state) {
@@ -207,6 +275,11 @@ void BM_FrontierThreads(benchmark::State& state) {
 BENCHMARK(BM_FrontierThreads)
     ->Args({10, 1})
     ->Args({10, 0})
+    ->Args({12, 1})
+    ->Args({12, 2})
+    ->Args({12, 4})
+    ->Args({12, 8})
+    ->Args({12, 15})
     ->Args({12, 0})
     ->Args({13, 1})
     ->Args({13, 0})
@@ -224,8 +297,9 @@ void BM_FrontierWidth(benchmark::State& state) {
         st = {};
         benchmark::DoNotOptimize(r = solver::SolveAllFrontier(b, &st));
     }
-    state.counters["count"] = static_cast<double>(r.directedCount);
+    state.counters["count"] = Approx(r.exactCount);
     state.counters["turns"] = r.minTurns;
+    state.SetLabel("count " + r.exactCount.ToString());
     ReportStats(state, st);
 }
 BENCHMARK(BM_FrontierWidth)->DenseRange(6, 12)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "scenes/scenes.h"
 #include "tools/batch/construct_run.h"
 #include "tools/batch/curation.h"
+#include "tools/batch/editing.h"
 #include "tools/batch/generation_run.h"
 #include "tools/batch/grid.h"
 #include "tools/batch/parallel_run.h"
@@ -175,6 +176,40 @@ BENCHMARK(BM_Scene_Keep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_Spread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene_ClearSameSolutions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An edit of an 8 x 8 level in the curation window: a wall toggled, the level solved again, its
+// figures stored and the level laid out, then the frame that draws it (the figures show). Target:
+// under 50 ms. Beside it the solve alone.
+model::Level Board8x8() {
+    std::mt19937 random(7);
+    tools::Grid grid(8, 8, 10, random);
+    model::Level level(8, 8);
+    for (const auto& row : grid.Cells())
+        for (const auto& cell : row)
+            level.Cells().push_back(std::make_shared<model::Cell>(cell->Row(), cell->Column(), cell->Wall()));
+    return level;
+}
+
+void BM_Scene_EditWall8x8(benchmark::State& state) {
+    platform::log::SetQuiet(true);
+    Scene scene;
+    scene.builder->world = model::World(std::vector<model::Level>{Board8x8()});
+    scene.builder->index = 0;
+    scene.builder->Display();
+    scene.host.Frame(1.0 / 60);
+    for (auto _ : state) {
+        scene.builder->ToggleWall({3, 3, model::kRight});
+        scene.host.Frame(1.0 / 60);
+    }
+    state.counters["solutions"] = double(scene.builder->Current()->PossibleSolutions());
+}
+BENCHMARK(BM_Scene_EditWall8x8)->Unit(benchmark::kMillisecond);
+
+void BM_Editing_Solve8x8(benchmark::State& state) {
+    const model::Level level = Board8x8();
+    for (auto _ : state) benchmark::DoNotOptimize(tools::editing::Solve(level));
+}
+BENCHMARK(BM_Editing_Solve8x8)->Unit(benchmark::kMillisecond);
+
 // ---- as functions over the World, without the engine ----
 
 void RunOnWorld(benchmark::State& state, const std::function<void(model::World&)>& operation) {
@@ -213,7 +248,9 @@ void BM_World_Keep(benchmark::State& state) {
 void BM_World_Spread(benchmark::State& state) {
     RunOnWorld(state, [](model::World& w) { curation::Spread(w, 500); });
 }
-void BM_World_ClearSameSolutions(benchmark::State& state) { RunOnWorld(state, curation::ClearSameSolutions); }
+void BM_World_ClearSameSolutions(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::ClearSameSolutions(w); });
+}
 BENCHMARK(BM_World_RemoveMinCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_World_RemoveMaxSolutions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_World_SortNatural)->Unit(benchmark::kMillisecond);
@@ -437,6 +474,59 @@ void BM_ConstructRun8x8Unique(benchmark::State& state) {
     state.counters["levels_per_s"] = benchmark::Counter(double(levels), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConstructRun8x8Unique)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Same-solution cleaning of large worlds: random 6 x 6 solutions, three in ten of them an image of
+// an earlier one. Pairwise: the stepper, one outer step after another (200,000 would take many
+// minutes); keyed: ClearSameSolutions.
+model::World LargeCleaningWorld(int count) {
+    std::mt19937 rng(3);
+    model::World world;
+    world.Levels().reserve(size_t(count));
+    std::vector<model::Coordinates> cells;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) cells.emplace_back(r, c);
+    for (int i = 0; i < count; ++i) {
+        model::Level level(6, 6);
+        level.SetMinCurvesCount(int(rng() % 20));
+        if (i > 0 && rng() % 10 < 3) {
+            const model::Level& other = world.Levels()[rng() % world.Levels().size()];
+            model::Level image = other.FlipSolutionHorizontal();
+            level.SetSolution(*image.Solution());
+        } else {
+            std::shuffle(cells.begin(), cells.end(), rng);
+            level.SetSolution(cells);
+        }
+        world.Levels().push_back(std::move(level));
+    }
+    return world;
+}
+void BM_CleanSameSolutionsPairwise(benchmark::State& state) {
+    const model::World start = LargeCleaningWorld(int(state.range(0)));
+    size_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::World world = start;
+        state.ResumeTiming();
+        tools::curation::SameSolutionCleaner cleaner(world);
+        while (!cleaner.Step().complete) {}
+        after = world.Levels().size();
+    }
+    state.counters["levels_after"] = double(after);
+}
+void BM_CleanSameSolutionsKeyed(benchmark::State& state) {
+    const model::World start = LargeCleaningWorld(int(state.range(0)));
+    size_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::World world = start;
+        state.ResumeTiming();
+        tools::curation::ClearSameSolutions(world);
+        after = world.Levels().size();
+    }
+    state.counters["levels_after"] = double(after);
+}
+BENCHMARK(BM_CleanSameSolutionsPairwise)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CleanSameSolutionsKeyed)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

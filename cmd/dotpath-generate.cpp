@@ -15,9 +15,11 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <random>
 #include <thread>
 
+#include "cmd/cli.h"
 #include "cmd/cli_checks.h"
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -25,6 +27,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 #include "tools/batch/construct_run.h"
+#include "tools/batch/editing.h"
 #include "tools/batch/generation_run.h"
 #include "tools/batch/parallel_run.h"
 #include "tools/batch/solver_bridge.h"
@@ -68,6 +71,7 @@ struct Settings {
     std::string method = "random";
     bool unique = false, minimalWalls = false;
     int maxSolutions = 1;
+    int minGrade = solver::kGradeWalkable, maxGrade = solver::kGradeNested;
     int jobs = Cores();
     uint64_t seed = 0;
     bool force = false;
@@ -97,6 +101,7 @@ struct Settings {
         g.printJson = printJson;
         g.withLinkCheck = linkCheck == "on";
         g.method = *tools::ParseMethod(solver);
+        g.grades = {minGrade, maxGrade};
         return g;
     }
 };
@@ -114,6 +119,7 @@ tools::GenerationSettings Apply(const CLI::App& app, const Settings& s, tools::G
     if (given("--stop-at-max") || given("--no-stop-at-max")) g.stopIfMaxCountReached = mine.stopIfMaxCountReached;
     if (given("--print-json")) g.printJson = mine.printJson;
     if (given("--link-check")) g.withLinkCheck = mine.withLinkCheck;
+    if (given("--min-grade") || given("--max-grade")) g.grades = mine.grades;
     g.method = mine.method;
     return g;
 }
@@ -161,7 +167,8 @@ std::string Progress(const tools::GenerationSettings& g, const tools::Generation
 std::string Plan(const tools::GenerationSettings& g, int jobs, uint64_t seed, const std::string& path) {
     std::string text = "Generating " + std::to_string(g.width) + " x " + std::to_string(g.height) + " boards with " +
                        std::to_string(g.wallCount) + " walls, accepted with at least " +
-                       std::to_string(g.minCurvesAccepted) + " turns; ";
+                       std::to_string(g.minCurvesAccepted) + " turns" +
+                       (g.grades.Filters() ? " and " + g.grades.Text() : std::string()) + "; ";
     if (g.maxTestWithoutResult <= 0 || (g.stopIfMaxCountReached && g.levelMaxCount <= 0))
         text += "the run ends before its first board";
     else {
@@ -216,23 +223,61 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
                 "Standard output cannot be written: levels are no longer printed; the level file gets them all");
         }
     };
+    bool failed = false;  // the run ended on an error: what was accepted is written, the exit is 1
+    bool lost = false;    // memory ran out even for ending the run
+    // The accepted levels and the texts made of them at the end (the JSON line and the file) must
+    // fit what the process may have: the run ends before it runs out, so that the levels can still
+    // be written (about 300 bytes a cell for a level and its texts).
+    const size_t budget = tools::DefaultMaxMemory();
+    const size_t levelBytes = size_t(std::max(s.width, 1)) * size_t(std::max(s.height, 1)) * 300 + 256;
+    auto endForMemory = [&](const std::string& why) {
+        console.Say(why + ": writing the levels accepted so far");
+        failed = true;
+        try {
+            run.Stop();
+        } catch (const std::bad_alloc&) {
+            lost = true;
+        }
+    };
     for (;;) {
-        bool end = run.Advance(std::chrono::milliseconds(100));
+        bool end = false;
+        try {
+            end = run.Advance(std::chrono::milliseconds(100));
+        } catch (const std::bad_alloc&) {
+            end = true;
+        }
+        if (!end && run.Levels().size() * levelBytes > budget)
+            end = true,
+            endForMemory("The memory this run may use is nearly taken (" + std::to_string(budget >> 20) + " MB)");
+        else if (end && !run.Finished())
+            endForMemory("Out of memory");
+        if (lost) {
+            console.Say("Out of memory even to end the run: the levels are lost");
+            return 1;
+        }
         if (g_signal != 0 && !end) {
             console.Say(std::string(g_signal == SIGTERM ? "Terminated" : "Interrupted") +
                         ": writing the levels accepted so far (a second Ctrl-C quits without writing)");
             run.Stop();
             end = true;
         }
-        LogNotes(run.TakeNotes());
+        std::vector<tools::Note> notes = run.TakeNotes();
+        for (const tools::Note& note : notes) failed = failed || note.kind == tools::Note::Kind::Error;
+        LogNotes(std::move(notes));
         console.Pump();
         printNew();
         if (end) break;
         console.Status(progress(run.Progress(), seconds()));
     }
-    const tools::LevelFileWrite written =
-        s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
-                : tools::WriteLevelFileKeeping(wanted, run.Result());
+    tools::LevelFileWrite written;
+    try {
+        written = s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
+                          : tools::WriteLevelFileKeeping(wanted, run.Result());
+    } catch (const std::bad_alloc&) {
+        written.error = "out of memory while writing " + wanted;
+    }
+    if (const int capped = tools::editing::CappedLevels(run.Result()); written.Ok() && capped > 0)
+        log::Warning(tools::editing::CappedLine(capped));
     if (written.Ok())
         log::Info("Saved to file!");
     else
@@ -246,9 +291,21 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
             console.Say("The level file could not be written; its levels are on standard output (--print-json)");
             return 1;
         }
-        // Nothing is lost: the accepted levels go to standard output instead.
-        std::cout << model::WriteWorld(run.Result()) << "\n" << std::flush;
-        if (!std::cout) {
+        // Nothing is lost: the accepted levels go to standard output instead, one level at a time
+        // (the same text as the file, without holding all of it at once).
+        bool shown = true;
+        try {
+            std::cout << "{\"levels\":[";
+            bool first = true;
+            for (const model::Level& level : run.Result().Levels()) {
+                std::cout << (first ? "" : ",") << LevelJson(level);
+                first = false;
+            }
+            std::cout << "]}\n" << std::flush;
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+        if (!shown || !std::cout) {
             console.Say("The level file could not be written, nor standard output: the levels are lost");
             return 1;
         }
@@ -260,6 +317,7 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
     std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(), run.Result().Levels().size(),
                   seconds());
     console.Say(buf);
+    if (failed) return 1;
     return run.Stopped() ? kInterrupted : 0;
 }
 
@@ -288,6 +346,7 @@ tools::ConstructRunSettings ConstructSettings(const Settings& s, uint64_t seed) 
     c.levelMaxCount = s.maxLevels;
     c.stopIfMaxCountReached = s.stopAtMax;
     c.maxTestWithoutResult = s.maxTests;
+    c.grades = {s.minGrade, s.maxGrade};
     return c;
 }
 
@@ -297,8 +356,9 @@ std::string ConstructPlan(const tools::ConstructRunSettings& c, int jobs, const 
         (c.board.maxSolutions == 1 ? std::string("exactly one covering path")
                                    : "at most " + std::to_string(c.board.maxSolutions) + " covering paths") +
         (c.board.minimalWalls ? ", no wall more than needed" : "") + ", at least " + std::to_string(c.board.minTurns) +
-        " turns; ";
-    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met";
+        " turns" + (c.grades.Filters() ? ", " + c.grades.Text() : std::string()) + "; ";
+    const std::string met = std::to_string(int64_t(c.maxTestWithoutResult) + 1) + " boards in a row already met" +
+                            (c.grades.Filters() ? " or off grade" : "");
     if (c.maxTestWithoutResult <= 0 || (c.stopIfMaxCountReached && c.levelMaxCount <= 0))
         text += "the run ends before its first board";
     else if (c.stopIfMaxCountReached)
@@ -325,6 +385,10 @@ std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools:
         std::snprintf(buf, sizeof buf, "made %d levels", p.accepted);
         line = buf;
     }
+    if (c.grades.Filters()) {
+        std::snprintf(buf, sizeof buf, "  off grade %d", p.offGrade);
+        line += buf;
+    }
     std::snprintf(buf, sizeof buf, "  already met %d (in a row %d of %d)  %.1f boards/s", p.alreadyMet,
                   p.alreadyMetInRow, std::max(c.maxTestWithoutResult, 0) + 1, seconds > 0 ? p.boards / seconds : 0.0);
     return line + buf;
@@ -333,13 +397,15 @@ std::string ConstructProgress(const tools::ConstructRunSettings& c, const tools:
 int RunHeadless(const CLI::App& app, const Settings& s) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
-        std::fprintf(stderr, "error: the data folder %s is not a writable folder\n", s.dataDir.c_str());
-        return 1;
-    }
     if (std::string problem = MethodMismatch(app, s); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        cmd::Error(problem);
         return 2;
+    }
+    // A data folder that does not exist yet is made.
+    if (!fs::exists(s.dataDir, ec)) fs::create_directories(s.dataDir, ec);
+    if (!fs::is_directory(s.dataDir, ec) || ::access(s.dataDir.c_str(), W_OK) != 0) {
+        cmd::Error("the data folder " + s.dataDir + " is not a writable folder" + (ec ? ": " + ec.message() : ""));
+        return 1;
     }
     const uint64_t seed =
         app.get_option("--seed")->count() ? s.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -347,12 +413,20 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     const tools::GenerationSettings settings = s.Generation();
     const tools::ConstructRunSettings made = ConstructSettings(s, seed);
     if (std::string problem = construct ? made.Check() : settings.Check(); !problem.empty()) {
-        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        cmd::Error(problem);
         return 2;
     }
     const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+    if (std::string problem = cmd::OutputProblem(
+            "--data-dir", wanted, s.logFile.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.logFile});
+        s.force && !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
 
     tools::Console console;
+    console.program = cmd::This().name;
+    console.quiet = cmd::This().quiet;
     // The batch's JSON goes to the log file only; --print-json prints levels on standard output.
     console.classify = [](const log::Entry& e) {
         return e.text.rfind("JSON: ", 0) == 0 ? tools::Console::Show::Hide : tools::Console::Show::Line;
@@ -371,6 +445,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     tools::GenerationSettings runSettings = settings;
     runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
     tools::ParallelRun run(runSettings, seed, s.jobs);
+    run.KeepDiscarded(false);  // nothing shows them here: their count is enough
     return Drive(run, s, wanted, console,
                  [&](const tools::GenerationProgress& p, double seconds) { return Progress(settings, p, seconds); });
 }
@@ -424,7 +499,9 @@ int main(int argc, char** argv) {
         "Generates random levels: boards with walls, solved for every covering path, kept when "
         "their best path has enough turns and they were not met before in a mirror image or turn.",
         "dotpath-generate"};
-    app.set_version_flag("--version", std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT);
+    cmd::This().name = "dotpath-generate";
+    app.set_version_flag("--version",
+                         std::string("dotpath-generate ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     Settings s;
     app.add_option("--width", s.width, "columns of every board")->capture_default_str();
     app.add_option("--height", s.height, "rows of every board")->capture_default_str();
@@ -433,7 +510,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-levels", s.maxLevels,
                    "with --stop-at-max, the run ends once N boards are recorded, counting accepted levels and "
                    "discarded boards; the board that reaches N is recorded too, so N + 1 are, and the file "
-                   "holds the accepted ones. With --method construct: the levels to make")
+                   "holds the accepted ones. With --method construct: the levels to make (N >= 1)")
         ->type_name("N")
         ->capture_default_str();
     auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
@@ -460,11 +537,20 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--minimal-walls", s.minimalWalls,
                  "construct: take away every wall the bound does not need (default: off)");
-    app.add_option("--jobs", s.jobs,
+    app.add_option("--min-grade", s.minGrade,
+                   "keep only levels of at least this grade (0 walkable, 1 deduction, 2 one what-if, 3 nested); "
+                   "random: other boards are discarded; construct: boards are made until one of the grade comes")
+        ->type_name("G")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--max-grade", s.maxGrade, "keep only levels of at most this grade (default: 3)")
+        ->type_name("G")
+        ->check(CLI::Range(0, 3));
+    app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors");
+    app.add_option("-j,--jobs", s.jobs,
                    "boards solved at once, on as many threads, 1 to 1024 (default: the machine's cores)")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
-    app.add_option("--seed", s.seed,
+    app.add_option("-s,--seed", s.seed,
                    "the seed of the board sequence: the same seed and settings give the same file whatever "
                    "--jobs is (default: a random seed, printed at the start)");
     app.add_flag("--force", s.force,
@@ -486,7 +572,7 @@ int main(int argc, char** argv) {
         "3 interrupted (the levels accepted so far were written).");
     if (argc <= 1) {
         std::cout << app.help() << std::flush;
-        std::fprintf(stderr, "Nothing generated: give the settings to use (see above).\n");
+        cmd::Error("nothing generated: give the settings to use (see above)");
         return 2;
     }
     try {
@@ -495,13 +581,15 @@ int main(int argc, char** argv) {
             if (given == stopOn) s.stopAtMax = true;
             if (given == stopOff) s.stopAtMax = false;
         }
+        // A count that ends the run before its first board would write an empty file.
+        if (s.maxLevels < 1 && (s.stopAtMax || s.method == "construct"))
+            throw CLI::ValidationError("--max-levels must be 1 or more, not " + std::to_string(s.maxLevels));
         if (s.window)
             for (const char* headless : {"--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
                 if (app.get_option(headless)->count())
                     throw CLI::ValidationError(std::string(headless) + " is for runs without a window");
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
     if (!s.logFile.empty()) {
         // Never the level file this run writes, nor another level file of its folder.
@@ -518,7 +606,7 @@ int main(int argc, char** argv) {
         // The window keeps its settings in the per-user folder, beside the game's progress.
         if (s.window) own.push_back(sdl::DefaultPrefDir(false) + platform::kSettingsFileName);
         if (std::string problem = platform::log::OpenLogFile(s.logFile, own); !problem.empty()) {
-            std::fprintf(stderr, "error: %s\n", problem.c_str());
+            cmd::Error(problem);
             return 1;
         }
     }

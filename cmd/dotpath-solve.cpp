@@ -4,12 +4,16 @@
 //   width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds
 //
 // directed counts every covering path once from each end, exactly; possibleSolutions is what the
-// level file stores (directed / 2, capped at 2147483647 with a warning); fewestTurns the fewest
+// level file stores (directed / 2, capped at 2147483647); fewestTurns the fewest
 // turns (999: no path); path the kept path as r,c;r,c;... ("-" when there is none);
 // fewestTurnsPaths how many of the directed paths have the fewest turns; seconds the time the
 // board took. The boards are the levels of a level file (their walls; the stored solution is not
 // used) or an open board (--open WxH). --json writes the same as a JSON array of objects, the two
 // counts both as exact numbers and, for readers that hold numbers in doubles, as strings.
+//
+// --grade adds two columns at the end, grade and score (JSON fields "grade" and "score"): the
+// grade a person needs to solve the board (0 walkable, 1 deduction, 2 one what-if, 3 nested, -1 no
+// covering path) and the finer score that orders boards within and across grades.
 //
 // --check compares each level's stored possibleSolutions, minCurvesCount and solution with the
 // solver's and stops at the first difference.
@@ -19,15 +23,19 @@
 // failed, 2 bad arguments.
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
+#include "cmd/cli.h"
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/data_folder.h"
+#include "puzzle/batch.h"
+#include "puzzle/grader.h"
 #include "puzzle/solver.h"
 #include "tools/batch/solver_bridge.h"
 #include "version.h"
@@ -73,10 +81,106 @@ void Out(const std::string& text) {
 int Flush() {
     if (!failed && std::fflush(stdout) != 0) failed = true;
     if (failed || std::ferror(stdout)) {
-        std::fprintf(stderr, "error: writing the results failed: %s\n", std::strerror(errno ? errno : EIO));
+        cmd::Error(std::string("writing the results failed: ") + std::strerror(errno ? errno : EIO));
         return 1;
     }
     return 0;
+}
+
+// Errors about a level name the file it came from ("" for a board given on the command line).
+std::string levelsFrom;
+
+// Solves the levels side by side (solver::SolveBatch) and writes each one's line in file order;
+// with `check`, stops at the first level whose stored figures differ. Returns the exit code.
+int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool linkCheck,
+                const solver::FrontierOptions& options, bool json, bool check, bool grade) {
+    Out(json    ? "["
+        : grade ? "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds grade score\n"
+                : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
+    std::vector<solver::Board> boards;
+    for (const model::Level& level : levels) boards.push_back(tools::BoardOf(level));
+    int status = 0;
+    size_t done = 0;
+    cmd::Progress progress;
+    auto say = [&] {
+        progress.Set("solving " + (boards.size() == 1 ? std::string("the board")
+                                                      : std::to_string(done) + " of " + std::to_string(boards.size()) +
+                                                            " boards solved"));
+    };
+    say();
+    solver::SolveBatch(boards, m, linkCheck, options, [&](size_t n, solver::BatchResult& solved) {
+        ++done;
+        say();
+        const model::Level& level = levels[n];
+        const solver::Board& board = boards[n];
+        if (solved.error) {
+            if (json) Out("\n]\n");  // what was written stays a whole document
+            Flush();
+            progress.Stop();
+            try {
+                std::rethrow_exception(solved.error);
+            } catch (const solver::MemoryLimit& e) {
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what() +
+                           "; --max-memory raises it");
+            } catch (const std::bad_alloc&) {
+                // The memory ran out below the solver's own limit: a limit set from outside.
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) +
+                           ": out of memory below the solver's limit of " + std::to_string(options.maxMemory >> 20) +
+                           " MB; --max-memory lowers it");
+            } catch (const std::exception& e) {
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what());
+            }
+            status = 1;
+            return false;
+        }
+        const solver::Result& r = solved.result;
+        const double seconds = solved.seconds;
+        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
+        const int stored = tools::StoredSolutions(r.exactCount);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
+        // Graded beside the solve's figures; seconds stays the solver's time.
+        const solver::Grade graded = grade ? solver::GradeBoard(board) : solver::Grade{};
+        const std::string gradeJson =
+            grade ? ",\"grade\":" + std::to_string(graded.grade) + ",\"score\":" + std::to_string(graded.score)
+                  : std::string();
+        const std::string gradeText =
+            grade ? " " + std::to_string(graded.grade) + " " + std::to_string(graded.score) : std::string();
+        if (json) {
+            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
+                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
+                directed + "\",\"possibleSolutions\":" + std::to_string(stored) +
+                ",\"fewestTurns\":" + std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest +
+                ",\"fewestTurnsPathsText\":\"" + fewest + "\",\"path\":" + PathJson(board, r.keptPath) +
+                ",\"seconds\":" + secondsText + gradeJson + "}");
+        } else {
+            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
+                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
+                fewest + " " + secondsText + gradeText + "\n");
+        }
+        if (!check) return true;
+        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solvedText) {
+            if (json) Out("\n]\n");
+            Flush();
+            progress.Stop();
+            cmd::Error("level " + std::to_string(n + 1) + ": " + what + " differs: stored " + storedText + ", solved " +
+                       solvedText);
+            status = 1;
+            return false;
+        };
+        if (level.PossibleSolutions() != stored)
+            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
+        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
+        if (level.MinCurvesCount() != turns)
+            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
+        const std::string path = PathText(board, r.keptPath);
+        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
+        return true;
+    });
+    progress.Stop();
+    if (status) return status;
+    if (json) Out("\n]\n");
+    return Flush();
 }
 
 }  // namespace
@@ -87,18 +191,27 @@ int main(int argc, char** argv) {
     CLI::App app{"Counts the covering paths of boards and finds the one with the fewest turns.", "dotpath-solve"};
     app.footer(
         "Prints a line of column names, then per board: width height directed possibleSolutions\n"
-        "fewestTurns path fewestTurnsPaths seconds (--json: a JSON array of objects with those names).\n"
+        "fewestTurns path fewestTurnsPaths seconds, with --grade also grade score (--json: a JSON array\n"
+        "of objects with those names).\n"
         "Exit codes: 0 done (with --check: everything matched), 1 a file could not be read, a board\n"
         "did not fit the memory limit, the results could not be written, or a check failed,\n"
         "2 bad arguments.");
-    app.set_version_flag("--version", std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version",
+                         std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
-    std::string file, open, linkCheck = "on", method = "auto", maxMemory;
-    bool check = false, json = false;
+    std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
+    bool check = false, json = false, grade = false;
     int threads = 0;
-    auto* fileOpt = app.add_option("FILE", file, "a level file");
+    cmd::This().name = "dotpath-solve";
+    auto* fileOpt = app.add_option("FILE", file, "a level file; - reads standard input");
     auto* openOpt = app.add_option("--open", open, "an open board, WxH, instead of a file");
+    auto* boardOpt =
+        app.add_option("--board", boardText,
+                       "a board in text form instead of a file: rows of dots \"o\", \"|\" a wall between two, "
+                       "a line of \"-\" (wall below) and \".\" marks between rows; \"/\" splits lines");
     fileOpt->excludes(openOpt);
+    boardOpt->excludes(fileOpt);
+    boardOpt->excludes(openOpt);
     app.add_option("--link-check", linkCheck, "prune paths that cut the board apart (enumerate)")
         ->check(CLI::IsMember({"on", "off"}))
         ->capture_default_str();
@@ -107,7 +220,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
-    app.add_option("--threads", threads, "threads for the frontier solver; 0: all cores (default)")
+    app.add_flag("--grade", grade,
+                 "add the grade a person needs (0 walkable, 1 deduction, 2 one what-if, 3 nested; -1 no path) "
+                 "and its score");
+    app.add_flag("-q,--quiet", cmd::This().quiet, "print nothing but errors (no progress line)");
+    app.add_option("-j,--threads", threads,
+                   "threads in all: boards side by side, a big one shared out; 0: all cores (default)")
         ->check(CLI::Range(0, 1024));
     const size_t defaultMemory = tools::DefaultMaxMemory();
     app.add_option("--max-memory", maxMemory,
@@ -116,15 +234,14 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
-    if (file.empty() == open.empty()) {
-        std::fprintf(stderr, "error: give a level file or --open WxH\n");
+    if (int(!file.empty()) + int(!open.empty()) + int(!boardText.empty()) != 1) {
+        cmd::Error("give a level file, --open WxH or --board TEXT");
         return 2;
     }
     if (check && file.empty()) {
-        std::fprintf(stderr, "error: --check needs a level file\n");
+        cmd::Error("--check needs a level file");
         return 2;
     }
     solver::FrontierOptions options;
@@ -133,8 +250,7 @@ int main(int argc, char** argv) {
     if (!maxMemory.empty()) {
         std::optional<size_t> bytes = tools::ParseBytes(maxMemory);
         if (!bytes) {
-            std::fprintf(stderr, "error: --max-memory takes a size such as 2G, 512M or 1048576, not %s\n",
-                         maxMemory.c_str());
+            cmd::Error("--max-memory takes a size such as 2G, 512M or 1048576, not " + maxMemory);
             return 2;
         }
         options.maxMemory = *bytes;
@@ -145,22 +261,31 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         char x = 0, rest = 0;
         if (std::sscanf(open.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) {
-            std::fprintf(stderr, "error: --open takes WxH, for example 5x4, not %s\n", open.c_str());
+            cmd::Error("--open takes WxH, for example 5x4, not " + open);
             return 2;
         }
         levels.emplace_back(w, h);
+    } else if (!boardText.empty()) {
+        try {
+            levels.push_back(model::LevelOf(model::ParseBoard(boardText)));
+        } catch (const std::invalid_argument& e) {
+            cmd::Error(std::string("--board: ") + e.what());
+            return 2;
+        }
     } else {
-        model::FileText text = platform::DataFolder::ReadDiskFile(file);
+        model::FileText text = cmd::ReadInput(file);
         if (!text.found) {
-            std::fprintf(stderr, "error: %s\n", text.error.c_str());
+            cmd::Error(text.error);
             return 1;
         }
-        model::LoadResult read = model::ParseWorld(text.text, file);
+        model::LoadResult read = model::ParseWorld(text.text, cmd::Shown(file));
         if (!read.ok()) {
-            std::fprintf(stderr, "error: %s\n", read.error.c_str());
+            cmd::Error(read.error);
             return 1;
         }
+        for (const std::string& warning : read.warnings) cmd::Warning(warning);
         levels = std::move(read.world->Levels());
+        levelsFrom = cmd::Shown(file) + ": ";
     }
 
     const solver::Method m = *tools::ParseMethod(method);
@@ -169,66 +294,9 @@ int main(int argc, char** argv) {
         const model::Level& level = levels[n];
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, limit.c_str());
-            return open.empty() ? 1 : 2;
+            cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + limit);
+            return file.empty() ? 2 : 1;
         }
     }
-    Out(json ? "[" : "width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds\n");
-    for (size_t n = 0; n < levels.size(); ++n) {
-        const model::Level& level = levels[n];
-        const solver::Board board = tools::BoardOf(level);
-        solver::Result r;
-        const auto began = std::chrono::steady_clock::now();
-        try {
-            r = solver::SolveAll(board, m, linkCheck == "on", options);
-        } catch (const solver::MemoryLimit& e) {
-            if (json) Out("\n]\n");  // what was written stays a whole document
-            Flush();
-            std::fprintf(stderr, "error: level %zu: %s; --max-memory raises it\n", n + 1, e.what());
-            return 1;
-        } catch (const std::exception& e) {
-            if (json) Out("\n]\n");
-            Flush();
-            std::fprintf(stderr, "error: level %zu: %s\n", n + 1, e.what());
-            return 1;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        const std::string directed = r.exactCount.ToString(), fewest = r.fewestTurnsCount.ToString();
-        const int stored = tools::StoredSolutions(r.exactCount);
-        char secondsText[32];
-        std::snprintf(secondsText, sizeof secondsText, "%.6f", seconds);
-        if (json) {
-            Out(std::string(n ? ",\n" : "\n") + "{\"width\":" + std::to_string(board.width) +
-                ",\"height\":" + std::to_string(board.height) + ",\"directed\":" + directed + ",\"directedText\":\"" +
-                directed + "\",\"possibleSolutions\":" + std::to_string(stored) + ",\"fewestTurns\":" +
-                std::to_string(r.minTurns) + ",\"fewestTurnsPaths\":" + fewest + ",\"fewestTurnsPathsText\":\"" +
-                fewest + "\",\"path\":" + PathJson(board, r.keptPath) + ",\"seconds\":" + secondsText + "}");
-        } else {
-            Out(std::to_string(board.width) + " " + std::to_string(board.height) + " " + directed + " " +
-                std::to_string(stored) + " " + std::to_string(r.minTurns) + " " + PathText(board, r.keptPath) + " " +
-                fewest + " " + secondsText + "\n");
-        }
-        if (!tools::FitsLevelFile(r.exactCount))
-            std::fprintf(stderr,
-                         "warning: level %zu: %s directed paths do not fit the level file's possibleSolutions; "
-                         "it stores %d\n",
-                         n + 1, directed.c_str(), stored);
-        if (!check) continue;
-        auto mismatch = [&](const char* what, const std::string& storedText, const std::string& solved) {
-            if (json) Out("\n]\n");
-            Flush();
-            std::fprintf(stderr, "level %zu: %s differs: stored %s, solved %s\n", n + 1, what, storedText.c_str(),
-                         solved.c_str());
-            return 1;
-        };
-        if (level.PossibleSolutions() != stored)
-            return mismatch("possibleSolutions", std::to_string(level.PossibleSolutions()), std::to_string(stored));
-        const int turns = r.keptPath.empty() ? 0 : r.minTurns;
-        if (level.MinCurvesCount() != turns)
-            return mismatch("minCurvesCount", std::to_string(level.MinCurvesCount()), std::to_string(turns));
-        const std::string path = PathText(board, r.keptPath);
-        if (SolutionText(level) != path) return mismatch("solution", SolutionText(level), path);
-    }
-    if (json) Out("\n]\n");
-    return Flush();
+    return SolveLevels(levels, m, linkCheck == "on", options, json, check, grade);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "cmd/cli.h"
+#include "cmd/cli_checks.h"
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
         "no window, log file refused), 2 bad command line.");
-    app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT);
+    app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
     platform::Options o;
     bool verbose = false;
@@ -173,8 +175,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return cmd::ParseFailure(app, e);
     }
 #ifdef __EMSCRIPTEN__
     // The browser's console is a developer's tool, not a player's terminal: every line goes there.
@@ -192,9 +193,17 @@ int main(int argc, char** argv) {
     // The window's settings folder is known before the log opens, so the log can be kept off it.
     const bool userFolder = !o.headless && o.prefDir.empty();
     if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
+    if (!o.screenshot.empty()) {
+        std::vector<std::string> own = OwnFiles(o.dataDir, o.prefDir);
+        if (!o.logFile.empty()) own.push_back(o.logFile);
+        if (std::string problem = cmd::OutputProblem("--screenshot", o.screenshot, own); !problem.empty()) {
+            cmd::Error(problem);
+            return 2;
+        }
+    }
     if (!o.logFile.empty()) {
         if (std::string problem = log::OpenLogFile(o.logFile, OwnFiles(o.dataDir, o.prefDir)); !problem.empty()) {
-            std::fprintf(stderr, "dotpath: %s\n", problem.c_str());
+            cmd::Error(problem);
             return 1;
         }
     }

@@ -2,9 +2,9 @@
 // The puzzle's rules: which step a path may take on a board, and when a path covers it.
 //
 // A step goes from a cell to an orthogonal neighbour inside the board, never to a cell already on
-// the path, and is refused by a wall on the side of the cell being left. A wall flagged only on
-// the cell being entered does not refuse it: boards built by the system flag every wall on both
-// cells, and a level read from a file plays exactly as its flags say.
+// the path, and is refused by a wall on the side of the cell being left. Boards built by the system
+// flag every wall on both cells, and the level file reader closes on both cells a wall that a file
+// flags on one only, so either flag closes the edge everywhere.
 //
 // The game, the generator's grid, the solver's board and the tests all ask these functions, so the
 // rule is written once. Everything here is plain code with no engine behind it.
@@ -38,17 +38,28 @@ struct BoardView {
     int64_t Cells() const { return width > 0 && height > 0 ? int64_t(width) * height : 0; }
 };
 
-// A board that owns its wall flags, made from a level: each cell's own flags as the file holds them
-// (not mirrored), cells outside width x height left out. A size no board of cells could fill
-// (more than kMaxCells) keeps no flags rather than allocating for it.
+// The one board record of the rules and the solver: a size and each cell's wall flags,
+// walls[row * width + column] as in BoardView. Boards the system builds (Open, AddWall) flag
+// every wall on both cells; Of keeps a level's own flags as the file holds them.
 struct LevelBoard {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> walls;
 
     static constexpr int64_t kMaxCells = int64_t(1) << 22;
+    // From a level: each cell's own flags (not mirrored), cells outside width x height left out.
+    // A size no board of cells could fill (more than kMaxCells) keeps no flags rather than
+    // allocating for it.
     static LevelBoard Of(const Level& level);
+    // A board of width x height without walls.
+    static LevelBoard Open(int width, int height);
     BoardView View() const { return {width, height, walls}; }
+    int Cells() const { return width * height; }
+    // Sets the wall on both cells; a border side is left alone.
+    void AddWall(int row, int column, int side);
+    // The cell on `side` of cell index `cell`, or -1 when it is off the board or the edge is
+    // closed (flagged on either of its cells).
+    int Neighbor(int cell, int side) const;
 };
 
 // Why a step is refused; None when it is allowed. Tested in this order.
@@ -85,14 +96,25 @@ inline bool CanStep(const BoardView& board, Coordinates from, Coordinates to) {
     return StepRefusal(board, from, to) == Refusal::None;
 }
 
-// How a path answers a move back onto the cell before its last one.
+// The player's forgiving rules; both off is the plain rule.
 struct PathOptions {
-    // Off: refused like any cell already on the path. On: the last cell comes off the path.
+    // A move back onto the cell before the last one. Off: refused like any cell already on the
+    // path. On: the last cell comes off the path.
     bool dragBackUndoes = false;
+    // Off: lifting the finger erases the path. On: the path stays, and the next touch resumes it
+    // (see Path::Touch).
+    bool keepOnLift = false;
 };
 
-// What a move onto a cell did to a path.
-enum class Move { Extended, Undone, Refused };
+// What a move onto a cell, or a touch, did to a path.
+enum class Move {
+    Extended,   // the cell joined the path (also as its first cell)
+    Undone,     // the last cell came off
+    Refused,    // nothing changed
+    Resumed,    // a touch on the path's last cell: it goes on from there, unchanged
+    Cut,        // a touch on an earlier cell of the path: the cells after it came off
+    Restarted,  // a touch off the path: the path was cleared and starts at the cell
+};
 
 // A path drawn over a board: its cells in the order they were entered, each at most once.
 class Path {
@@ -117,6 +139,14 @@ public:
     void RemoveLast() {
         if (!cells_.empty()) cells_.pop_back();
     }
+    // A finger put down on `cell`. On an empty path, or with keepOnLift off (the path was erased
+    // when the finger lifted), the cell starts the path: Extended, or Refused off the board. With
+    // keepOnLift on and a path kept: its last cell resumes it (Resumed), another of its cells cuts
+    // it back to that cell (Cut), a cell of the board off the path starts it again there
+    // (Restarted), and a cell off the board changes nothing (Refused).
+    Move Touch(const BoardView& board, Coordinates cell, const PathOptions& options);
+    // Where `cell` is on the path, or -1.
+    int IndexOf(Coordinates cell) const;
     // Every cell of the board is on the path.
     bool Covers(const BoardView& board) const;
 
@@ -125,5 +155,19 @@ public:
 private:
     std::vector<Coordinates> cells_;
 };
+
+// The next-step hint: how the player's path stands against a covering path (the kept solution),
+// read in whichever direction the player's path follows further.
+struct NextStepHint {
+    // The cells the path agrees with from its start; the hint goes on from the last of them.
+    int agreeing = 0;
+    // The solution's next cells after the agreeing ones, at most the count asked for; empty when
+    // the path has gone wrong or is complete.
+    std::vector<Coordinates> next;
+    // The path's first cell that leaves the solution, when it has.
+    bool wrong = false;
+    Coordinates firstWrong;
+};
+NextStepHint HintNextSteps(const std::vector<Coordinates>& path, const std::vector<Coordinates>& solution, int count);
 
 }  // namespace model

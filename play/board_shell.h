@@ -3,10 +3,21 @@
 // application only through this: the game's shell implements it and the scene hands it to the
 // board. The board calls each notice at one fixed moment, named below, and the shell decides
 // what follows (analytics, bars, background, scene changes).
+#include <string>
+
+#include "model/level.h"
 #include "model/path.h"
 #include "model/world.h"
 
 namespace play {
+
+// What the level number at the top shows for a level.
+struct LevelNumber {
+    std::string number;  // the big figure
+    std::string total;   // beside it, after the slash
+    std::string word;    // over the figure; empty keeps the scene's own ("LEVEL")
+    bool slash = true;   // the slash between the two
+};
 
 class BoardShell {
 public:
@@ -23,6 +34,11 @@ public:
     virtual void NextLevel() = 0;
     // The player's choices for the step rule, read when a path starts (by default the plain rule).
     virtual model::PathOptions PathRules() const { return {}; }
+    // The level number for level `index` of `count` (by default "3" over "30").
+    virtual LevelNumber NumberOf(int index, int count) const;
+    // The caption that takes the number's place once it has gone: by default
+    // "5 × 5  ·  LEVEL 3 / 30", in the player's language.
+    virtual std::string CaptionOf(const model::Level& level, const LevelNumber& number) const;
 
     // ---- what happened on the board ----
     // A level was chosen for layout; nothing of it is built yet.
@@ -38,6 +54,8 @@ public:
     virtual void LevelWon() = 0;
     // The help was pressed; the solution is drawn next.
     virtual void HelpAsked() = 0;
+    // The next-step hint was asked for; it is drawn next.
+    virtual void NextStepAsked() {}
     // The board cannot be laid out and has said why in the log: the player goes home.
     virtual void LeaveRequested() = 0;
 };

@@ -59,4 +59,23 @@ platform::Task Dot::Swell(double delay) {
     picture->size = base;
 }
 
+void Dot::Arrive(double delay) {
+    if (!picture) return;
+    StopAllTasks();
+    StartTask(Grow(delay));
+}
+
+platform::Task Dot::Grow(double delay) {
+    // The look may change meanwhile (a finger sets the dot): each frame scales the current one.
+    auto look = [this]() -> const Look& { return isSet ? selected : unselected; };
+    picture->size = look().size * 0.2f;
+    if (delay > 0) co_await platform::WaitSeconds(delay);
+    for (double t = 0; t < kArriveSeconds; t += platform::CurrentTime().deltaTime) {
+        const float k = float(t / kArriveSeconds);
+        picture->size = look().size * (0.2f + 0.8f * (1 - (1 - k) * (1 - k)));
+        co_await platform::NextFrame();
+    }
+    picture->size = look().size;
+}
+
 }  // namespace play

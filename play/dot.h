@@ -42,6 +42,9 @@ public:
     void Celebrate(double delay);
 
     static constexpr double kCelebrateSeconds = 0.3;
+    // A new board coming in after a win: after `delay` seconds the dot grows to its size.
+    void Arrive(double delay);
+    static constexpr double kArriveSeconds = 0.22;
 
     platform::Ref<platform::Picture> picture;
     Look unselected;
@@ -63,6 +66,7 @@ public:
 private:
     void Show(const Look& look);
     platform::Task Swell(double delay);
+    platform::Task Grow(double delay);
 };
 
 }  // namespace play

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/path.h"
 #include "platform/core/log.h"
 #include "platform/localisation.h"
 #include "play/dot.h"
-#include "play/player_input_manager.h"
 
 namespace play {
 
@@ -41,40 +41,53 @@ const model::Level* MazeManager::CurrentLevel() const {
     return &levels[size_t(i)];
 }
 
-void MazeManager::CleanLevel() {
-    dots.clear();
-    if (refusalCue) {
-        ++refusalGeneration_;
-        refusalCue->gameObject()->SetActive(false);
-        if (refusalKept_) {
-            refusalCue->color = refusalColor_;
-            refusalCue->size = refusalSize_;
+void MazeManager::Clear(unsigned what) {
+    // One order for every clearing: the level's parts, the container, then the path.
+    if (what & kLevelParts) {
+        dots.clear();
+        if (refusalCue) {
+            ++refusalGeneration_;
+            refusalCue->gameObject()->SetActive(false);
+            if (refusalKept_) {
+                refusalCue->color = refusalColor_;
+                refusalCue->size = refusalSize_;
+            }
         }
+        View().ClearSolution();
+        if (solutionStart) solutionStart->SetActive(false);
+        if (hint) hint->SetPositionCount(0);
+        if (hintWrong) hintWrong->SetActive(false);
+        if (winBanner) winBanner->SetActive(false);
     }
-    View().ClearSolution();
-    if (solutionStart) solutionStart->SetActive(false);
-    if (winBanner) winBanner->SetActive(false);
-    CleanContainer();
-    ResetMoves();
+    if (what & kContainer) View().Clear();
+    if (what & kLead) HideLead();
+    if (what & kMoves) {
+        path_.Clear();
+        pathDots_.clear();
+    }
+    if (what & kPlayerLine) View().ClearPath();
+    if (what & kDotMarks)
+        for (Dot* dot : dots)
+            if (!dot->IsDestroyed() && !dot->gameObject()->IsDestroyed()) dot->Reset();
+    if (what & (kMoves | kLevelParts)) MarkEnds();
 }
 
-void MazeManager::CleanContainer() { View().Clear(); }
-
-void MazeManager::ResetDots() {
-    for (Dot* dot : dots)
-        if (!dot->IsDestroyed() && !dot->gameObject()->IsDestroyed()) dot->Reset();
+void MazeManager::MarkEnds() {
+    // Every change of the path comes here: a hint given for the old one is gone.
+    if (hint) hint->SetPositionCount(0);
+    if (hintWrong) hintWrong->SetActive(false);
+    const bool shown = isPlaying && !pathDots_.empty();
+    const platform::Vec3 origin = gameObject()->LocalPosition();
+    if (startMark) {
+        startMark->SetActive(shown);
+        if (shown) startMark->SetLocalPosition(origin + pathDots_.front()->gameObject()->LocalPosition());
+    }
+    if (headMark) {
+        // A path of one dot has its start for its head: the start mark says both.
+        headMark->SetActive(shown && pathDots_.size() > 1);
+        if (shown) headMark->SetLocalPosition(origin + pathDots_.back()->gameObject()->LocalPosition());
+    }
 }
-
-void MazeManager::ResetMoves() {
-    HideLead();
-    CleanMoves();
-    CleanPlayerLine();
-    ResetDots();
-}
-
-void MazeManager::CleanMoves() { moves.clear(); }
-
-void MazeManager::CleanPlayerLine() { View().ClearPath(); }
 
 void MazeManager::SendHome(const std::string& reason) {
     platform::log::Error("The board cannot be laid out, going home: " + reason);
@@ -108,26 +121,29 @@ void MazeManager::GenerateLevel() {
         backdrop->size = {float(level.Width()) + 2 * backdropMargin, float(level.Height()) + 2 * backdropMargin};
 
     // A path left over from the previous board names dots that are going away.
-    if (PlayerInputManager::HasLiveInstance()) PlayerInputManager::Instance()->ForgetPath();
+    CleanMoves();
 
     dots = view.AddDots(level.Cells());
+    if (std::exchange(arriving_, false))
+        for (Dot* dot : dots) dot->Arrive(0.02 * double(dot->Row() + dot->Column()));
     shell->LevelLaidOut();
 
     if (caption) caption->gameObject()->SetActive(false);  // it takes the level number's place once that has gone
     if (!shell->IsTutorial()) {
-        ShowLabel(levelText, std::to_string(shell->LevelIndex() + 1));
-        ShowLabel(totalLevelText, std::to_string(levels.size()));
-        shell->LevelNumberShown();
-        if (caption) {
-            // The numbers as the labels show them (the shell may have changed them).
-            const std::string number = levelText ? levelText->text : std::to_string(shell->LevelIndex() + 1);
-            const std::string total = totalLevelText ? totalLevelText->text : std::to_string(levels.size());
-            caption->text = std::to_string(level.Width()) + " \u00d7 " + std::to_string(level.Height()) + "  \u00b7  " +
-                            platform::Localisation::Current().Get("game.level", "LEVEL") + " " + number + " / " + total;
-        }
+        ShowLevelNumber(level, int(levels.size()));
         StartTask(WaitLevelTextAnimation());
     }
     isPlaying = true;
+}
+
+void MazeManager::ShowLevelNumber(const model::Level& level, int count) {
+    const LevelNumber number = shell->NumberOf(shell->LevelIndex(), count);
+    ShowLabel(levelText, number.number);
+    ShowLabel(totalLevelText, number.total);
+    if (levelWord && !number.word.empty()) levelWord->text = number.word;
+    if (levelSlash && !number.slash) levelSlash->SetActive(false);
+    shell->LevelNumberShown();
+    if (caption) caption->text = shell->CaptionOf(level, number);
 }
 
 void MazeManager::ShowLabel(platform::TextLabel* label, const std::string& text) {
@@ -169,10 +185,10 @@ void MazeManager::SetPosition(platform::Vec3 position) {
 void MazeManager::CheckDots() {
     // Won once the drawn path covers the board.
     const model::Level* level = CurrentLevel();
-    const PlayerInputManager* input = PlayerInputManager::HasLiveInstance() ? PlayerInputManager::Instance() : nullptr;
-    if (!level || !input || !input->DrawnPath().Covers(model::LevelBoard::Of(*level).View())) return;
+    if (!level || !path_.Covers(model::LevelBoard::Of(*level).View())) return;
     isPlaying = false;
     HideLead();
+    MarkEnds();  // the wave along the path shows it whole
     if (shell) shell->LevelWon();
     StartTask(WinSequence());
 }
@@ -183,17 +199,108 @@ platform::Task MazeManager::WinSequence() {
     // A wave runs along the path from its first dot to its last, then the banner comes; the
     // pause as a whole stays two seconds.
     wave_ = 0;
-    if (PlayerInputManager::HasLiveInstance()) {
-        const auto& path = PlayerInputManager::Instance()->PathDots();
+    {
+        const auto& path = pathDots_;
         const double step = WaveStep(path.size());
         for (size_t i = 0; i < path.size(); ++i) path[i]->Celebrate(step * double(i));
         if (!path.empty()) wave_ = step * double(path.size() - 1) + Dot::kCelebrateSeconds;
     }
     const double wave = wave_;
-    if (wave > 0) co_await platform::WaitSeconds(wave);
-    if (winBanner) ShowAnimated(winBanner);
-    co_await platform::WaitSeconds(kWinPauseSeconds - wave);
+    inWinPause_ = true;
+    skipPause_ = false;
+    const double start = platform::CurrentTime().time;
+    auto until = [this, start](double seconds) {
+        return [this, start, seconds] { return skipPause_ || platform::CurrentTime().time + 1e-9 >= start + seconds; };
+    };
+    if (wave > 0) co_await platform::WaitUntil(until(wave));
+    if (winBanner && !skipPause_) ShowAnimated(winBanner);
+    if (!skipPause_) co_await platform::WaitUntil(until(kWinPauseSeconds));
+    inWinPause_ = false;
     LoadNextLevel();
+}
+
+void MazeManager::SkipWinPause() {
+    if (inWinPause_) skipPause_ = true;
+}
+
+void MazeManager::ReadRules() {
+    const model::Level* level = CurrentLevel();
+    rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
+    options_ = shell ? shell->PathRules() : model::PathOptions{};
+}
+
+void MazeManager::Append(Dot* dot) {
+    dot->PrepareTone(int(pathDots_.size()));
+    dot->Set();
+    pathDots_.push_back(dot);
+    SetPosition(dot->gameObject()->LocalPosition());
+}
+
+model::Move MazeManager::Touch(Dot* dot) {
+    if (path_.Empty()) ReadRules();
+    const model::Move move = path_.Touch(rules_.View(), {dot->Row(), dot->Column()}, options_);
+    switch (move) {
+        case model::Move::Extended:
+        case model::Move::Restarted:
+            if (!pathDots_.empty()) {
+                pathDots_.clear();
+                Clear(kPlayerLine | kDotMarks);
+            }
+            Append(dot);
+            break;
+        case model::Move::Cut: {
+            const size_t keep = size_t(path_.Length());
+            for (size_t i = keep; i < pathDots_.size(); ++i) pathDots_[i]->Reset();
+            pathDots_.resize(keep);
+            if (line) line->SetPositionCount(int(keep));
+            break;
+        }
+        default: break;
+    }
+    MarkEnds();
+    return move;
+}
+
+model::Refusal MazeManager::Offer(Dot* dot) {
+    if (path_.Empty()) ReadRules();
+    model::Refusal refusal = model::Refusal::None;
+    const model::Move move = path_.Apply(rules_.View(), {dot->Row(), dot->Column()}, options_, &refusal);
+    if (move == model::Move::Undone) {
+        // Drag back to undo: the last dot comes off the path, silently.
+        pathDots_.back()->Reset();
+        pathDots_.pop_back();
+        if (line) line->SetPositionCount(line->PositionCount() - 1);
+        MarkEnds();
+        return model::Refusal::None;
+    }
+    if (move == model::Move::Extended) {
+        Append(dot);
+        MarkEnds();
+    }
+    return refusal;
+}
+
+void MazeManager::FingerLifted() {
+    if (isPlaying && options_.keepOnLift && !path_.Empty()) {
+        HideLead();
+        return;
+    }
+    CleanMoves();
+    HideLead();
+    if (isPlaying) ResetMoves();
+}
+
+bool MazeManager::PathContains(platform::Vec3 position) const {
+    for (const Dot* dot : pathDots_)
+        if (dot->gameObject()->LocalPosition() == position) return true;
+    return false;
+}
+
+std::vector<platform::Vec3> MazeManager::PathPositions() const {
+    std::vector<platform::Vec3> out;
+    out.reserve(pathDots_.size());
+    for (const Dot* dot : pathDots_) out.push_back(dot->gameObject()->LocalPosition());
+    return out;
 }
 
 void MazeManager::StepRefused(Dot* dot) {
@@ -234,6 +341,7 @@ void MazeManager::HideLead() {
 }
 
 void MazeManager::LoadNextLevel() {
+    arriving_ = true;
     CleanLevel();
     if (!shell || !shell->World()) return;
     const int noted = shell->LevelIndex();
@@ -252,6 +360,32 @@ void MazeManager::ShowHelp() {
         solutionStart->SetLocalPosition(solution->GetPosition(0));
         solutionStart->SetActive(true);
     }
+}
+
+void MazeManager::ShowNextStep() {
+    const model::Level* level = CurrentLevel();
+    if (!level || !isPlaying) return;
+    if (shell) shell->NextStepAsked();
+    static const std::vector<model::Coordinates> kNone;
+    const auto& steps = level->Solution();
+    const model::NextStepHint h = model::HintNextSteps(path_.Cells(), steps ? *steps : kNone, kHintSteps);
+    auto at = [](model::Coordinates c) { return platform::Vec3{float(c.Column()), -float(c.Row()), 0}; };
+    if (h.wrong) {
+        platform::log::Info("Next step: off the solution at " + std::to_string(h.firstWrong.Row()) + "-" +
+                            std::to_string(h.firstWrong.Column()));
+        if (hintWrong) {
+            hintWrong->SetLocalPosition(gameObject()->LocalPosition() + at(h.firstWrong));
+            hintWrong->SetActive(true);
+        }
+        return;
+    }
+    if (!hint || h.next.empty()) return;
+    std::vector<platform::Vec3> points;
+    if (h.agreeing > 0) points.push_back(at(path_.Cells()[size_t(h.agreeing - 1)]));
+    for (const model::Coordinates& c : h.next) points.push_back(at(c));
+    hint->SetPositionCount(int(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) hint->SetPosition(int(i), points[i]);
+    platform::log::Info("Next step: " + std::to_string(h.next.size()) + " dots shown");
 }
 
 }  // namespace play

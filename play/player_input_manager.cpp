@@ -1,5 +1,6 @@
 #include "play/player_input_manager.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
@@ -13,9 +14,9 @@ using platform::TouchInput;
 using platform::Vec3;
 
 namespace {
-MazeManager* Board() { return MazeManager::HasLiveInstance() ? MazeManager::Instance() : nullptr; }
 std::string RowColumn(const Dot* dot) { return std::to_string(dot->Row()) + "-" + std::to_string(dot->Column()); }
-model::Coordinates CellOf(const Dot* dot) { return {dot->Row(), dot->Column()}; }
+const model::Path kNoPath;
+const std::vector<Dot*> kNoDots;
 }  // namespace
 
 void PlayerInputManager::OnEnable() {
@@ -24,8 +25,6 @@ void PlayerInputManager::OnEnable() {
         tokens_[1] = touch->Subscribe(TouchInput::Event::Update, [this](const platform::Finger& f) { OnFingerSet(f); });
         tokens_[2] = touch->Subscribe(TouchInput::Event::Up, [this](const platform::Finger& f) { OnFingerUp(f); });
     }
-    positions = {};
-    path.Clear();
 }
 
 void PlayerInputManager::OnDisable() {
@@ -37,18 +36,15 @@ void PlayerInputManager::OnDisable() {
     }
 }
 
-void PlayerInputManager::ForgetPath() { ClearPath(); }
+std::vector<Vec3> PlayerInputManager::Positions() const { return board ? board->PathPositions() : std::vector<Vec3>{}; }
+const std::vector<Dot*>& PlayerInputManager::PathDots() const { return board ? board->PathDots() : kNoDots; }
+const model::Path& PlayerInputManager::DrawnPath() const { return board ? board->DrawnPath() : kNoPath; }
 
-void PlayerInputManager::ClearPath() {
-    positions.clear();
-    dots.clear();
-    path.Clear();
-}
+bool PlayerInputManager::CheckIfCointains(Vec3 position) const { return board && board->PathContains(position); }
 
-bool PlayerInputManager::CheckIfCointains(Vec3 position) const {
-    for (const Vec3& p : positions)
-        if (p == position) return true;
-    return false;
+MazeManager* PlayerInputManager::PlayingBoard() const {
+    MazeManager* b = board;
+    return b && !b->IsDestroyed() && b->IsPlaying() ? b : nullptr;
 }
 
 const platform::Camera* PlayerInputManager::MainCamera() {
@@ -70,8 +66,13 @@ Dot* PlayerInputManager::DotAt(platform::Vec2 world) { return DotOf(platform::ph
 void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
     if (f.startedOverGui) return;
     if (finger) return;
-    MazeManager* board = Board();
-    if (!board || !board->IsPlaying()) return;
+    MazeManager* maze = PlayingBoard();
+    if (!maze) {
+        // In the pause after a win a tap (down and up in place) goes on at once; see OnFingerUp.
+        MazeManager* won = board;
+        if (won && !won->IsDestroyed() && won->InWinPause()) pauseTap_ = f.id;
+        return;
+    }
     finger = f.id;
     const platform::Camera* view = MainCamera();
     Dot* dot = nullptr;
@@ -83,15 +84,11 @@ void PlayerInputManager::OnFingerDown(const platform::Finger& f) {
         platform::log::Info("Click outside dot");
         return;
     }
-    if (board->shell) board->shell->DrawingStarted();
+    if (maze->shell) maze->shell->DrawingStarted();
     platform::log::Info("Started on: " + RowColumn(dot));
-    if (path.Empty()) {
-        const model::Level* level = board->CurrentLevel();
-        rules_ = level ? model::LevelBoard::Of(*level) : model::LevelBoard{};
-        options_ = board->shell ? board->shell->PathRules() : model::PathOptions{};
-    }
-    Offer(*board, dot);
-    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), *fingerWorld_);
+    maze->Touch(dot);
+    const auto& path = maze->PathDots();
+    if (maze->IsPlaying() && !path.empty()) maze->ShowLead(path.back()->gameObject()->LocalPosition(), *fingerWorld_);
 }
 
 void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
@@ -100,8 +97,8 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
         platform::log::Error("Not same finger");
         return;
     }
-    MazeManager* board = Board();
-    if (!board || !board->IsPlaying() || positions.empty()) return;
+    MazeManager* maze = PlayingBoard();
+    if (!maze || maze->DrawnPath().Empty()) return;
     const platform::Camera* view = MainCamera();
     if (!view) return;
     const platform::Vec2 to = f.GetWorldPosition(view).xy();
@@ -117,54 +114,46 @@ void PlayerInputManager::OnFingerSet(const platform::Finger& f) {
     auto offer = [&](Dot* dot, bool entered) {
         offered = dot;
         platform::log::Info(RowColumn(dot));
-        const model::Refusal refusal = Offer(*board, dot);
+        const model::Refusal refusal = maze->Offer(dot);
         // A refused step is shown where the finger arrives on a dot, once a frame; resting on the
         // path's own last dot is no step at all.
         if (refusal == model::Refusal::None || !entered || cued) return;
-        if (refusal == model::Refusal::OnPath && !dots.empty() && dots.back() == dot) return;
+        if (refusal == model::Refusal::OnPath && !maze->PathDots().empty() && maze->PathDots().back() == dot) return;
         cued = true;
-        board->StepRefused(dot);
+        maze->StepRefused(dot);
     };
-    if (!(from == to))
+    // One rule for a fast diagonal: a way that ends, within one frame, on a diagonal neighbour of
+    // the path's last dot is a diagonal step. It is refused, with the cue on the dot reached, and
+    // the corner dots the way grazes are not entered: a slow finger that passes the corner draws
+    // nothing either.
+    Dot* reached = DotAt(to);
+    bool diagonal = false;
+    if (reached) {
+        const model::Coordinates last = maze->DrawnPath().Last();
+        diagonal = std::abs(reached->Row() - last.Row()) == 1 && std::abs(reached->Column() - last.Column()) == 1;
+    }
+    if (!(from == to) && !diagonal)
         for (platform::CircleCollider2D* hit : platform::physics2d::OverlapSegment(from, to)) {
             Dot* dot = DotOf(hit);
             if (!dot || dot == previous || dot == offered) continue;
             offer(dot, true);
-            if (!board->IsPlaying() || positions.empty()) return;
+            if (!maze->IsPlaying() || maze->DrawnPath().Empty()) return;
         }
-    if (Dot* dot = DotAt(to); dot && dot != offered) offer(dot, dot != previous);
-    if (board->IsPlaying() && !positions.empty()) board->ShowLead(positions.back(), to);
-}
-
-model::Refusal PlayerInputManager::Offer(MazeManager& board, Dot* dot) {
-    model::Refusal refusal = model::Refusal::None;
-    const model::Move move = path.Apply(rules_.View(), CellOf(dot), options_, &refusal);
-    if (move == model::Move::Undone) {
-        // Drag back to undo: the last dot comes off the path, silently.
-        dots.back()->Reset();
-        dots.pop_back();
-        positions.pop_back();
-        if (board.line) board.line->SetPositionCount(board.line->PositionCount() - 1);
-        return model::Refusal::None;
-    }
-    if (move != model::Move::Extended) return refusal;
-    Vec3 position = dot->gameObject()->LocalPosition();
-    dot->PrepareTone(int(positions.size()));
-    dot->Set();
-    positions.push_back(position);
-    dots.push_back(dot);
-    board.SetPosition(position);
-    return refusal;
+    if (reached && reached != offered) offer(reached, reached != previous);
+    const auto& path = maze->PathDots();
+    if (maze->IsPlaying() && !path.empty()) maze->ShowLead(path.back()->gameObject()->LocalPosition(), to);
 }
 
 void PlayerInputManager::OnFingerUp(const platform::Finger& f) {
     if (f.startedOverGui) return;
     finger.reset();
     fingerWorld_.reset();
-    ClearPath();
-    MazeManager* board = Board();
-    if (board) board->HideLead();
-    if (board && board->IsPlaying()) board->ResetMoves();
+    MazeManager* maze = board;
+    if (!maze || maze->IsDestroyed()) return;
+    maze->FingerLifted();
+    const bool tap = pauseTap_ == f.id && (f.screenPosition - f.startScreenPosition).Length() <= kTapSlopPx;
+    pauseTap_.reset();
+    if (tap) maze->SkipWinPause();
 }
 
 }  // namespace play

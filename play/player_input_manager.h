@@ -1,8 +1,8 @@
 #pragma once
 // One finger on the touch screen draws the player's path over the board's dots: a touch on a dot
 // starts it, sliding onto a dot the rules let the path enter extends it, lifting the finger erases
-// it unless the last move covered the board. The rules themselves are model::Path's; this turns
-// fingers into cells and dots.
+// it unless the last move covered the board. This only turns fingers into dots and hands them to
+// its board, which holds the path and applies the rules (model::Path).
 #include <optional>
 #include <vector>
 
@@ -31,21 +31,16 @@ public:
     void OnFingerUp(const platform::Finger& finger);
     bool CheckIfCointains(platform::Vec3 position) const;
 
-    // Drops the drawn path (without touching the board) when a new board replaces the dots it
-    // names; a finger still down stays tracked and draws again once lifted and put down.
-    void ForgetPath();
-
-    const std::vector<platform::Vec3>& Positions() const { return positions; }
-    const std::vector<Dot*>& PathDots() const { return dots; }
+    // The board's path, as the board holds it: its dots' positions, its dots, its cells.
+    std::vector<platform::Vec3> Positions() const;
+    const std::vector<Dot*>& PathDots() const;
+    const model::Path& DrawnPath() const;
     std::optional<int> TrackedFinger() const { return finger; }
-    // The drawn path as cells, in step with positions and dots.
-    const model::Path& DrawnPath() const { return path; }
 
+    // The board the fingers draw on (a scene setting).
+    platform::Ref<MazeManager> board;
     platform::Ref<platform::Camera> camera;  // not used for the conversion: that is the main camera's
-    std::vector<platform::Vec3> positions;
-    std::vector<Dot*> dots;
-    std::optional<int> finger;  // the id of the finger that owns the path
-    model::Path path;
+    std::optional<int> finger;               // the id of the finger that owns the path
 
 private:
     // The main camera of this frame: looked up once per frame, not once per finger event.
@@ -54,14 +49,12 @@ private:
     static Dot* DotAt(platform::Vec2 world);
     // The dot of a hit, or null when the hit is no dot.
     static Dot* DotOf(platform::CircleCollider2D* hit);
-    // The step rule on the dot as the path's next one; taken when allowed, else the refusal.
-    model::Refusal Offer(MazeManager& board, Dot* dot);
-    // Empties positions, dots and path together.
-    void ClearPath();
+    // The board when it is there and playing, else null.
+    MazeManager* PlayingBoard() const;
     int tokens_[3] = {0, 0, 0};
-    // The board the path is drawn on, taken from the level when a path starts.
-    model::LevelBoard rules_;
-    model::PathOptions options_;  // the player's, read with the board
+    // The finger that went down in the pause after a win; lifted where it went down, a tap.
+    std::optional<int> pauseTap_;
+    static constexpr float kTapSlopPx = 24;
     const platform::Camera* mainCamera_ = nullptr;
     uint64_t mainCameraFrame_ = 0;
     // Where the tracked finger was at its last event, in world units.

@@ -15,6 +15,7 @@ constexpr int kMaxTurnChecks = 2000;
 constexpr int kRedrawMovesPerCell = 4;
 constexpr int kMaxSide = 64;
 constexpr int kMaxShorterSide = 15;  // the solver's limit
+constexpr int kShortStepsMaxStride = 8;
 
 int64_t MixingMoves(int width, int height) {
     // Generous for these sizes: the walk forgets the serpentine it starts from long before this.
@@ -36,6 +37,11 @@ std::string CheckConstructOptions(const ConstructOptions& o) {
     if (o.minTurns < 0 || o.minTurns > most)
         return "a covering path of a " + size + " board has 0 to " + std::to_string(most) + " turns, so " +
                std::to_string(o.minTurns) + " cannot be asked for";
+    if (o.minGrade < solver::kGradeWalkable || o.maxGrade > solver::kGradeNested || o.minGrade > o.maxGrade)
+        return "a grade range runs from " + std::to_string(solver::kGradeWalkable) + " to " +
+               std::to_string(solver::kGradeNested) + ", not " + std::to_string(o.minGrade) + " to " +
+               std::to_string(o.maxGrade);
+    if (o.maxAttempts < 1) return "at least one board must be tried, not " + std::to_string(o.maxAttempts);
     return "";
 }
 
@@ -78,6 +84,7 @@ bool Constructor::Step() {
         case Phase::AddWalls:
         case Phase::RemoveWalls: StepTest(); break;
         case Phase::Record: StepRecord(); break;
+        case Phase::Grade: StepGrade(); break;
         case Phase::Done:
         case Phase::Failed: return false;
     }
@@ -328,7 +335,10 @@ void Constructor::OnTested(bool good) {
     if (phase_ == Phase::AddWalls) {
         if (good) {
             hi_ = probe_;
-            if (galloping_) stride_ *= 2;
+            // Short steps keep the stride small: a probe far down the order is a board with few
+            // walls, whose single-cell search alone can outlast a frame. The boundary found is
+            // the same whatever the probes, the count being monotone.
+            if (galloping_ && (!shortSteps_ || stride_ < kShortStepsMaxStride)) stride_ *= 2;
         } else {
             lo_ = probe_;
             galloping_ = false;
@@ -399,7 +409,53 @@ void Constructor::StepRecord() {
     level.SetPossibleSolutions(int(directed / 2));
     level.SetMinCurvesCount(r.minTurns);
     level_ = std::move(level);
-    phase_ = Phase::Done;
+    phase_ = options_.Graded() ? Phase::Grade : Phase::Done;
+}
+
+// ---- the grade ----
+
+void Constructor::StepGrade() {
+    grade_ = solver::GradeBoard(board_);
+    if (grade_->grade >= options_.minGrade && grade_->grade <= options_.maxGrade) {
+        phase_ = Phase::Done;
+        return;
+    }
+    if (stats_.attempts >= options_.maxAttempts) {
+        Fail("no " + std::to_string(options_.width) + " x " + std::to_string(options_.height) + " board of grade " +
+             std::to_string(options_.minGrade) +
+             (options_.maxGrade > options_.minGrade ? " to " + std::to_string(options_.maxGrade) : std::string()) +
+             " came in " + std::to_string(stats_.attempts) + " boards");
+        return;
+    }
+    ++stats_.attempts;
+    Restart();
+}
+
+// The next board goes on from the path of the last, with the same random stream: the same seed
+// still gives the same boards.
+void Constructor::Restart() {
+    edges_.clear();
+    order_.clear();
+    lo_ = -1;
+    hi_ = 0;
+    stride_ = 1;
+    probe_ = 0;
+    galloping_ = true;
+    walls_.clear();
+    toTry_.clear();
+    tryIndex_ = 0;
+    trial_.clear();
+    starts_.clear();
+    startIndex_ = 0;
+    acc_ = solver::Result{};
+    goodResult_.reset();
+    knownCount_ = 0;
+    recordCell_ = 0;
+    level_.reset();
+    grade_.reset();
+    turnChecks_ = 0;
+    movesLeft_ = MixingMoves(options_.width, options_.height);
+    phase_ = Phase::DrawPath;
 }
 
 std::optional<model::Level> Construct(const ConstructOptions& options, std::string* error) {

@@ -7,12 +7,16 @@
 // Engine-free. The work is split into steps of bounded size (a batch of path moves, or one solver
 // search from one start cell), so a caller can spread it over frames with a time budget; Construct
 // does it all in one call. The same options, seed included, give the same board on every platform.
+//
+// A grade range (puzzle/grader.h) makes board after board, the chain going on from the last path,
+// until one falls in it; grading a board is one step.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/level.h"
+#include "puzzle/grader.h"
 #include "puzzle/rng.h"
 #include "puzzle/solver.h"
 
@@ -25,6 +29,11 @@ struct ConstructOptions {
     int maxSolutions = 1;       // 1: exactly one covering path; k: at most k (a path and its reverse once)
     bool minimalWalls = false;  // take away every wall the bound above does not need
     uint64_t seed = 0;
+    // The grades a board may have; the whole range (the default) grades nothing.
+    int minGrade = solver::kGradeWalkable;
+    int maxGrade = solver::kGradeNested;
+    int maxAttempts = 400;  // boards made before a grade range is given up
+    bool Graded() const { return minGrade > solver::kGradeWalkable || maxGrade < solver::kGradeNested; }
 };
 
 // "" when a board can be made with these options, else why not.
@@ -43,11 +52,12 @@ struct ConstructStats {
     int solves = 0;         // whole-board solves
     int wallsAdded = 0;     // walls when the bound was first met
     int wallsRemoved = 0;   // of those, taken away again as not needed
+    int attempts = 1;       // boards made, the last included (more than 1 only with a grade range)
 };
 
 class Constructor {
 public:
-    enum class Phase { DrawPath, AddWalls, RemoveWalls, Record, Done, Failed };
+    enum class Phase { DrawPath, AddWalls, RemoveWalls, Record, Grade, Done, Failed };
 
     // Options that CheckConstructOptions refuses end in Failed at once, with its message.
     explicit Constructor(const ConstructOptions& options);
@@ -68,6 +78,8 @@ public:
     const std::string& Error() const { return error_; }
     // The board, once Done.
     const std::optional<model::Level>& Result() const { return level_; }
+    // The board's grade, once Done with a grade range (nothing without one).
+    const std::optional<solver::Grade>& ResultGrade() const { return grade_; }
     const ConstructStats& Stats() const { return stats_; }
     const ConstructOptions& Options() const { return options_; }
     // The covering path drawn (cells r * width + c), once the DrawPath phase is over.
@@ -89,6 +101,8 @@ private:
     void NextPruneCandidate();
     void BeginRecord();
     void StepRecord();
+    void StepGrade();
+    void Restart();
     solver::Board BoardWith(const std::vector<int>& walls) const;
 
     ConstructOptions options_;
@@ -135,6 +149,7 @@ private:
     bool evenCells_ = true;
 
     std::optional<model::Level> level_;
+    std::optional<solver::Grade> grade_;
 };
 
 // The whole construction in one call: the board, or nothing and the reason in *error.

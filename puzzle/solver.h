@@ -18,24 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "model/path.h"
+
 namespace solver {
 
 inline constexpr int kNoTurns = 999;  // minTurns when no covering path was recorded
 
-// walls[r * width + c] bit s set = wall on side s (0 top, 1 right, 2 bottom, 3 left). Walls are
-// mirrored on both cells; an edge flagged on either of its cells is closed. Border sides are ignored.
-struct Board {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> walls;
-
-    static Board Open(int width, int height);
-    int Cells() const { return width * height; }
-    // Sets the wall on both cells; a border side is left alone.
-    void AddWall(int row, int column, int side);
-    // The cell on `side` of `cell`, or -1 when it is off the board or behind a wall.
-    int Neighbor(int cell, int side) const;
-};
+// The solver reads the rules' board record: walls[r * width + c] bit s set = wall on side s (0 top,
+// 1 right, 2 bottom, 3 left); an edge flagged on either of its cells is closed. Border sides are
+// ignored.
+using Board = model::LevelBoard;
 
 // An exact unsigned count of any size (path counts outgrow 128 bits on wide boards).
 class Count {
@@ -104,9 +96,11 @@ struct FrontierStats {
 // The default table limit: 4 GiB where the address space is 64 bits; on 32-bit targets (the
 // browser build) a quarter of the address space, well inside what a browser grants a page.
 inline constexpr size_t kDefaultMaxMemory = sizeof(size_t) >= 8 ? size_t(uint64_t{4} << 30) : size_t{1} << 30;
+class WorkerPool;
 struct FrontierOptions {
     int threads = 1;                       // workers for the cell steps of big tables; results do not
                                            // depend on it
+    WorkerPool* pool = nullptr;            // threads to share them with; null: the solve starts its own
     size_t maxMemory = kDefaultMaxMemory;  // bytes of tables; past it the solve ends with MemoryLimit
     int countSweep = -1;                   // the count's sweep: 0 rows from the top, 1 from the bottom, 2 columns
                           // from the left, 3 from the right; -1 along the shorter side from the far end
@@ -119,6 +113,11 @@ public:
 // A rough figure of the bytes the frontier solver needs for a board of this size, open: the
 // cells' own arrays and the stored tables. Meant to refuse hopeless boards before any work.
 double EstimateFrontierBytes(int width, int height);
+// Bytes of tables an open board of this size cannot do without (measured on open boards, on one
+// thread, and rounded down): the states of a frontier as wide as the shorter side. A board with no
+// walls that needs more than FrontierOptions::maxMemory is refused with MemoryLimit before any
+// work. Walls only take states away, so this bounds nothing for a walled board.
+uint64_t OpenBoardBytesAtLeast(int width, int height);
 // Same results as SolveAllEnumerate on the same board.
 Result SolveAllFrontier(const Board& board, FrontierStats* stats = nullptr);
 Result SolveAllFrontier(const Board& board, const FrontierOptions& options, FrontierStats* stats = nullptr);

@@ -16,6 +16,7 @@
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "play/board_camera.h"
+#include "play/maze_manager.h"
 #include "scenes/board_scene.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/menu_screen.h"
@@ -59,18 +60,23 @@ public:
     std::vector<SizeButton> sizes;
     platform::Ref<UIImage> easy, hard;
     platform::Ref<TextLabel> easyLabel, hardLabel, easyDetail, hardDetail;
+    platform::Ref<TextLabel> note;  // why hard is not offered at the size chosen
     app::BoardRecipe choice;
 
     void Start() override {
         if (platform::EncryptedSettings* store = Store()) choice = app::StoredEndlessChoice(*store);
+        if (!app::Offered(choice)) choice.difficulty = app::Difficulty::Easy;
         Refresh();
     }
     void ChooseSize(int side) {
         choice.width = choice.height = side;
+        if (!app::Offered(choice)) choice.difficulty = app::Difficulty::Easy;
         Refresh();
     }
     void ChooseDifficulty(app::Difficulty d) {
-        choice.difficulty = d;
+        app::BoardRecipe wanted = choice;
+        wanted.difficulty = d;
+        if (app::Offered(wanted)) choice = wanted;
         Refresh();
     }
     void Play() {
@@ -83,8 +89,14 @@ public:
             const bool on = b.side == choice.width;
             b.face->color = on ? colors::kAccent : colors::kPanel;
             b.label->color = on ? colors::kAccentText : colors::kText;
-            const int n = store ? store->GetInt(app::EndlessSolvedKey({b.side, b.side, choice.difficulty})) : 0;
-            b.solved->text = n > 0 ? std::to_string(n) + " " + Tr("endless.solved", "solved") : "";
+            const app::BoardRecipe recipe{b.side, b.side, choice.difficulty};
+            const int n = store ? store->GetInt(app::EndlessSolvedKey(recipe)) : 0;
+            const int helped = store ? store->GetInt(app::EndlessHelpedKey(recipe)) : 0;
+            std::string text = n > 0 ? std::to_string(n) + " " + Tr("endless.solved", "solved") : "";
+            if (helped > 0)
+                text +=
+                    (text.empty() ? "" : " \xc2\xb7 ") + std::to_string(helped) + " " + Tr("endless.helped", "helped");
+            b.solved->text = text;
             b.solved->color = on ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
         }
         const bool isHard = choice.difficulty == app::Difficulty::Hard;
@@ -94,6 +106,18 @@ public:
         hardLabel->color = isHard ? colors::kAccentText : colors::kText;
         easyDetail->color = isHard ? colors::kTextDim : colors::kAccentText.WithAlpha(0.75f);
         hardDetail->color = isHard ? colors::kAccentText.WithAlpha(0.75f) : colors::kTextDim;
+        // Hard boards need a what-if, and the smallest size has a single such board with one way through.
+        const bool hardOffered = app::Offered({choice.width, choice.height, app::Difficulty::Hard});
+        if (!hardOffered) {
+            hard->color = colors::kPanel.WithAlpha(0.4f);
+            hardLabel->color = colors::kTextDim;
+            hardDetail->color = colors::kTextDim.WithAlpha(0.5f);
+        }
+        note->text = hardOffered ? ""
+                                 : SizeText(choice.width) + ": " +
+                                       Tr("endless.hard.none",
+                                          "too small for hard: of its boards with one way "
+                                          "through, a single one needs a what-if");
     }
 };
 
@@ -110,6 +134,47 @@ UIImage* MakeChoice(Scene& scene, GameObject* parent, const std::string& name, c
                                {.anchor = {0.5f, 0.5f}, .size = {place.size.x - 20, 36}, .offset = {0, 30}},
                                ui::kSmallFont * 0.8f, colors::kTextDim);
     return face;
+}
+
+// The daily board says what showing the solution costs before it shows it: a board solved after
+// that does not count for the streak. Once shown, the help shows it again without asking.
+void MakeDailyHelpQuestion(Scene& scene, GameObject* canvas, app::EndlessPlay* play, play::MazeManager* maze) {
+    GameObject* help = scene.Find("HelpButton");
+    if (!help) return;
+    GameObject* modal = ui::MakeModal(scene, canvas, "DailyHelpPanel", {600, 470}, 50);
+    GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, 1.6f);
+    auto* panel = modal->AddComponent<app::PopupPanel>();
+    panel->SetSelf(modal);
+    panel->content = card->GetComponent<platform::UIRect>();
+    Localise(ui::MakeLabel(scene, card, "Title", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 44}, .pivot = {0.5f, 0}},
+                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
+             "daily.help_title", "Show the solution?");
+    Localise(ui::MakeLabel(scene, card, "Body", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 110}, .offset = {0, 136}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont, colors::kTextDim),
+             "daily.help_body", "Today's board will then not count<br>for your streak.");
+    auto* show = ui::MakeTextButton(
+        scene, card, "ConfirmHelpButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+        [panel, maze] {
+            panel->Hide();
+            maze->ShowHelp();
+        },
+        colors::kAccent, colors::kAccentText);
+    Localise(ui::ButtonLabel(show), "daily.help_show", "Show");
+    auto* cancel = ui::MakeTextButton(
+        scene, card, "CancelHelpButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
+        colors::kSecondary, colors::kText);
+    Localise(ui::ButtonLabel(cancel), "daily.help_cancel", "Cancel");
+    help->GetComponent<platform::Button>()->onClick = [play, maze, panel] {
+        if (play->SolutionShown() || play->Waiting())
+            maze->ShowHelp();
+        else
+            panel->Show();
+    };
 }
 
 // The endless and daily board scenes: the board waits, hidden, for its first board.
@@ -140,6 +205,17 @@ app::EndlessPlay* BuildModeBoard(Scene& scene, app::EndlessPlay::Mode mode, cons
     if (mode == app::EndlessPlay::Mode::Daily && b.maze->caption) {
         b.maze->caption->gameObject()->SetActive(false);
         b.maze->caption = nullptr;
+    }
+    if (mode == app::EndlessPlay::Mode::Daily) {
+        MakeDailyHelpQuestion(scene, b.canvas, play, b.maze);
+        // The day and its month, "31 Dec", as on a calendar leaf: the month takes the slash's room.
+        if (b.maze->totalLevelText) {
+            GameObject* total = b.maze->totalLevelText->gameObject();
+            constexpr float kSlashRoom = 34;
+            if (auto* rect = total->GetComponent<platform::UIRect>()) rect->offset.x -= kSlashRoom;
+            if (auto* anim = total->GetComponent<platform::Animator>())
+                for (auto& [name, state] : anim->states) state.offset.x -= kSlashRoom;
+        }
     }
     UIImage* making = ui::MakePanel(scene, b.canvas, "Making", {.anchor = {0.5f, 0.5f}, .size = {480, 120}, .layer = 4},
                                     colors::kBar, 40, false);
@@ -223,17 +299,23 @@ void BuildEndlessMenu(Scene& scene) {
     TextLabel *detail = nullptr, *label = nullptr;
     menu->easy = MakeChoice(
         scene, column, "Easy", {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx, dy + 624}, .pivot = {0, 0}},
-        Tr("endless.easy", "Easy"), Tr("endless.easy.detail", "up to 3 ways through"),
+        Tr("endless.easy", "Easy"),
+        app::GradeText(solver::kGradeDeduction) + "<br>" + Tr("endless.easy.detail", "up to 3 ways through"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Easy); }, &label, &detail);
     menu->easyLabel = label;
     menu->easyDetail = detail;
     menu->hard = MakeChoice(
         scene, column, "Hard",
         {.anchor = {0, 0}, .size = {kHalf, 150}, .offset = {dx + kHalf + kGap, dy + 624}, .pivot = {0, 0}},
-        Tr("endless.hard", "Hard"), Tr("endless.hard.detail", "one way, fewest walls"),
+        Tr("endless.hard", "Hard"),
+        app::GradeText(solver::kGradeWhatIf) + ", " + app::GradeText(solver::kGradeNested) + "<br>" +
+            Tr("endless.hard.detail", "one way, fewest walls"),
         [menu] { menu->ChooseDifficulty(app::Difficulty::Hard); }, &label, &detail);
     menu->hardLabel = label;
     menu->hardDetail = detail;
+    menu->note = ui::MakeLabel(scene, column, "DifficultyNote", "",
+                               {.anchor = {0, 0}, .size = {kWidth, 64}, .offset = {dx, dy + 780}, .pivot = {0, 0}},
+                               ui::kSmallFont * 0.8f, colors::kTextDim, TextAlign::Center, true);
 
     auto* play = ui::MakeTextButton(
         scene, column, "PlayButton", "",

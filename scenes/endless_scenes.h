@@ -1,12 +1,13 @@
 #pragma once
 // Endless and daily play's scenes, and their two buttons on the home screen.
+#include "app/costanti.h"
 #include "platform/core/scene.h"
 
 namespace scenes {
 
-inline constexpr char kEndlessMenuScene[] = "03_Endless";
-inline constexpr char kEndlessGameScene[] = "03a_EndlessGame";
-inline constexpr char kDailyScene[] = "04_Daily";
+inline constexpr const auto& kEndlessMenuScene = app::Costanti::ENDLESS_MENU_SCENE;
+inline constexpr const auto& kEndlessGameScene = app::Costanti::ENDLESS_GAME_SCENE;
+inline constexpr const auto& kDailyScene = app::Costanti::DAILY_SCENE;
 
 void BuildEndlessMenu(platform::Scene& scene);
 void BuildEndlessGame(platform::Scene& scene);

@@ -94,13 +94,6 @@ platform::Picture* AddPicture(GameObject* g, platform::Shape shape, Vec2 size, C
     return p;
 }
 
-// A label's text from the string tables, with the given text where they have none.
-void Translate(platform::TextLabel* label, const std::string& key, const std::string& fallback) {
-    label->fallbackText = fallback;
-    label->text = fallback;
-    platform::Localisation::Current().SetTranslationKey(*label, key);
-}
-
 GameObject* MakeDotTemplate(Scene& scene) {
     play::DotStyle style;
     const ui::BoardShapes& look = ui::BoardLook();
@@ -125,25 +118,28 @@ GameObject* MakeDotTemplate(Scene& scene) {
 
 // "LEVEL 3 / 30" in the middle of the top bar, for the first seconds of a level.
 void MakeLevelLabels(Scene& scene, GameObject* topBar, play::MazeManager* maze) {
+    // Sizes that keep clear of the screen's edges, also in the landscape side column.
     auto* number = ui::MakeLabel(scene, topBar, "LevelText", "1",
-                                 {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {-16, 14}, .pivot = {1, 0.5f}},
+                                 {.anchor = {0.5f, 0.5f}, .size = {104, 80}, .offset = {-16, 20}, .pivot = {1, 0.5f}},
                                  64, colors::kText, platform::TextAlign::Right, true);
-    Translate(ui::MakeLabel(scene, number->gameObject(), "Caption", "",
-                            {.anchor = {1, 0}, .size = {240, 34}, .offset = {16, -2}, .pivot = {0.5f, 1}},
-                            ui::kSmallFont * 0.8f, colors::kTextDim, platform::TextAlign::Center, true),
-              "game.level", "LEVEL");
+    auto* word = ui::MakeLabel(scene, number->gameObject(), "Caption", "",
+                               {.anchor = {1, 0}, .size = {240, 30}, .offset = {16, -2}, .pivot = {0.5f, 1}},
+                               ui::kSmallFont * 0.8f, colors::kTextDim, platform::TextAlign::Center, true);
+    Localise(word, "game.level", "LEVEL");
     auto* total = ui::MakeLabel(scene, topBar, "TotalLevelText", "1",
-                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 22}, .pivot = {0, 0.5f}},
+                                {.anchor = {0.5f, 0.5f}, .size = {160, 80}, .offset = {40, 28}, .pivot = {0, 0.5f}},
                                 ui::kBodyFont, colors::kTextDim, platform::TextAlign::Left, true);
-    ui::MakeLabel(scene, total->gameObject(), "Slash", "/",
-                  {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-4, 0}, .pivot = {1, 0.5f}}, ui::kBodyFont,
-                  colors::kTextDim, platform::TextAlign::Center, true);
+    auto* slash = ui::MakeLabel(scene, total->gameObject(), "Slash", "/",
+                                {.anchor = {0, 0.5f}, .size = {40, 60}, .offset = {-4, 0}, .pivot = {1, 0.5f}},
+                                ui::kBodyFont, colors::kTextDim, platform::TextAlign::Center, true);
     for (platform::TextLabel* label : {number, total}) {
         ui::AddShowHide(label->gameObject(), {0, 18}, true, 0.3f);
         label->gameObject()->SetActive(false);
     }
     maze->levelText = number;
     maze->totalLevelText = total;
+    maze->levelWord = word;
+    maze->levelSlash = slash->gameObject();
 }
 
 // "5 × 5 · LEVEL 3 / 30" at the top of the screen, above the board and over the top bar, once
@@ -156,38 +152,9 @@ void MakeCaption(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
     ui::AddShowHide(caption->gameObject(), {0, 0}, true, 0.3f);
     // In the middle of the left-hand bar's place.
     ui::OnLandscape(caption->gameObject(),
-                    ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 10, 120}, .offset = {kSide / 2, 0}}, 1.1f);
+                    ui::Place{.anchor = {0, 0.5f}, .size = {kSide - 90, 120}, .offset = {kSide / 2, 0}}, 1.1f);
     caption->gameObject()->SetActive(false);
     maze->caption = caption;
-}
-
-void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
-    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {580, 420}, 50);
-    GameObject* card = ui::ModalCard(modal);
-    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
-    auto* panel = modal->AddComponent<app::PopupPanel>();
-    panel->SetSelf(modal);
-    panel->content = card->GetComponent<platform::UIRect>();
-    Translate(ui::MakeLabel(scene, card, "Title", "",
-                            {.anchor = {0.5f, 0}, .size = {520, 90}, .offset = {0, 40}, .pivot = {0.5f, 0}},
-                            ui::kHeadingFont, colors::kText, platform::TextAlign::Center, true),
-              "exit.title", "Quit?");
-    Translate(ui::MakeLabel(scene, card, "Body", "",
-                            {.anchor = {0.5f, 0}, .size = {520, 60}, .offset = {0, 140}, .pivot = {0.5f, 0}},
-                            ui::kBodyFont * 0.8f, colors::kTextDim),
-              "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(
-        scene, card, "QuitButton", "",
-        {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {-125, -40}, .pivot = {0.5f, 1}},
-        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
-    Translate(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* cancel = ui::MakeTextButton(
-        scene, card, "CancelButton", "",
-        {.anchor = {0.5f, 1}, .size = {230, 110}, .offset = {125, -40}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
-        colors::kSecondary, colors::kText);
-    Translate(ui::ButtonLabel(cancel), "exit.stay", "Cancel");
-    // Its layout follows the screen even while hidden, so that it opens the right size.
-    loader->exitPanel = panel;
 }
 
 // "Solved!" at the foot of the screen during the pause after a win (the bottom bar is hidden
@@ -201,10 +168,10 @@ void MakeWinBanner(Scene& scene, GameObject* canvas, play::MazeManager* maze) {
     ui::MakePanel(scene, g, "Star", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {36, 0}, .pivot = {0, 0.5f}},
                   colors::kAccentText, 0, false)
         ->sprite = platform::sprites::kIconStar;
-    Translate(ui::MakeLabel(scene, g, "Text", "",
-                            {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
-                            ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
-              "game.solved", "Solved!");
+    Localise(ui::MakeLabel(scene, g, "Text", "",
+                           {.anchor = {0, 0.5f}, .size = {250, 100}, .offset = {112, 0}, .pivot = {0, 0.5f}},
+                           ui::kHeadingFont, colors::kAccentText, platform::TextAlign::Left, true),
+             "game.solved", "Solved!");
     ui::AddShowHide(g, {0, 40}, true, 0.3f);
     // Beside the board, where the right-hand bar was.
     ui::OnLandscape(g, ui::Place{.anchor = {1, 0.5f}, .size = {380, 112}, .offset = {-kSide / 2, 0}}, 1, {0, 40});
@@ -236,10 +203,17 @@ void MakeBars(Scene& scene, GameObject* canvas, app::SceneLoader* loader, play::
     toggle->icons = {platform::sprites::kIconSoundOff, platform::sprites::kIconSoundOn};
     sound->GetComponent<platform::Button>()->onClick = [toggle] { toggle->OnClick(); };
 
-    auto* help = ui::MakeTextButton(scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {400, 112}},
-                                    [maze] { maze->ShowHelp(); });
-    Translate(ui::ButtonLabel(help), "game.help", "Show solution");
-    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 40, 200}}, 1);
+    // Two kinds of help: the next few dots first, the whole solution beside it, less loud.
+    auto* step = ui::MakeTextButton(
+        scene, bottom, "NextStepButton", "", {.anchor = {0.5f, 0.5f}, .size = {340, 112}, .offset = {-158, 0}},
+        [maze] { maze->ShowNextStep(); }, colors::kAccent, colors::kAccentText, ui::kBodyFont * 0.85f);
+    Localise(ui::ButtonLabel(step), "game.next_step", "Show the next step");
+    ui::OnLandscape(step->gameObject(), ui::Place{.size = {kSide - 96, 180}, .offset = {0, -104}}, 1);
+    auto* help = ui::MakeTextButton(
+        scene, bottom, "HelpButton", "", {.anchor = {0.5f, 0.5f}, .size = {300, 112}, .offset = {178, 0}},
+        [maze] { maze->ShowHelp(); }, colors::kSecondary, colors::kText, ui::kBodyFont * 0.85f);
+    Localise(ui::ButtonLabel(help), "game.help", "Show solution");
+    ui::OnLandscape(help->gameObject(), ui::Place{.size = {kSide - 96, 180}, .offset = {0, 104}}, 1);
     MakeLevelLabels(scene, top, maze);
     MakeCaption(scene, canvas, maze);
 
@@ -312,7 +286,7 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     out.loader = loader;
 
     if (!tutorial) MakeBars(scene, out.canvas, loader, maze);
-    MakeExitPanel(scene, out.canvas, loader);
+    MakeExitPanel(scene, out.canvas, loader, kLandscapeScale, "CancelButton");
     MakeWinBanner(scene, out.canvas, maze);
     // The white fade, over everything.
     loader->lightImage = ui::MakeFullScreenImage(scene, out.canvas, "Light", colors::kWhite.WithAlpha(0), 100, false);
@@ -338,6 +312,16 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->refusalCue = AddPicture(cue, platform::Shape::Ring, {0.78f, 0.78f}, kRefusal, kDotLayer);
     cue->SetActive(false);
 
+    // The path's ends: a square pad under its first dot, a ring round its head.
+    GameObject* startMark = scene.CreateObject("PathStart", out.board);
+    AddPicture(startMark, platform::Shape::RoundedRect, {0.66f, 0.66f}, colors::kPath, kPathLayer)->cornerRadius = 0.1f;
+    startMark->SetActive(false);
+    maze->startMark = startMark;
+    GameObject* headMark = scene.CreateObject("PathHead", out.board);
+    AddPicture(headMark, platform::Shape::Ring, {0.74f, 0.74f}, colors::kText, kDotLayer);
+    headMark->SetActive(false);
+    maze->headMark = headMark;
+
     GameObject* leadObject = scene.CreateObject("Lead", out.board);
     maze->lead = leadObject->AddComponent<platform::Polyline>();
     maze->lead->space = container;
@@ -351,6 +335,18 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->solution->color = colors::kSolution;
     maze->solution->layer = kSolutionLayer;
 
+    GameObject* hintObject = scene.CreateObject("Hint", out.board);
+    maze->hint = hintObject->AddComponent<platform::Polyline>();
+    maze->hint->space = container;
+    maze->hint->width = kSolutionWidth * 1.4f;
+    maze->hint->color = colors::kSolution;
+    maze->hint->layer = kSolutionLayer;
+    // A dot the path should not have entered: a coral ring that stays until the path changes.
+    GameObject* wrong = scene.CreateObject("HintWrong", out.board);
+    AddPicture(wrong, platform::Shape::Ring, {0.8f, 0.8f}, kRefusal, kSolutionLayer);
+    wrong->SetActive(false);
+    maze->hintWrong = wrong;
+
     GameObject* start = scene.CreateObject("SolutionStart", solutionObject);
     AddPicture(start, platform::Shape::Ring, {0.62f, 0.62f}, colors::kSolution, kSolutionLayer);
     start->SetActive(false);
@@ -362,7 +358,9 @@ BoardScene BuildBoardScene(Scene& scene, bool tutorial, play::BoardShell* shell)
     maze->refusalSound = AddSound(refusal, platform::MakeRefusalTone(), 0.6f, app::AudioController::TYPE::SOUNDS);
 
     GameObject* input = scene.CreateObject("Input", out.board);
-    input->AddComponent<play::PlayerInputManager>()->camera = camera;
+    auto* fingers = input->AddComponent<play::PlayerInputManager>();
+    fingers->board = maze;
+    fingers->camera = camera;
     return out;
 }
 

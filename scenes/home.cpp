@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "platform/localisation.h"
+#include "platform/settings_store.h"
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "scenes/endless_scenes.h"
@@ -182,14 +183,33 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     float textX = 10;
     float textW = size.x - kLevelsPart - textX - 12;
     std::string sizeText = SizeText(file.width, file.height);
-    float sizeFont = sizeText.size() <= 6 ? 52 : 40;  // "5 × 5" is six bytes; "10 × 10" gets smaller
+    // "5 × 5" is six bytes; "10 × 10" gets smaller, and small enough to stay on one line in a narrow
+    // card: its width in ems, by the bold face's advances (digits 0.70, space 0.35, "×" 0.84).
+    float sizeEms = 0;
+    for (size_t i = 0; i < sizeText.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(sizeText[i]);
+        if (ch == 0xc3) {  // "×", two bytes
+            sizeEms += 0.84f;
+            ++i;
+        } else {
+            sizeEms += ch == ' ' ? 0.35f : 0.70f;
+        }
+    }
+    const float sizeFont = std::min(sizeText.size() <= 6 ? 52.0f : 40.0f, textW * 0.95f / std::max(sizeEms, 1.0f));
+    // Why a world cannot be played takes two lines: smaller, and lower, so it stays under the size.
+    const bool unavailable = !file.unavailable.empty();
     ui::MakeLabel(scene, g, "Size", sizeText,
-                  {.anchor = {0, 0.5f}, .size = {textW, 64}, .offset = {textX, -18}, .pivot = {0, 0.5f}}, sizeFont,
-                  colors::kText, TextAlign::Left, true);
-    world->levelText =
-        ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
-                      {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
-                      ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
+                  {.anchor = {0, 0.5f},
+                   .size = {textW, 64},
+                   .offset = {textX, unavailable ? -26.0f : -18.0f},
+                   .pivot = {0, 0.5f}},
+                  sizeFont, colors::kText, TextAlign::Left, true);
+    world->levelText = ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
+                                     {.anchor = {0, 0.5f},
+                                      .size = {textW, unavailable ? 56.0f : 40.0f},
+                                      .offset = {textX, unavailable ? 38.0f : 32.0f},
+                                      .pivot = {0, 0.5f}},
+                                     unavailable ? 22.0f : ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
     // Under the size, beside the progress, where no text reaches.
     UIImage* mark = ui::MakePanel(scene, card, "CompleteMark",
                                   {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
@@ -231,7 +251,7 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
                    platform::AudioSource* chime) {
     auto* grid = ui::MakeRect(scene, column, "Worlds", place);
     Localise(ui::MakeLabel(scene, grid->gameObject(), "Caption", "",
-                           {.anchor = {0, 0}, .size = {g.width, 44}, .offset = {6, -12}, .pivot = {0, 1}},
+                           {.anchor = {0, 0}, .size = {g.width - 12, 44}, .offset = {6, -12}, .pivot = {0, 1}},
                            ui::kSmallFont, colors::kTextDim, TextAlign::Left, true),
              "home.worlds", "Choose a board");
     for (size_t i = 0; i < worlds.size(); ++i) {
@@ -253,18 +273,18 @@ void MakeWorldGrid(Scene& scene, GameObject* column, const std::vector<WorldFile
                       colors::kTextDim);
 }
 
-// The continue button: shown when the application object holds a chosen world.
-void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& application) {
-    const auto& levels = application.World().Levels();
-    int index = std::clamp(application.LevelIndex(), 0, int(levels.size()) - 1);
-    const model::Level& level = levels[size_t(index)];
-
+// The continue button: shown while a world chosen for play can go on (app::FindContinuation).
+void MakePlayButton(Scene& scene, GameObject* canvas, const app::Continuation& next) {
     UIImage* face = ui::MakePanel(scene, canvas, "PlayButton",
                                   {.anchor = {0.5f, 1}, .size = {560, 124}, .offset = {0, 0}, .pivot = {0.5f, 1}},
                                   colors::kAccent, 36);
     GameObject* g = face->gameObject();
     auto* play = g->AddComponent<app::PlayButton>();
-    g->AddComponent<platform::Button>()->onClick = [play] { play->OnClick(); };
+    // The world and the level go into the application object at the tap: the world may not have
+    // been read in this run.
+    g->AddComponent<platform::Button>()->onClick = [play, next] {
+        if (play->Enabled() && app::PrepareContinuation(next)) play->OnClick();
+    };
 
     UIImage* icon =
         ui::MakePanel(scene, g, "Icon", {.anchor = {0, 0.5f}, .size = {64, 64}, .offset = {40, 0}, .pivot = {0, 0.5f}},
@@ -279,38 +299,10 @@ void MakePlayButton(Scene& scene, GameObject* canvas, const app::MyApplication& 
                            colors::kAccentText, TextAlign::Left, true),
              "home.continue", "Continue");
     std::string levelWord = platform::Localisation::Current().Get("home.level", "Level");
-    ui::MakeLabel(
-        scene, g, "Detail",
-        SizeText(level.Width(), level.Height()) + "  \xc2\xb7  " + levelWord + " " + std::to_string(index + 1),
-        {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
-        colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
-}
-
-void MakeExitPanel(Scene& scene, GameObject* canvas, app::SceneLoader* loader) {
-    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {600, 430}, 50);
-    GameObject* card = ui::ModalCard(modal);
-    ui::OnLandscape(card, std::nullopt, kLandscapeScale);
-    auto* panel = modal->AddComponent<app::PopupPanel>();
-    panel->SetSelf(modal);
-    Localise(ui::MakeLabel(scene, card, "Title", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
-                           ui::kHeadingFont * 0.85f, colors::kText, TextAlign::Center, true),
-             "exit.title", "Leave dotpath?");
-    Localise(ui::MakeLabel(scene, card, "Body", "",
-                           {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "exit.body", "Your progress is saved.");
-    auto* quit = ui::MakeTextButton(
-        scene, card, "QuitButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
-        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kAccentText);
-    Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
-    auto* stay = ui::MakeTextButton(
-        scene, card, "StayButton", "",
-        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}}, [panel] { panel->Hide(); },
-        colors::kSecondary, colors::kText);
-    Localise(ui::ButtonLabel(stay), "exit.stay", "Stay");
-    loader->exitPanel = panel;
+    ui::MakeLabel(scene, g, "Detail",
+                  SizeText(next.width, next.height) + "  \xc2\xb7  " + levelWord + " " + std::to_string(next.index + 1),
+                  {.anchor = {0, 0.5f}, .size = {400, 40}, .offset = {130, 26}, .pivot = {0, 0.5f}}, ui::kSmallFont,
+                  colors::kAccentText.WithAlpha(0.75f), TextAlign::Left, false);
 }
 
 // The top row's settings button (the sound toggles live on the settings screen).
@@ -366,7 +358,8 @@ void BuildHome(Scene& scene) {
     std::vector<WorldFile> worlds;
     if (auto* data = platform::Engine::Current().Service<platform::DataFolder>()) worlds = app::ListWorlds(*data);
     app::MyApplication* application = app::MyApplication::HasLiveInstance() ? app::MyApplication::Instance() : nullptr;
-    bool canContinue = application && !application->World().Levels().empty() && !application->SaveKey().empty();
+    const std::optional<app::Continuation> next = app::FindContinuation(worlds);
+    const bool canContinue = next.has_value();
     float footer = (canContinue ? kFooterWithPlay : kFooterWithout) + kModeButtonsHeight;
     const bool landscape = ui::IsLandscape();
     GridLayout grid = LayoutGrid(worlds.size(), footer, landscape);
@@ -387,10 +380,20 @@ void BuildHome(Scene& scene) {
     ui::MakeLabel(scene, side, "Title", "dotpath",
                   {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}}, ui::kTitleFont,
                   colors::kText, TextAlign::Center, true);
-    Localise(ui::MakeLabel(scene, side, "Subtitle", "",
-                           {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "home.subtitle", "One line through every dot");
+    platform::TextLabel* subtitle =
+        Localise(ui::MakeLabel(scene, side, "Subtitle", "",
+                               {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
+                               ui::kSmallFont, colors::kTextDim),
+                 "home.subtitle", "One line through every dot");
+    // A player started from a menu sees no terminal: the home screen says when progress is lost.
+    auto* settings = platform::Engine::Current().Service<platform::SettingsStore>();
+    if (std::string problem = settings ? settings->SaveProblem() : ""; !problem.empty()) {
+        platform::Localisation::Current().SetTranslationKey(*subtitle, "");
+        subtitle->text = platform::Localisation::Current().Get("home.unsaved", "Progress not saved") + ": " + problem;
+        subtitle->fallbackText = subtitle->text;
+        subtitle->color = colors::kAccent;
+        platform::log::Warning("Progress not saved: " + problem);
+    }
     // A world completed since the last visit celebrates on its card.
     std::string completed = application ? application->TakeCompletedWorld() : "";
     GameObject* toast = nullptr;
@@ -416,10 +419,10 @@ void BuildHome(Scene& scene) {
         MakeModeButtons(scene, side, kHeaderHeight - 80, kSideWidth);
     else
         MakeModeButtons(scene, column, kHeaderHeight + grid.height);
-    if (canContinue) MakePlayButton(scene, side, *application);
+    if (canContinue) MakePlayButton(scene, side, *next);
     MakeSettingsButton(scene, canvas, loader);
 
-    MakeExitPanel(scene, canvas, loader);
+    MakeExitPanel(scene, canvas, loader, kLandscapeScale);
 
     // The white fade, over everything; it starts white and clears as the screen opens.
     loader->lightImage = ui::MakeFullScreenImage(scene, canvas, "Light", colors::kWhite, 100, false);

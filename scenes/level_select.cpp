@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/costanti.h"
 #include "app/my_application.h"
 #include "app/world_progress.h"
@@ -12,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/localisation.h"
 #include "platform/sprites.h"
+#include "platform/synth.h"
 #include "scenes/menu_screen.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -182,6 +184,23 @@ void BuildLevelSelect(Scene& scene) {
                       ->gameObject();
     pages->pageText = ui::MakeLabel(scene, foot, "PageText", "", {.size = {200 * k, 60 * k}}, ui::kBodyFont * k,
                                     colors::kTextDim, TextAlign::Center, true);
+    // A tap on a locked level says what opens it, for a moment in the solved count's place under
+    // the title, with the refusal tone.
+    UIImage* pill =
+        ui::MakePanel(scene, screen.topBar, "LockedNotice",
+                      {.anchor = {0.5f, 0.5f}, .size = {460 * k, 52 * k}, .offset = {0, 40 * k}, .layer = 20},
+                      colors::kPanelEdge, 26 * k, false);
+    select->lockedNotice = ui::MakeLabel(scene, pill->gameObject(), "Text", "", {.size = {440 * k, 44 * k}},
+                                         ui::kSmallFont * k, colors::kText, TextAlign::Center, true);
+    select->lockedPanel = pill->gameObject();
+    pill->gameObject()->SetActive(false);
+    GameObject* sound = scene.CreateObject("RefusalSound");
+    auto* refusal = sound->AddComponent<platform::AudioSource>();
+    refusal->clip = platform::MakeRefusalTone();
+    refusal->volume = 0.6f;
+    sound->AddComponent<app::AudioController>()->SetType(app::AudioController::TYPE::SOUNDS);
+    select->refusalSound = refusal;
+
     // Open on the page of the level where play goes on.
     pages->Show(std::min(select->FirstUnsolved(), std::max(0, total - 1)) / perPage);
 

@@ -94,3 +94,38 @@ void FinishMenuScreen(platform::Scene& scene, const MenuScreen& screen) {
 }
 
 }  // namespace scenes
+
+namespace scenes {
+
+app::PopupPanel* MakeExitPanel(platform::Scene& scene, GameObject* canvas, app::SceneLoader* loader,
+                               float landscapeScale, const std::string& stayName) {
+    GameObject* modal = ui::MakeModal(scene, canvas, "ExitPanel", {600, 430}, 50);
+    GameObject* card = ui::ModalCard(modal);
+    ui::OnLandscape(card, std::nullopt, landscapeScale);
+    auto* panel = modal->AddComponent<app::PopupPanel>();
+    panel->SetSelf(modal);
+    // A tap outside the card closes it.
+    panel->content = card->GetComponent<platform::UIRect>();
+    Localise(ui::MakeLabel(scene, card, "Title", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 80}, .offset = {0, 48}, .pivot = {0.5f, 0}},
+                           ui::kHeadingFont * 0.85f, colors::kText, platform::TextAlign::Center, true),
+             "exit.title", "Leave dotpath?");
+    Localise(ui::MakeLabel(scene, card, "Body", "",
+                           {.anchor = {0.5f, 0}, .size = {540, 60}, .offset = {0, 142}, .pivot = {0.5f, 0}},
+                           ui::kSmallFont, colors::kTextDim),
+             "exit.body", "Your progress is saved.");
+    auto* quit = ui::MakeTextButton(
+        scene, card, "QuitButton", "",
+        {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {-132, -44}, .pivot = {0.5f, 1}},
+        [loader] { loader->QuitGame(); }, colors::kDanger, colors::kDangerText);
+    Localise(ui::ButtonLabel(quit), "exit.quit", "Quit");
+    auto* stay = ui::MakeTextButton(
+        scene, card, stayName, "", {.anchor = {0.5f, 1}, .size = {240, 116}, .offset = {132, -44}, .pivot = {0.5f, 1}},
+        [panel] { panel->Hide(); }, colors::kSecondary, colors::kText);
+    Localise(ui::ButtonLabel(stay), "exit.stay", "Stay");
+    // Its layout follows the screen even while hidden, so that it opens the right size.
+    loader->exitPanel = panel;
+    return panel;
+}
+
+}  // namespace scenes

@@ -37,4 +37,10 @@ void FinishMenuScreen(platform::Scene& scene, const MenuScreen& screen);
 // A label's text from the string tables, with `english` where they have none.
 platform::TextLabel* Localise(platform::TextLabel* label, const std::string& key, const std::string& english);
 
+// The panel the back key shows where it has nowhere to go back to: quit, or stay. It grows by
+// `landscapeScale` on a landscape screen, as the screen's other parts do; `stayName` is its stay
+// button's object name.
+app::PopupPanel* MakeExitPanel(platform::Scene& scene, platform::GameObject* canvas, app::SceneLoader* loader,
+                               float landscapeScale, const std::string& stayName = "StayButton");
+
 }  // namespace scenes

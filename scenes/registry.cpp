@@ -1,3 +1,4 @@
+#include "app/costanti.h"
 #include "app/game_settings.h"
 #include "scenes/endless_scenes.h"
 #include "scenes/scenes.h"
@@ -6,6 +7,8 @@
 namespace scenes {
 
 namespace {
+
+using app::Costanti;
 
 // Each screen is built in the theme stored now: a change on the settings screen shows on the
 // next screen built. The tools keep the dark theme.
@@ -19,20 +22,20 @@ platform::SceneBuilder Themed(void (*build)(platform::Scene&), bool stored = tru
 }  // namespace
 
 void RegisterGameScenes(platform::Engine& engine) {
-    engine.RegisterScene("00_Splash", Themed(BuildSplash));
-    engine.RegisterScene("01_Home", Themed(BuildHome));
-    engine.RegisterScene("02_Game", Themed(BuildGame));
-    engine.RegisterScene("02a_Tutorial", Themed(BuildTutorial));
-    engine.RegisterScene(kEndlessMenuScene, Themed(BuildEndlessMenu));
-    engine.RegisterScene(kEndlessGameScene, Themed(BuildEndlessGame));
-    engine.RegisterScene(kDailyScene, Themed(BuildDaily));
-    engine.RegisterScene("05_Levels", Themed(BuildLevelSelect));
-    engine.RegisterScene("06_Settings", Themed(BuildSettings));
+    engine.RegisterScene(Costanti::SPLASH_SCREEN_SCENE, Themed(BuildSplash));
+    engine.RegisterScene(Costanti::MAIN_MENU_SCENE, Themed(BuildHome));
+    engine.RegisterScene(Costanti::GAME_SCENE, Themed(BuildGame));
+    engine.RegisterScene(Costanti::TUTORIAL_SCENE, Themed(BuildTutorial));
+    engine.RegisterScene(Costanti::ENDLESS_MENU_SCENE, Themed(BuildEndlessMenu));
+    engine.RegisterScene(Costanti::ENDLESS_GAME_SCENE, Themed(BuildEndlessGame));
+    engine.RegisterScene(Costanti::DAILY_SCENE, Themed(BuildDaily));
+    engine.RegisterScene(Costanti::LEVEL_SELECT_SCENE, Themed(BuildLevelSelect));
+    engine.RegisterScene(Costanti::SETTINGS_SCENE, Themed(BuildSettings));
 }
 
 void RegisterToolScenes(platform::Engine& engine) {
-    engine.RegisterScene("10_Generator", Themed(BuildGenerator, false));
-    engine.RegisterScene("11_LevelBuilder", Themed(BuildLevelBuilder, false));
+    engine.RegisterScene(Costanti::GENERATOR_SCENE, Themed(BuildGenerator, false));
+    engine.RegisterScene(Costanti::LEVEL_BUILDER_SCENE, Themed(BuildLevelBuilder, false));
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 // "06_Settings", from the home screen's top row: sound effects and music, the colour theme,
-// "drag back to undo", replaying the tutorial, and resetting the progress behind a confirmation.
-// Every change is stored at once; a new theme rebuilds the screen in it.
+// "drag back to undo" and "keep the path when the finger lifts", replaying the tutorial, and resetting the progress
+// behind a confirmation. Every change is stored at once; a new theme rebuilds the screen in it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -30,6 +30,9 @@ namespace {
 
 constexpr float kWidth = 656;
 constexpr float kRow = 116;
+constexpr float kToggleRow = 128;  // a switch with a line of explanation under its caption
+constexpr float kThemeRow = 230;
+constexpr float kGap = 12;
 constexpr float kTrackW = 104, kTrackH = 56, kKnob = 44;
 
 struct Switch {
@@ -40,7 +43,7 @@ struct Switch {
 // Keeps the switches showing what is stored.
 class SettingsScreen : public platform::Behaviour<SettingsScreen> {
 public:
-    Switch effects, music, undo;
+    Switch effects, music, undo, keep;
     float scale = 1;                   // of the switches
     platform::Ref<GameObject> notice;  // "Progress reset", for a moment
 
@@ -49,6 +52,7 @@ public:
         Show(effects, app::GameSettings::SoundOn(TYPE::SOUNDS));
         Show(music, app::GameSettings::SoundOn(TYPE::MUSIC));
         Show(undo, app::GameSettings::DragBackUndoes());
+        Show(keep, app::GameSettings::KeepsPathOnLift());
     }
     void ShowNotice() {
         if (!notice) return;
@@ -132,7 +136,7 @@ GameObject* MakeResetPanel(Scene& scene, GameObject* canvas, SettingsScreen* scr
             panel->Hide();
             screen->ShowNotice();
         },
-        colors::kDanger, colors::kAccentText, ui::kBodyFont * k);
+        colors::kDanger, colors::kDangerText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset_confirm", "Reset");
     auto* cancel = ui::MakeTextButton(
         scene, card, "CancelResetButton", "",
@@ -157,9 +161,10 @@ void BuildSettings(Scene& scene) {
     const bool wide = screen.scale > 1;
     const float k = wide ? 1.5f : 1.0f;
     settings->scale = k;
-    constexpr float kLeftH = 2 * kRow + 16 + 16 + 250;             // sounds and theme
-    constexpr float kRightH = 150 + 28 + 2 * kRow + 16 + 12 + 50;  // undo, tutorial, reset, notice
-    const float columnH = (wide ? std::max(kLeftH, kRightH) : kLeftH + 16 + kRightH) * k;
+    constexpr float kLeftH = 2 * kRow + 2 * kGap + kThemeRow;  // sounds and theme
+    // The two forgiving rules, the tutorial, reset, the notice.
+    constexpr float kRightH = 2 * kToggleRow + kGap + 16 + 2 * kRow + kGap + 8 + 50;
+    const float columnH = (wide ? std::max(kLeftH, kRightH) : kLeftH + kGap + kRightH) * k;
     const float room = screen.size.y - screen.barHeight;
     const float top = screen.barHeight + std::max(24.0f, std::min(120.0f, (room - columnH) * 0.5f));
     const float columnGap = 48;
@@ -187,7 +192,7 @@ void BuildSettings(Scene& scene) {
                        },
                        k),
                    k);
-    y += kRow + 16;
+    y += kRow + kGap;
     settings->music =
         MakeSwitch(scene,
                    MakeRow(
@@ -198,10 +203,10 @@ void BuildSettings(Scene& scene) {
                        },
                        k),
                    k);
-    y += kRow + 16;
+    y += kRow + kGap;
 
     // The theme: three choices side by side, the one in use marked.
-    GameObject* themeRow = MakeRow(scene, left, "ThemeRow", y, 250, "settings.theme", "Colour theme", nullptr, k);
+    GameObject* themeRow = MakeRow(scene, left, "ThemeRow", y, kThemeRow, "settings.theme", "Colour theme", nullptr, k);
     if (auto* rect = ui::FindChild(themeRow, "Caption")->GetComponent<platform::UIRect>()) {
         rect->anchor = {0, 0};
         rect->pivot = {0, 0};
@@ -233,25 +238,37 @@ void BuildSettings(Scene& scene) {
             (i == 2 ? ui::kSmallFont * 0.85f : ui::kBodyFont * 0.9f) * k);
         Localise(ui::ButtonLabel(b), choices[i].key, choices[i].english);
     }
-    y = wide ? 0 : y + 250 + 16;
+    y = wide ? 0 : y + kThemeRow + kGap;
 
-    GameObject* undoRow = MakeRow(
-        scene, right, "UndoToggle", y, 150, "settings.undo", "Drag back to undo",
-        [settings] {
-            app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes());
-            settings->Refresh();
-        },
-        k);
-    if (auto* rect = ui::FindChild(undoRow, "Caption")->GetComponent<platform::UIRect>())
-        rect->offset = {32 * k, -22 * k};
-    Localise(
-        ui::MakeLabel(
-            scene, undoRow, "Hint", "",
-            {.anchor = {0, 0.5f}, .size = {(kWidth - 190) * k, 70 * k}, .offset = {32 * k, 34 * k}, .pivot = {0, 0.5f}},
-            ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
-        "settings.undo_hint", "Moving back onto the previous dot<br>takes the last step off");
-    settings->undo = MakeSwitch(scene, undoRow, k);
-    y += 150 + 28;
+    // A switch with its caption and a line saying what it does.
+    auto toggleRow = [&](const std::string& name, const char* key, const char* english, const char* hintKey,
+                         const char* hint, std::function<void()> flip) {
+        GameObject* row = MakeRow(
+            scene, right, name, y, kToggleRow, key, english,
+            [settings, flip = std::move(flip)] {
+                flip();
+                settings->Refresh();
+            },
+            k);
+        if (auto* rect = ui::FindChild(row, "Caption")->GetComponent<platform::UIRect>())
+            rect->offset = {32 * k, -22 * k};
+        Localise(ui::MakeLabel(scene, row, "Hint", "",
+                               {.anchor = {0, 0.5f},
+                                .size = {(kWidth - 190) * k, 64 * k},
+                                .offset = {32 * k, 32 * k},
+                                .pivot = {0, 0.5f}},
+                               ui::kSmallFont * 0.8f * k, colors::kTextDim, TextAlign::Left, false),
+                 hintKey, hint);
+        return MakeSwitch(scene, row, k);
+    };
+    settings->undo = toggleRow("UndoToggle", "settings.undo", "Drag back to undo", "settings.undo_hint",
+                               "Moving back onto the previous dot<br>takes the last step off",
+                               [] { app::GameSettings::SetDragBackUndoes(!app::GameSettings::DragBackUndoes()); });
+    y += kToggleRow + kGap;
+    settings->keep = toggleRow("KeepPathToggle", "settings.keep", "Keep the path", "settings.keep_hint",
+                               "when the finger lifts: touch its end to<br>go on, a dot of it to cut back to there",
+                               [] { app::GameSettings::SetKeepsPathOnLift(!app::GameSettings::KeepsPathOnLift()); });
+    y += kToggleRow + 16;
 
     auto* tutorial = ui::MakeTextButton(
         scene, right, "ReplayTutorialButton", "",
@@ -261,7 +278,7 @@ void BuildSettings(Scene& scene) {
         },
         colors::kSecondary, colors::kText, ui::kBodyFont * k);
     Localise(ui::ButtonLabel(tutorial), "settings.tutorial", "Replay the tutorial");
-    y += kRow + 16;
+    y += kRow + kGap;
     GameObject* panel = MakeResetPanel(scene, screen.canvas, settings, k);
     auto* reset = ui::MakeTextButton(
         scene, right, "ResetProgressButton", "",
@@ -269,7 +286,7 @@ void BuildSettings(Scene& scene) {
         [panel] { panel->GetComponent<app::PopupPanel>()->Show(); }, colors::kPanel, colors::kDanger,
         ui::kBodyFont * k);
     Localise(ui::ButtonLabel(reset), "settings.reset", "Reset progress");
-    y += kRow + 12;
+    y += kRow + 8;
     settings->notice =
         Localise(
             ui::MakeLabel(scene, right, "ResetNotice", "",

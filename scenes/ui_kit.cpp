@@ -52,6 +52,7 @@ void ApplyTheme(int value) {
     c::kAccentText = Color::Rgb(0x2a1a00);
     c::kSecondary = Color::Rgb(0x3f4b78);
     c::kDanger = Color::Rgb(0xff6b6b);
+    c::kDangerText = Color::Rgb(0x2a1a00);
     c::kText = Color::Rgb(0xf4f6ff);
     c::kTextDim = Color::Rgb(0xa9b2d6);
     c::kDot = Color::Rgb(0x56628f);
@@ -70,7 +71,8 @@ void ApplyTheme(int value) {
         c::kDim = Color::Rgb(0x1c2340, 0.45f);
         c::kAccent = Color::Rgb(0xf5a524);
         c::kSecondary = Color::Rgb(0xdfe4f2);
-        c::kDanger = Color::Rgb(0xe04848);
+        c::kDanger = Color::Rgb(0xc62828);  // as text on white, and under white text
+        c::kDangerText = Color::Rgb(0xffffff);
         c::kText = Color::Rgb(0x1c2340);
         c::kTextDim = Color::Rgb(0x56607e);
         c::kDot = Color::Rgb(0xa4adc6);
@@ -84,9 +86,17 @@ void ApplyTheme(int value) {
     } else if (s.theme == Theme::ColourBlindSafe) {
         // Hues from a palette told apart by every common kind of colour blindness, and besides
         // the hue: walls the lightest and thickest, the path a mid-light line, dots off the path
-        // hollow grey rings, dots on it filled discs.
+        // hollow grey rings, dots on it filled discs. Every screen's bars, panels and texts are
+        // neutral greys, so that no hue carries meaning anywhere.
+        c::kBackground = Color::Rgb(0x16161b);
+        c::kBar = Color::Rgb(0x222228, 0.95f);
+        c::kPanel = Color::Rgb(0x2a2a31);
+        c::kPanelEdge = Color::Rgb(0x50505c);
+        c::kSecondary = Color::Rgb(0x45454f);
+        c::kText = Color::Rgb(0xf5f5f5);
+        c::kTextDim = Color::Rgb(0xc8c8ce);
         c::kAccent = Color::Rgb(0xe69f00);
-        c::kDanger = Color::Rgb(0xd55e00);
+        c::kDanger = Color::Rgb(0xe8772e);  // the palette's vermillion, light enough for text on a panel
         c::kDot = Color::Rgb(0x757575);
         c::kDotSelected = Color::Rgb(0x56b4e9);
         c::kWall = Color::Rgb(0xffffff);

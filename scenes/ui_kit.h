@@ -41,6 +41,7 @@ inline platform::Color kAccent = platform::Color::Rgb(0xffb347);     // primary 
 inline platform::Color kAccentText = platform::Color::Rgb(0x2a1a00);
 inline platform::Color kSecondary = platform::Color::Rgb(0x3f4b78);  // secondary buttons
 inline platform::Color kDanger = platform::Color::Rgb(0xff6b6b);
+inline platform::Color kDangerText = platform::Color::Rgb(0x2a1a00);  // on a kDanger fill
 inline platform::Color kText = platform::Color::Rgb(0xf4f6ff);
 inline platform::Color kTextDim = platform::Color::Rgb(0xa9b2d6);
 inline const platform::Color kWhite = platform::Color::Rgb(0xffffff);

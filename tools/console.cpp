@@ -25,12 +25,11 @@ void Console::ClearStatus() {
 }
 
 void Console::Pump() {
-    auto entries = sink_.Entries();
+    auto entries = sink_.Take();
     if (entries.empty()) return;
-    sink_.Clear();
     for (const auto& e : entries) {
         Show show = classify ? classify(e) : Show::Line;
-        if (show == Show::Hide) continue;
+        if (show == Show::Hide || (quiet && e.level != platform::log::Level::Error)) continue;
         if (show == Show::Status) {
             Status(e.text);
             continue;
@@ -39,13 +38,14 @@ void Console::Pump() {
         if (e.level == platform::log::Level::Info)
             std::fprintf(out_, "%s\n", e.text.c_str());
         else
-            std::fprintf(out_, "%s: %s\n", e.level == platform::log::Level::Error ? "error" : "warning",
-                         e.text.c_str());
+            std::fprintf(out_, "%s%s%s: %s\n", program.c_str(), program.empty() ? "" : ": ",
+                         e.level == platform::log::Level::Error ? "error" : "warning", e.text.c_str());
     }
     std::fflush(out_);
 }
 
 void Console::Status(const std::string& text, bool force) {
+    if (quiet) return;
     status_ = text;
     if (tty_) {
         std::fprintf(out_, "\r%s\033[K", text.c_str());
@@ -71,6 +71,7 @@ void Console::EndStatus() {
 }
 
 void Console::Say(const std::string& text) {
+    if (quiet) return;
     ClearStatus();
     std::fprintf(out_, "%s\n", text.c_str());
     std::fflush(out_);

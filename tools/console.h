@@ -25,6 +25,10 @@ public:
     std::function<Show(const platform::log::Entry&)> classify;
     // How often the status line is printed when the output is not a terminal.
     double plainInterval = 2.0;
+    // Errors and warnings start with it ("dotpath-curate: error: ..."), when set.
+    std::string program;
+    // Only errors are printed.
+    bool quiet = false;
 
     // Prints the log lines written since the last call.
     void Pump();

@@ -23,6 +23,11 @@ void Counter(const char* name, long long value, const char* field, const char* m
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: %s", field, meaning);
 }
 
+// The field or operation a control stands for, in its tooltip.
+void Tip(const char* name) {
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name);
+}
+
 // The table's rows preview their level on the board when clicked.
 void LevelTable(const char* id, const std::vector<model::Level>& levels, MazeGenerator& g) {
     if (levels.empty()) {
@@ -150,9 +155,12 @@ void DrawGeneratorPanel(MazeGenerator& g) {
 
     Section("Board");
     ImGui::BeginDisabled(running);
-    ImGui::InputInt("width", &g.width);
-    ImGui::InputInt("height", &g.height);
-    ImGui::InputInt("wallCount", &g.wallCount);
+    ImGui::InputInt("Width", &g.width);
+    Tip("width");
+    ImGui::InputInt("Height", &g.height);
+    Tip("height");
+    ImGui::InputInt("Walls", &g.wallCount);
+    Tip("wallCount");
     ImGui::EndDisabled();
     ImGui::TextDisabled("interior edges: %lld   file: %s", (long long)Grid::InteriorEdges(g.width, g.height),
                         g.FileName().c_str());
@@ -163,36 +171,44 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     }
 
     Section("Solver");
-    ImGui::InputInt("row", &g.row);
-    ImGui::InputInt("column", &g.column);
+    ImGui::InputInt("Start row", &g.row);
+    Tip("row: the start cell of Solve");
+    ImGui::InputInt("Start column", &g.column);
+    Tip("column");
     // A run's workers are given the settings when it starts.
     ImGui::BeginDisabled(running);
-    ImGui::Checkbox("withLinkCheck", &g.withLinkCheck);
+    ImGui::Checkbox("Link check", &g.withLinkCheck);
+    Tip("withLinkCheck: prune paths that cut the board apart");
     int method = int(g.method);
     const char* methods[] = {"enumerate", "frontier", "auto"};
-    if (ImGui::Combo("solver", &method, methods, 3)) g.method = solver::Method(method);
+    if (ImGui::Combo("Solver", &method, methods, 3)) g.method = solver::Method(method);
     ImGui::EndDisabled();
 
     Section("Run");
     ImGui::BeginDisabled(running);
-    ImGui::InputInt("minCurvesAccepted", &g.minCurvesAccepted);
-    ImGui::InputInt("levelMaxCount", &g.levelMaxCount);
-    ImGui::Checkbox("stopIfMaxCountReached", &g.stopIfMaxCountReached);
-    ImGui::InputInt("maxTestWithoutResult", &g.maxTestWithoutResult);
-    ImGui::Checkbox("printJson", &g.printJson);
-    if (ImGui::InputInt("jobs", &g.jobs)) g.jobs = std::clamp(g.jobs, 1, 1024);
+    ImGui::InputInt("Fewest turns", &g.minCurvesAccepted);
+    Tip("minCurvesAccepted: a level is kept when its best path has at least this many turns");
+    ImGui::InputInt("Levels to make", &g.levelMaxCount);
+    Tip("levelMaxCount");
+    ImGui::Checkbox("Stop at that count", &g.stopIfMaxCountReached);
+    Tip("stopIfMaxCountReached");
+    ImGui::InputInt("Met in a row", &g.maxTestWithoutResult);
+    Tip("maxTestWithoutResult: boards in a row already met that end the run");
+    ImGui::Checkbox("Log levels as JSON", &g.printJson);
+    Tip("printJson: after every solved board, the accepted levels so far go to the log");
+    if (ImGui::InputInt("Jobs", &g.jobs)) g.jobs = std::clamp(g.jobs, 1, 1024);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("boards solved at once, on as many threads; the levels are the same for any number");
     ImGui::SameLine();
     ImGui::TextDisabled("of %d cores", MazeGenerator::DefaultJobs());
-    ImGui::Checkbox("fixed seed", &g.fixedSeed);
+    ImGui::Checkbox("Fixed seed", &g.fixedSeed);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "off: each run draws a new seed and shows it here; on: the run uses this seed, and the "
             "same seed and settings give the same levels (also as dotpath-generate --seed)");
     ImGui::SameLine();
     ImGui::BeginDisabled(!g.fixedSeed);
-    ImGui::InputScalar("seed", ImGuiDataType_U64, &g.seed);
+    ImGui::InputScalar("Seed", ImGuiDataType_U64, &g.seed);
     ImGui::EndDisabled();
     ImGui::EndDisabled();
 
@@ -218,23 +234,30 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     // During a run: the last board its workers solved.
     Section(running ? "Last board solved" : "Current board");
     ImGui::Text("%-22s %llu", "solutions (directed)", (unsigned long long)g.solutions);
-    ImGui::Text("%-22s %d", "possibleSolutions", StoredSolutions(g.solutions));
+    ImGui::Text("%-22s %d", "solutions", StoredSolutions(g.solutions));
+    Tip("possibleSolutions: the directed count halved, as the level file stores it");
     if (g.minCurvesCount >= MazeGenerator::kNoCurves)
-        ImGui::Text("%-22s none yet", "minCurvesCount");
+        ImGui::Text("%-22s none yet", "fewest turns");
     else
-        ImGui::Text("%-22s %d", "minCurvesCount", g.minCurvesCount);
-    ImGui::Text("%-22s %zu cells", "solution", g.solution.size());
+        ImGui::Text("%-22s %d", "fewest turns", g.minCurvesCount);
+    Tip("minCurvesCount");
+    ImGui::Text("%-22s %zu cells", "kept path", g.solution.size());
+    Tip("solution");
 
     Section("Operations");
     ImGui::BeginDisabled(running);
-    if (ImGui::Button("Generate")) g.Generate();
+    if (ImGui::Button("New board")) g.Generate();
+    Tip("Generate");
     ImGui::SameLine();
-    if (ImGui::Button("Solve")) g.Solve();
-    ImGui::SameLine();
+    if (ImGui::Button("Solve from the start cell")) g.Solve();
+    Tip("Solve");
     ImGui::BeginDisabled(g.IsSolving());
-    if (ImGui::Button("SolveAll")) g.SolveAll();
+    if (ImGui::Button("Solve from every cell")) g.SolveAll();
+    Tip("SolveAll");
     ImGui::EndDisabled();
-    if (ImGui::Button("GenerateLevels")) g.GenerateLevels(g.levelMaxCount);
+    ImGui::SameLine();
+    if (ImGui::Button("Generate levels")) g.GenerateLevels(g.levelMaxCount);
+    Tip("GenerateLevels");
     ImGui::EndDisabled();
     if (running) {
         ImGui::SameLine();
@@ -247,7 +270,7 @@ void DrawGeneratorPanel(MazeGenerator& g) {
     }
 
     Section("Save");
-    ImGui::InputTextWithHint("folder", "the data folder", &g.saveFolder);
+    ImGui::InputTextWithHint("Folder", "the data folder", &g.saveFolder);
     ImGui::BeginDisabled(g.levels.empty() && !running);
     if (ImGui::Button(running ? "Save levels so far" : "Save levels")) g.SaveLevels();
     ImGui::EndDisabled();

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/level.h"
 #include "platform/data_folder.h"
+#include "tools/batch/level_grade.h"
+#include "tools/batch/level_stats.h"
+#include "tools/batch/solver_bridge.h"
 #include "tools/board_framing.h"
 #include "tools/panel_style.h"
 #include "tools/world_sheet.h"
@@ -125,6 +129,18 @@ void SaveAsRow(LevelBuilder& b) {
         confirm.clear();
 }
 
+// Grades of the levels the window shows, by board: a level is graded again only when its walls
+// change. The memory is dropped when it grows past a few thousand boards.
+const solver::Grade& GradeOf(const model::Level& level) {
+    static std::map<std::string, solver::Grade> known;
+    const solver::Board board = BoardOf(level);
+    std::string key = std::to_string(board.width) + "x" + std::to_string(board.height) + ":";
+    key.append(board.walls.begin(), board.walls.end());
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    if (known.size() > 4096) known.clear();
+    return known.emplace(std::move(key), solver::GradeBoard(board)).first->second;
+}
+
 // The strip of thumbnails under the board: every level, the one on show framed; a click shows it.
 void ThumbnailStrip(LevelBuilder& b) {
     const ImGuiIO& io = ImGui::GetIO();
@@ -160,7 +176,11 @@ void ThumbnailStrip(LevelBuilder& b) {
             const float x = pad + step * float(i) - scroll;
             ImGuiPainter painter(list, ImVec2(origin.x + x, origin.y + top));
             const model::Level& level = b.world.Levels()[size_t(i)];
-            sheet::DrawThumbnail(painter, level, i + 1, 0, 0, tileW, tileH, true);
+            const solver::Grade& grade = GradeOf(level);
+            sheet::DrawThumbnail(painter, level, i + 1, 0, 0, tileW, tileH, true, grade.grade);
+            if (b.KnownToDisagree(level))
+                list->AddRectFilled(ImVec2(origin.x + x + tileW - 14, origin.y + top + 2),
+                                    ImVec2(origin.x + x + tileW - 2, origin.y + top + 14), IM_COL32(255, 90, 90, 255));
             if (i == b.index)
                 list->AddRect(ImVec2(origin.x + x - 1, origin.y + top - 1),
                               ImVec2(origin.x + x + tileW + 1, origin.y + top + tileH + 1), U32(sheet::colors::kWall),
@@ -173,8 +193,9 @@ void ThumbnailStrip(LevelBuilder& b) {
                 b.Display();
             }
             if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, level.PossibleSolutions(),
-                                  level.MinCurvesCount());
+                ImGui::SetTooltip("level %d: %d solutions, %d turns, grade %s%s", i + 1, level.PossibleSolutions(),
+                                  level.MinCurvesCount(), GradeLabel(grade.grade).c_str(),
+                                  b.KnownToDisagree(level) ? "; the stored figures are not the solver's" : "");
             ImGui::PopID();
         }
     } else {
@@ -196,7 +217,10 @@ void CurveSection(LevelBuilder& b) {
     layout.bottom = 50;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGuiPainter painter(ImGui::GetWindowDrawList(), at);
-    sheet::DrawPlot(painter, b.world, layout);
+    sheet::Grades grades;
+    grades.reserve(size_t(n));
+    for (const model::Level& level : b.world.Levels()) grades.push_back(GradeOf(level));
+    sheet::DrawPlot(painter, b.world, layout, &grades);
     const float x = layout.LevelX(b.index, n);
     painter.Rect(x - 1, layout.top, 2, float(layout.height) - layout.top - layout.bottom, sheet::colors::kWall);
     if (ImGui::InvisibleButton("curve", ImVec2(float(layout.width), float(layout.height)))) {
@@ -206,13 +230,70 @@ void CurveSection(LevelBuilder& b) {
     if (ImGui::IsItemHovered()) {
         const int i = layout.LevelAt(ImGui::GetIO().MousePos.x - at.x, n);
         const model::Level& l = b.world.Levels()[size_t(i)];
-        ImGui::SetTooltip("level %d: %d solutions, %d turns", i + 1, l.PossibleSolutions(), l.MinCurvesCount());
+        ImGui::SetTooltip("level %d: %d solutions, %d turns, grade %s (score %d)", i + 1, l.PossibleSolutions(),
+                          l.MinCurvesCount(), GradeLabel(grades[size_t(i)].grade).c_str(), grades[size_t(i)].score);
+    }
+}
+
+// The field or operation a control stands for, in its tooltip.
+void Tip(const char* name) {
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name);
+}
+
+// A removal by threshold says what it takes and asks before it acts.
+struct Removal {
+    bool minCurves = false;  // which one waits for an answer
+    bool asked = false;
+};
+Removal removal;
+
+void RemovalQuestion(LevelBuilder& b) {
+    if (!removal.asked) return;
+    const char* title = "Remove levels";
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    const int n = removal.minCurves ? b.MinCurvesRemovalCount() : b.MaxSolutionRemovalCount();
+    if (removal.minCurves)
+        ImGui::Text("Remove %d of %d levels, those with fewer than %d turns?", n, b.LevelCount(), b.minCurvesCount);
+    else
+        ImGui::Text("Remove %d of %d levels, those with more than %d solutions?", n, b.LevelCount(),
+                    b.maxSolutionCount);
+    ImGui::TextDisabled("Undo (Ctrl+Z) brings them back.");
+    if (ImGui::Button("Remove them")) {
+        if (removal.minCurves)
+            b.RemoveMinCurvesCount();
+        else
+            b.RemoveMaxSolutionCount();
+        removal = {};
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) {
+        removal = {};
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+// Ctrl+Z undoes, Ctrl+Shift+Z (or Ctrl+Y) redoes, unless a text field has the keys.
+void UndoKeys(LevelBuilder& b) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl || io.WantTextInput) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Z), false)) {
+        if (io.KeyShift)
+            b.Redo();
+        else
+            b.Undo();
+    } else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Y), false)) {
+        b.Redo();
     }
 }
 
 }  // namespace
 
 void DrawLevelBuilderPanel(LevelBuilder& b) {
+    UndoKeys(b);
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * kPanelFraction, io.DisplaySize.y));
@@ -226,7 +307,7 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     // The picker lists the folder's level files when it opens.
     static std::vector<std::string> files;
     const std::string shown = b.fileName + (dirty ? " *" : "");
-    if (ImGui::BeginCombo("fileName", shown.c_str())) {
+    if (ImGui::BeginCombo("File", shown.c_str())) {
         if (ImGui::IsWindowAppearing()) files = platform::DataFolder(b.FolderPath()).List(".json");
         for (const std::string& f : files)
             if (ImGui::Selectable(f.c_str(), f == b.fileName)) {
@@ -237,6 +318,7 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
             }
         ImGui::EndCombo();
     }
+    Tip("fileName");
     if (!b.loadError.empty()) {
         panel::Error("Not read; saving is refused:");
         ImGui::PushTextWrapPos(0);
@@ -244,7 +326,8 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
         ImGui::PopTextWrapPos();
     }
     ImGui::BeginDisabled(!b.loadError.empty());
-    if (ImGui::Button("SaveToFile (Return)")) b.SaveToFile();
+    if (ImGui::Button("Save (Return)")) b.SaveToFile();
+    Tip("SaveToFile");
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Reload")) {
@@ -254,29 +337,63 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
             b.Open(b.fileName);
     }
     SaveAsRow(b);
+    bool keep = b.keepFileOrder;
+    if (ImGui::Checkbox("Keep the file's order when opening", &keep)) b.SetKeepFileOrder(keep);
+    Tip(LevelBuilder::kKeepOrderKey);
     if (dirty)
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "* unsaved changes");
     else if (!b.lastSavedPath.empty())
         ImGui::TextWrapped("Saved to %s", b.lastSavedPath.c_str());
 
+    ImGui::BeginDisabled(!b.CanUndo());
+    if (ImGui::Button("Undo")) b.Undo();
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Ctrl+Z%s%s", b.CanUndo() ? ": " : "", b.UndoName().c_str());
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!b.CanRedo());
+    if (ImGui::Button("Redo")) b.Redo();
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Ctrl+Shift+Z%s%s", b.CanRedo() ? ": " : "", b.RedoName().c_str());
+
     panel::Section("Levels");
     ImGui::Text("%d levels", b.LevelCount());
     if (const model::Level* level = b.Current()) {
+        const LevelBuilder::Solved* solved = b.ShownSolved();
         ImGui::Text("showing %d of %d", b.index + 1, b.LevelCount());
-        ImGui::Text("%-18s %d x %d", "board", level->Width(), level->Height());
-        ImGui::Text("%-18s %s", "difficulty", std::string(model::DifficultName(level->GetDifficult())).c_str());
-        ImGui::Text("%-18s %d", "possibleSolutions", level->PossibleSolutions());
-        ImGui::Text("%-18s %d", "minCurvesCount", level->MinCurvesCount());
-        ImGui::Text("%-18s %d", "walls", level->GetWallCount());
-        if (const LevelBuilder::Solved* solved = b.ShownSolved()) {
+        auto row = [](const char* label, const char* field, int value) {
+            ImGui::Text("%-20s %d", label, value);
+            Tip(field);
+        };
+        ImGui::Text("%-20s %d x %d", "Board", level->Width(), level->Height());
+        Tip("width, height");
+        ImGui::Text("%-20s %s", "Difficulty", DifficultyWords(level->GetDifficult()));
+        Tip(std::string(model::DifficultName(level->GetDifficult())).c_str());
+        row("Solutions", "possibleSolutions", level->PossibleSolutions());
+        row("Fewest turns", "minCurvesCount", level->MinCurvesCount());
+        row("Walls", "walls (half the wall flags)", level->GetWallCount());
+        const solver::Grade grade = GradeOf(*level);
+        ImGui::Text("%-20s %s (%s)", "Grade", GradeLabel(grade.grade).c_str(), solver::GradeWord(grade.grade));
+        Tip("the techniques a person needs, computed from the walls; not stored");
+        row("  Score", "grade * 1000 + work within the grade", grade.score);
+        if (solved && solved->error.empty() && !solved->agrees) {
+            panel::Error("The stored figures are not the solver's:");
+            ImGui::Text("  solver: %d solutions, %d turns", solved->figures.possibleSolutions,
+                        solved->figures.minCurvesCount);
+            if (ImGui::Button("Solve and store")) b.SolveAndStore();
+            Tip("writes the solver's count, turns and path over the stored ones");
+        }
+        if (solved) {
             if (!solved->error.empty()) {
                 panel::Error(solved->error.c_str());
             } else {
-                ImGui::Text("%-18s %llu%s", "solved: directed", (unsigned long long)solved->directedCount,
+                ImGui::Text("%-20s %llu%s", "Solver: directed", (unsigned long long)solved->directedCount,
                             solved->saturated ? " (capped)" : "");
-                ImGui::Text("%-18s %d", "  fewest turns", solved->minTurns);
+                Tip("every covering path counted from both ends");
+                ImGui::Text("%-20s %d", "  fewest turns", solved->minTurns);
                 if (!solved->atFewestTurns.empty())
-                    ImGui::Text("%-18s %s", "  paths with them", solved->atFewestTurns.c_str());
+                    ImGui::Text("%-20s %s", "  paths with them", solved->atFewestTurns.c_str());
                 else
                     ImGui::TextDisabled("  (paths at fewest turns: not counted)");
             }
@@ -286,33 +403,58 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     } else {
         ImGui::TextDisabled("No levels");
     }
-    if (ImGui::Button("< PrevLevel")) b.PrevLevel();
+    if (ImGui::Button("< Previous")) b.PrevLevel();
+    Tip("PrevLevel (Left)");
     ImGui::SameLine();
-    if (ImGui::Button("NextLevel >")) b.NextLevel();
+    if (ImGui::Button("Next >")) b.NextLevel();
+    Tip("NextLevel (Right)");
     ImGui::SameLine();
-    if (ImGui::Button("DeleteLevel")) b.DeleteLevel();
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!b.CanUndoDelete());
-    if (ImGui::Button("Undo delete")) b.UndoDelete();
-    ImGui::EndDisabled();
+    if (ImGui::Button("Delete")) b.DeleteLevel();
+    Tip("DeleteLevel (Delete)");
     bool visible = b.LineVisible();
-    if (ImGui::Checkbox("solution line (Space)", &visible)) b.ToggleLine();
+    if (ImGui::Checkbox("Solution line (Space)", &visible)) b.ToggleLine();
+    Tip("line");
+
+    panel::Section("Edit");
+    ImGui::TextWrapped("Click between two dots to put a wall there or take it away.");
+    static int newSize[2] = {5, 5};
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8);
+    ImGui::InputInt2("width x height", newSize);
+    if (ImGui::Button("New level")) b.NewLevel(newSize[0], newSize[1]);
+    Tip("an open board of that size after the level on show");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(b.LevelCount() == 0);
+    if (ImGui::Button("Duplicate level")) b.DuplicateLevel();
+    ImGui::EndDisabled();
 
     panel::Section("Filters");
-    ImGui::InputInt("minCurvesCount", &b.minCurvesCount);
-    if (ImGui::Button("RemoveMinCurvesCount")) b.RemoveMinCurvesCount();
-    ImGui::InputInt("maxSolutionCount", &b.maxSolutionCount);
-    if (ImGui::Button("RemoveMaxSolutionCount")) b.RemoveMaxSolutionCount();
+    ImGui::InputInt("##minCurves", &b.minCurvesCount);
+    Tip("minCurvesCount");
+    ImGui::SameLine();
+    ImGui::Text("turns");
+    if (ImGui::Button("Remove levels with fewer turns than that")) removal = {.minCurves = true, .asked = true};
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("RemoveMinCurvesCount: takes %d levels", b.MinCurvesRemovalCount());
+    ImGui::InputInt("##maxSolutions", &b.maxSolutionCount);
+    Tip("maxSolutionCount");
+    ImGui::SameLine();
+    ImGui::Text("solutions");
+    if (ImGui::Button("Remove levels with more solutions than that")) removal = {.minCurves = false, .asked = true};
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("RemoveMaxSolutionCount: takes %d levels", b.MaxSolutionRemovalCount());
 
     panel::Section("Order");
-    if (ImGui::Button("Sort")) b.Sort();
+    if (ImGui::Button("Natural order")) b.Sort();
+    Tip("Sort: smaller boards, fewer walls, more solutions first");
     ImGui::SameLine();
-    if (ImGui::Button("SortByMinCurveAsc")) b.SortByMinCurveAsc();
-    ImGui::SameLine();
-    if (ImGui::Button("SortByMinCurveDesc")) b.SortByMinCurveDesc();
+    if (ImGui::Button("Fewest turns first")) b.SortByMinCurveAsc();
+    Tip("SortByMinCurveAsc");
+    if (ImGui::Button("Most turns first")) b.SortByMinCurveDesc();
+    Tip("SortByMinCurveDesc");
 
     panel::Section("Same solutions");
-    if (ImGui::Button("ClearSameSolutions")) b.ClearSameSolutions();
+    if (ImGui::Button("Remove repeated solutions")) b.ClearSameSolutions();
+    Tip("ClearSameSolutions: of levels whose solutions are the same up to mirror images, turns and direction, the "
+        "one with the most turns stays");
     if (b.IsCleaning()) {
         ImGui::SameLine();
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "cleaning...");
@@ -321,9 +463,10 @@ void DrawLevelBuilderPanel(LevelBuilder& b) {
     if (ImGui::CollapsingHeader("Difficulty curve")) CurveSection(b);
 
     ImGui::Spacing();
-    ImGui::TextDisabled("Keys: Right, Left, Delete, Return, Space");
+    ImGui::TextDisabled("Keys: Right, Left, Delete, Return, Space; Ctrl+Z, Ctrl+Shift+Z");
     ImGui::PopItemWidth();
     UnsavedQuestion(b);
+    RemovalQuestion(b);
     ImGui::End();
     ThumbnailStrip(b);
 }

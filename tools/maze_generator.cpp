@@ -9,6 +9,7 @@
 #include "model/data_loader.h"
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
+#include "tools/batch/editing.h"
 #include "tools/batch/solver_bridge.h"
 #include "tools/level_file_writer.h"
 
@@ -38,34 +39,6 @@ void LogNotes(const std::vector<Note>& notes) {
 }  // namespace
 
 // ---- boards ----
-
-GenerationSettings MazeGenerator::Settings() const {
-    GenerationSettings s;
-    s.width = width;
-    s.height = height;
-    s.wallCount = wallCount;
-    s.minCurvesAccepted = minCurvesAccepted;
-    s.levelMaxCount = levelMaxCount;
-    s.maxTestWithoutResult = maxTestWithoutResult;
-    s.stopIfMaxCountReached = stopIfMaxCountReached;
-    s.withLinkCheck = withLinkCheck;
-    s.printJson = printJson;
-    s.method = method;
-    return s;
-}
-
-void MazeGenerator::SetSettings(const GenerationSettings& s) {
-    width = s.width;
-    height = s.height;
-    wallCount = s.wallCount;
-    minCurvesAccepted = s.minCurvesAccepted;
-    levelMaxCount = s.levelMaxCount;
-    maxTestWithoutResult = s.maxTestWithoutResult;
-    stopIfMaxCountReached = s.stopIfMaxCountReached;
-    withLinkCheck = s.withLinkCheck;
-    printJson = s.printJson;
-    method = s.method;
-}
 
 std::string MazeGenerator::CheckSettings() const { return Settings().Check(); }
 
@@ -224,9 +197,6 @@ void MazeGenerator::PrintMoves(const std::vector<Cell*>& moves) const {
 
 void MazeGenerator::GenerateAndAddLevel() {
     Level level = BuildLevelObject(*grid);
-    if (!FitsLevelFile(solutions))
-        log::Warning("possibleSolutions does not fit the level file, stored as 2147483647: " +
-                     std::to_string(UndirectedCount(solutions)));
     level.SetPossibleSolutions(StoredSolutions(solutions));
     level.SetSolution(solution);
     level.SetMinCurvesCount(minCurvesCount);
@@ -442,6 +412,7 @@ bool MazeGenerator::WriteLevels(const std::string& name, const model::World& wor
         log::Error("Levels not saved, kept for another save: " + written.error);
         return false;
     }
+    if (const int capped = editing::CappedLevels(world); capped > 0) log::Warning(editing::CappedLine(capped));
     lastSaveError.clear();
     lastSavedPath = written.path;
     writtenThisRun_.push_back(written.path);

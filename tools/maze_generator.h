@@ -31,26 +31,20 @@
 
 namespace tools {
 
-class MazeGenerator : public platform::Behaviour<MazeGenerator> {
+// The run's settings (width, height, wallCount, minCurvesAccepted, levelMaxCount,
+// maxTestWithoutResult, stopIfMaxCountReached, withLinkCheck, printJson and the solver's method)
+// are the component's own fields through GenerationSettings: a run takes them as they stand.
+class MazeGenerator : public platform::Behaviour<MazeGenerator>, public GenerationSettings {
 public:
     static constexpr int kNoCurves = tools::kNoCurves;  // minCurvesCount when no path is recorded
 
-    // ---- scene settings and counters, in the order the designer sees them ----
-    int width = 5;
-    int height = 5;
-    int wallCount = 4;
+    // ---- scene settings and counters besides the run's settings ----
     int row = 0;  // start cell of Solve
     int column = 0;
-    int minCurvesAccepted = 0;
-    int levelMaxCount = 10;
-    int maxTestWithoutResult = 100;
-    int tests = 0;             // boards generated since the last solved board
-    int levelsCount = 0;       // accepted, as counted at the start of the cycle
-    int discardedCount = 0;    // discarded, as counted at the start of the cycle
-    int totalLevelsCount = 0;  // levelsCount + discardedCount
-    bool stopIfMaxCountReached = false;
-    bool withLinkCheck = true;
-    bool printJson = false;
+    int tests = 0;                         // boards generated since the last solved board
+    int levelsCount = 0;                   // accepted, as counted at the start of the cycle
+    int discardedCount = 0;                // discarded, as counted at the start of the cycle
+    int totalLevelsCount = 0;              // levelsCount + discardedCount
     std::vector<model::Level> levels;      // accepted levels of the run, in order of acceptance
     std::vector<model::Level> discarded;   // boards with no covering path or too few turns
     std::vector<model::CellPtr> solution;  // best covering path of the current board
@@ -60,7 +54,6 @@ public:
     int minCurvesCount = kNoCurves;
 
     // ---- additions of this tool ----
-    solver::Method method = solver::Method::Auto;  // how the core searches
     // A run's boards are solved by this many worker threads (at least 1); the results are those
     // of one worker for the same seed.
     int jobs = DefaultJobs();
@@ -143,10 +136,8 @@ public:
     static void AddAllInList(const std::vector<model::Level>& source, std::vector<model::Level>& target);
 
     // The run's settings as the fields stand now.
-    GenerationSettings Settings() const;
-    void SetSettings(const GenerationSettings& settings);
-    // "{W}x{H}-{walls}.json" of the current settings.
-    std::string FileName() const { return Settings().FileName(); }
+    const GenerationSettings& Settings() const { return *this; }
+    void SetSettings(const GenerationSettings& settings) { static_cast<GenerationSettings&>(*this) = settings; }
     // "" when a run with these settings can start, else the reason.
     std::string CheckSettings() const;
     bool IsGenerating() const { return generating_.Running(); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/batch/level_grade.h"
+
 namespace tools::sheet {
 
 BoardPlace PlaceBoard(int w, int h, float x, float y, float side) {
@@ -33,8 +35,27 @@ std::string ThumbnailCaption(const model::Level& level) {
            (turns == 1 ? " turn" : " turns");
 }
 
+Grades GradeWorld(const model::World& world) {
+    Grades grades;
+    grades.reserve(world.Levels().size());
+    for (const model::Level& level : world.Levels()) grades.push_back(GradeLevel(level));
+    return grades;
+}
+
+std::string ThumbnailTitle(int number, int grade) {
+    std::string text = std::to_string(number);
+    if (grade == kNoGradeShown) return text;
+    return text + " \xc2\xb7 " + solver::GradeName(grade);
+}
+
+std::string CompactCaption(const model::Level& level, int grade) {
+    const int turns = level.MinCurvesCount();
+    if (grade == kNoGradeShown) return std::to_string(turns) + (turns == 1 ? " turn" : " turns");
+    return (grade < 0 ? std::string("-") : "g" + std::to_string(grade)) + " \xc2\xb7 " + std::to_string(turns) + "t";
+}
+
 void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
-                   bool compact) {
+                   bool compact, int grade) {
     painter.Rect(x, y, w, h, colors::kTile);
     const float pad = std::max(4.0f, w * 0.06f);
     const float side = std::min(w - 2 * pad, h - 2 * pad);
@@ -62,16 +83,16 @@ void DrawThumbnail(Painter& painter, const model::Level& level, int number, floa
     }
     if (compact) {
         const float lineH = y + h - textTop, size = std::clamp(std::min(lineH * 0.7f, w * 0.13f), 7.0f, 14.0f);
-        const int turns = level.MinCurvesCount();
         painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(number), size, colors::kText,
                      platform::TextAlign::Left, true);
-        painter.Text(x + pad, textTop, w - 2 * pad, lineH, std::to_string(turns) + (turns == 1 ? " turn" : " turns"),
-                     size, colors::kDim, platform::TextAlign::Right);
+        painter.Text(x + pad, textTop, w - 2 * pad, lineH, CompactCaption(level, grade), size, colors::kDim,
+                     platform::TextAlign::Right);
         return;
     }
     const float lineH = (y + h - textTop) * 0.5f;
     const float size = std::clamp(lineH * 0.8f, 8.0f, w * 0.11f);
-    painter.Text(x, textTop, w, lineH, std::to_string(number), size, colors::kText, platform::TextAlign::Center, true);
+    painter.Text(x, textTop, w, lineH, ThumbnailTitle(number, grade), size, colors::kText, platform::TextAlign::Center,
+                 true);
     painter.Text(x, textTop + lineH, w, lineH, ThumbnailCaption(level), size * 0.9f, colors::kDim,
                  platform::TextAlign::Center);
 }
@@ -117,12 +138,13 @@ SheetLayout LayoutSheet(int n, int maxColumns) {
     return l;
 }
 
-void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& layout) {
+void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& layout, const Grades* grades) {
     const auto& levels = world.Levels();
     for (int i = 0; i < layout.count && i < int(levels.size()); ++i) {
         const Vec2 t = layout.TileAt(i);
+        const int grade = grades && size_t(i) < grades->size() ? (*grades)[size_t(i)].grade : kNoGradeShown;
         DrawThumbnail(painter, levels[size_t(i)], i + 1, t.x, t.y, layout.tileWidth, layout.tileHeight,
-                      layout.tileWidth < 100);
+                      layout.tileWidth < 100, grade);
     }
 }
 
@@ -152,7 +174,7 @@ int PlotLayout::LevelAt(float x, int n) const {
     return std::clamp(int(std::lround((x - left) / pw * float(n - 1))), 0, n - 1);
 }
 
-void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) {
+void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l, const Grades* grades) {
     using platform::TextAlign;
     const auto& levels = world.Levels();
     const float W = float(l.width), H = float(l.height);
@@ -165,10 +187,12 @@ void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) 
         painter.Text(0, 2, W, 20, title, 15, colors::kText, TextAlign::Center, true);
         painter.Text(4, 22, W * 0.5f, 20, "solutions (log)", 13, colors::kSolutions, TextAlign::Left);
         painter.Text(W * 0.5f, 22, W * 0.5f - 4, 20, "fewest turns", 13, colors::kTurns, TextAlign::Right);
+        if (grades) painter.Text(0, 22, W, 20, "grade", 13, colors::kGrade, TextAlign::Center);
     } else {
         painter.Text(x0, 8, pw, 36, title, 22, colors::kText, TextAlign::Left, true);
         painter.Text(x0, 8, pw, 36, "solutions (log)", 16, colors::kSolutions, TextAlign::Right);
         painter.Text(x0, 30, pw, 30, "fewest turns", 16, colors::kTurns, TextAlign::Right);
+        if (grades) painter.Text(x0, 30, pw - 130, 30, "grade and score", 16, colors::kGrade, TextAlign::Right);
     }
 
     const int n = int(levels.size());
@@ -217,6 +241,22 @@ void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) 
         solutions.push_back({xAt(i), ySolutions(levels[size_t(i)].PossibleSolutions())});
         turns.push_back({xAt(i), yTurns(levels[size_t(i)].MinCurvesCount())});
     }
+    // The score on a scale of its own: one band a grade, from walkable at the bottom to nested.
+    std::vector<Vec2> scores;
+    if (grades && grades->size() >= size_t(n)) {
+        const float band = ph / float(solver::kGradeCount);
+        for (int g = 1; g < solver::kGradeCount; ++g)
+            painter.Rect(x0, y1 - band * float(g) - 0.5f, pw, 1, colors::kGrade.WithAlpha(0.35f));
+        for (int g = 0; g < solver::kGradeCount; ++g)
+            painter.Text(x0 + 6, y1 - band * float(g + 1), pw * 0.5f, 18, solver::GradeName(g), 12, colors::kGrade,
+                         TextAlign::Left);
+        scores.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const int score = std::clamp((*grades)[size_t(i)].score, 0, solver::kGradeCount * 1000 - 1);
+            scores.push_back({xAt(i), y1 - ph * float(score) / float(solver::kGradeCount * 1000)});
+        }
+        painter.Line(scores, 2, colors::kGrade);
+    }
     painter.Line(turns, 2, colors::kTurns);
     painter.Line(solutions, 2, colors::kSolutions);
     // Points where they can be told apart.
@@ -224,6 +264,7 @@ void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& l) 
         for (int i = 0; i < n; ++i) {
             painter.Circle(turns[size_t(i)].x, turns[size_t(i)].y, 3, colors::kTurns);
             painter.Circle(solutions[size_t(i)].x, solutions[size_t(i)].y, 3, colors::kSolutions);
+            if (!scores.empty()) painter.Circle(scores[size_t(i)].x, scores[size_t(i)].y, 3, colors::kGrade);
         }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A world at a glance: every level as a thumbnail in a grid (walls, the kept path faint, its
-// number, solutions and turns beneath), and the world's difficulty curve (solutions on a log
-// scale and fewest turns, level by level). Both are drawn through a Painter, so the same pictures
+// number, solutions and turns beneath, and its grade when grades are given), and the world's
+// difficulty curve (solutions on a log scale and fewest turns, level by level, and the grade's
+// score when grades are given). Both are drawn through a Painter, so the same pictures
 // go to a PNG (ScenePainter: scene objects the platform's renderer draws offscreen) and to the
 // curation window's strip (its ImGui draw list).
 //
@@ -13,6 +14,7 @@
 #include "model/world.h"
 #include "platform/core/math.h"
 #include "platform/graphics.h"
+#include "puzzle/grader.h"
 
 namespace tools::sheet {
 
@@ -42,6 +44,7 @@ inline const Color kDim = Color::Rgb(0x9aa6bf);
 inline const Color kSolutions = Color::Rgb(0x6fd3a8);
 inline const Color kTurns = Color::Rgb(0xf28b82);
 inline const Color kGrid = Color::Rgb(0x39445c);
+inline const Color kGrade = Color::Rgb(0xc39bff);
 }  // namespace colors
 
 // Where a level's board sits inside its thumbnail.
@@ -53,10 +56,20 @@ struct BoardPlace {
 // A board of w x h cells centred in the square of side `side` at (x, y).
 BoardPlace PlaceBoard(int w, int h, float x, float y, float side);
 
+// Grades of a world's levels, in order, for the pictures below.
+using Grades = std::vector<solver::Grade>;
+Grades GradeWorld(const model::World& world);
+inline constexpr int kNoGradeShown = -2;
+
 // Draws one level in the box (x, y, w, h): the board in the square on top, the texts beneath.
 // `number` counts from 1. Compact: one line beneath, the number and the turns (for small tiles).
+// A grade (not kNoGradeShown) goes beside the number.
 void DrawThumbnail(Painter& painter, const model::Level& level, int number, float x, float y, float w, float h,
-                   bool compact = false);
+                   bool compact = false, int grade = kNoGradeShown);
+// The line with the number: "7", or with a grade "7 \xc2\xb7 one what-if".
+std::string ThumbnailTitle(int number, int grade);
+// The compact tile's text beside the number: "12 turns", or with a grade "g2 \xc2\xb7 12t".
+std::string CompactCaption(const model::Level& level, int grade);
 // The text under a thumbnail: solutions and turns, counts shortened (12.3k, 2.1G).
 std::string ThumbnailCaption(const model::Level& level);
 std::string ShortCount(long long n);
@@ -76,7 +89,7 @@ struct SheetLayout {
 };
 // The grid for n thumbnails: about twice as many columns as rows, at most `maxColumns` wide.
 SheetLayout LayoutSheet(int n, int maxColumns = 40);
-void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& layout);
+void DrawSheet(Painter& painter, const model::World& world, const SheetLayout& layout, const Grades* grades = nullptr);
 
 struct PlotLayout {
     int width = 1200, height = 640;
@@ -85,7 +98,9 @@ struct PlotLayout {
     float LevelX(int i, int n) const;
     int LevelAt(float x, int n) const;
 };
-// The difficulty curve of a world, level by level in the list's order.
-void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& layout = {});
+// The difficulty curve of a world, level by level in the list's order; with grades, also the
+// grade's score (grade * 1000 + work) on a scale of its own, one band a grade.
+void DrawPlot(Painter& painter, const model::World& world, const PlotLayout& layout = {},
+              const Grades* grades = nullptr);
 
 }  // namespace tools::sheet

@@ -268,6 +268,12 @@ void SdlPlatform::UpdateScreenSize() {
     redraw_ = true;
 }
 
+void SdlPlatform::SetTitle(const std::string& title) {
+    if (!window_ || title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
 int SdlPlatform::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create) {
     for (size_t i = 0; i < fingers_.size(); ++i)
         if (fingers_[i].used && fingers_[i].touch == touch && fingers_[i].finger == finger) return int(i);

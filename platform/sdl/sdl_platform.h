@@ -90,6 +90,8 @@ public:
     bool allowIdle = true;
     // Asked when the window is closed; false keeps it open (a tool with unsaved work asks first).
     std::function<bool()> onQuitRequest;
+    // The window's title bar (a tool marks unsaved work there); a title that stays costs nothing.
+    void SetTitle(const std::string& title);
 
 private:
     void UpdateScreenSize();
@@ -104,6 +106,7 @@ private:
     platform::Services services_;
     platform::Options options_;
     std::string prefDir_;
+    std::string title_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> drawer_;

@@ -1,9 +1,14 @@
 // Every level file that ships must read, and every level must be what the tools say it is: its
 // solution a covering path with its recorded turns, its solution count that of a fresh solve,
-// and no two levels of a world with the same solution up to symmetry.
+// and no two levels of a world with the same solution up to symmetry. And every world must rise
+// in difficulty as the grader measures it, from boards that teach to boards that need trials,
+// without near-twin boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,7 +17,9 @@
 #include "model/data_loader.h"
 #include "model/data_source.h"
 #include "model/path.h"
+#include "puzzle/grader.h"
 #include "puzzle/solver.h"
+#include "tools/batch/board_family.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace {
@@ -81,11 +88,11 @@ int Turns(const model::Level& level) {
     return turns;
 }
 
-TEST(ShippedLevels, TheGameShipsTheTutorialAndSevenWorlds) {
+TEST(ShippedLevels, TheGameShipsTheTutorialAndNineWorlds) {
     auto files = LevelFiles();
     std::set<std::string> names(files.begin(), files.end());
-    for (const char* f :
-         {"Tutorial.json", "4x4.json", "5x5.json", "5x7.json", "6x6.json", "6x8.json", "7x7.json", "8x8.json"})
+    for (const char* f : {"Tutorial.json", "4x4.json", "5x5.json", "5x7.json", "6x6.json", "6x8.json", "7x7.json",
+                          "8x8.json", "9x9.json", "10x10.json"})
         EXPECT_TRUE(names.count(f)) << f;
 }
 
@@ -98,7 +105,11 @@ TEST(ShippedLevels, EveryLevelIsWhatItsFileSays) {
         ASSERT_FALSE(levels.empty());
         std::smatch m;
         const bool isWorld = std::regex_match(file, m, worldName);
-        if (isWorld) {
+        // 4 x 4 is a short warm-up; every larger world is a full one.
+        if (isWorld && levels.front().GetSize() <= 16) {
+            EXPECT_GE(levels.size(), 10u);
+            EXPECT_LE(levels.size(), 15u);
+        } else if (isWorld) {
             EXPECT_GE(levels.size(), 30u);
         }
         for (size_t i = 0; i < levels.size(); ++i) {
@@ -118,13 +129,99 @@ TEST(ShippedLevels, EveryLevelIsWhatItsFileSays) {
                 EXPECT_FALSE(level.HasSameSolution(levels[j])) << "levels " << i + 1 << " and " << j + 1;
             }
         }
-        // Large worlds end hard: the last third has only levels with at most 3 solutions.
-        if (isWorld && levels.front().GetSize() >= 36) {
-            for (size_t i = levels.size() - (levels.size() + 2) / 3; i < levels.size(); ++i) {
-                EXPECT_LE(levels[i].PossibleSolutions(), 3) << "level " << i + 1;
-            }
+    }
+}
+
+// Ranks 1..n of the values, ties sharing their mean rank.
+std::vector<double> Ranks(const std::vector<int>& values) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    std::vector<double> ranks(values.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j < order.size() && values[order[j]] == values[order[i]]) ++j;
+        for (size_t k = i; k < j; ++k) ranks[order[k]] = double(i + j + 1) / 2.0;
+        i = j;
+    }
+    return ranks;
+}
+
+// Spearman's rank correlation of the level numbers with the values: Pearson's of the ranks.
+double Spearman(const std::vector<int>& values) {
+    std::vector<int> numbers(values.size());
+    for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = int(i);
+    const std::vector<double> x = Ranks(numbers), y = Ranks(values);
+    const double n = double(x.size());
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+}
+
+TEST(ShippedLevels, SpearmanFollowsTheRanks) {
+    EXPECT_DOUBLE_EQ(Spearman({1, 5, 9, 20}), 1.0);
+    EXPECT_DOUBLE_EQ(Spearman({20, 9, 5, 1}), -1.0);
+    EXPECT_NEAR(Spearman({1, 3, 2, 4}), 0.8, 1e-12);
+    EXPECT_DOUBLE_EQ(Spearman({7, 7, 7}), 0.0);  // nothing to follow
+}
+
+// Every world rises: the score follows the level number, the first levels teach (walkable, then
+// deduction) and the last third needs trials.
+TEST(ShippedLevels, EveryWorldRisesFromBoardsThatTeachToBoardsThatNeedTrials) {
+    const std::regex worldName(R"((\d+)x(\d+)\.json)");
+    for (const std::string& file : LevelFiles()) {
+        if (!std::regex_match(file, worldName)) continue;
+        SCOPED_TRACE(file);
+        const model::World world = Read(file);
+        const auto& levels = world.Levels();
+        ASSERT_GE(levels.size(), 3u);
+        std::vector<int> grades, scores;
+        for (const model::Level& level : levels) {
+            const solver::Grade g = solver::GradeBoard(tools::BoardOf(level));
+            grades.push_back(g.grade);
+            scores.push_back(g.score);
+        }
+        EXPECT_GE(Spearman(scores), 0.7);
+        EXPECT_EQ(grades.front(), solver::kGradeWalkable);
+        // Deduction comes before the first trial.
+        const auto firstTrial = std::find_if(grades.begin(), grades.end(), [](int g) { return g >= 2; });
+        EXPECT_NE(std::find(grades.begin(), firstTrial, solver::kGradeDeduction), firstTrial);
+        // Boards that need a trial exist at every size shipped, 4 x 4 included.
+        for (size_t i = levels.size() - (levels.size() + 2) / 3; i < levels.size(); ++i)
+            EXPECT_GE(grades[i], solver::kGradeWhatIf) << "level " << i + 1;
+        for (const tools::family::Twin& t : tools::family::NearTwins(world))
+            ADD_FAILURE() << "levels " << t.first + 1 << " and " << t.second + 1
+                          << (t.same ? " are one board" : " differ by one wall");
+    }
+}
+
+TEST(ShippedLevels, NoBoardShipsTwice) {
+    std::map<std::string, std::string> seen;
+    for (const std::string& file : LevelFiles()) {
+        const model::World world = Read(file);
+        for (size_t i = 0; i < world.Levels().size(); ++i) {
+            const std::string where = file + " level " + std::to_string(i + 1);
+            auto [at, fresh] = seen.emplace(tools::family::BoardKey(world.Levels()[i]), where);
+            EXPECT_TRUE(fresh) << where << " repeats " << at->second;
         }
     }
+}
+
+// The tutorial leads into the first world: its last board is no harder than that world's first.
+TEST(ShippedLevels, TheTutorialEndsNoHarderThanTheFirstWorldBegins) {
+    const model::World tutorial = Read("Tutorial.json"), first = Read("4x4.json");
+    ASSERT_FALSE(tutorial.Levels().empty());
+    ASSERT_FALSE(first.Levels().empty());
+    const solver::Grade last = solver::GradeBoard(tools::BoardOf(tutorial.Levels().back()));
+    const solver::Grade begin = solver::GradeBoard(tools::BoardOf(first.Levels().front()));
+    EXPECT_LE(last.grade, begin.grade);
+    EXPECT_LE(last.score, begin.score);
 }
 
 }  // namespace

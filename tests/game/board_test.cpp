@@ -118,7 +118,8 @@ TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
             EXPECT_GE(std::min(r.w, r.h), 66.0f) << button->gameObject()->Name();
             items.push_back({button->gameObject()->Name(), r});
         }
-        EXPECT_EQ(items.size(), 3u);  // back, sound, help (the handle is away while the bars show)
+        // back, sound, the two kinds of help (the handle is away while the bars show)
+        EXPECT_EQ(items.size(), 4u);
         for (const char* bar : {"TopBar", "BottomBar"}) {
             EXPECT_TRUE(onScreen(rectOf(bar))) << bar;
             EXPECT_FALSE(Overlap(rectOf(bar), board)) << bar;
@@ -182,7 +183,7 @@ TEST_F(GameTest, LevelLabelsAndBarsComeWithEachLevelOutsideTheTutorial) {
     EXPECT_FALSE(Maze().totalLevelText->gameObject()->ActiveSelf());
     // Then the caption tells the player where they are, for the rest of the level.
     EXPECT_TRUE(Maze().caption->gameObject()->ActiveSelf());
-    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30");
+    EXPECT_EQ(Maze().caption->text, "2 \u00d7 2  \u00b7  LEVEL 1 / 30<br>Warm-up") << "with the level's grade";
 
     // Drawing hides the bars; the next level shows them again.
     Drag(Serpentine(2, 2));

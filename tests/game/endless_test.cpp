@@ -10,8 +10,10 @@
 #include "game_fixture.h"
 #include "model/data_loader.h"
 #include "puzzle/construct.h"
+#include "puzzle/grader.h"
 #include "puzzle/solver.h"
 #include "scenes/endless_scenes.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace gametest {
 namespace {
@@ -38,6 +40,8 @@ uint64_t CountPaths(const model::Level& level) {
             if (cell->HasWall(side)) b.AddWall(cell->Row(), cell->Column(), side);
     return solver::SolveAll(b, solver::Method::Auto, true).directedCount / 2;
 }
+
+int GradeOf(const model::Level& level) { return solver::GradeBoard(tools::BoardOf(level)).grade; }
 
 bool SameBoard(const model::Level& a, const model::Level& b) {
     return model::WriteWorld(model::World({a})) == model::WriteWorld(model::World({b}));
@@ -99,15 +103,27 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_LE(paths, c.most);
     EXPECT_EQ(uint64_t(first.PossibleSolutions()), paths);
     EXPECT_EQ(Maze().Dots().size(), size_t(c.recipe.width * c.recipe.height));
+    // Easy needs thought but no what-if; hard a what-if at least. The title names the grade.
+    const int grade = GradeOf(first);
+    if (c.recipe.difficulty == app::Difficulty::Easy)
+        EXPECT_EQ(grade, solver::kGradeDeduction);
+    else
+        EXPECT_GE(grade, solver::kGradeWhatIf);
+    EXPECT_EQ(Session().GradeOf(0), grade);
+    EXPECT_NE(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find(solver::GradeWord(grade)),
+              std::string::npos);
 
-    // Drawn like a player; the next board has been made meanwhile and follows the pause.
+    // Drawn like a player; the next board is made meanwhile (a graded one may take a few boards
+    // more than the drawing) and follows the pause.
     Drag(SolutionSteps());
     EXPECT_FALSE(Maze().IsPlaying());
     EXPECT_EQ(log.Count("You Win!"), 1);
     Lift();
+    // The maker's slices are real time: a loaded or instrumented machine needs more frames.
+    for (int i = 0; i < 5000 && !Session().NextReady(); ++i) host.Step();
     EXPECT_TRUE(Session().NextReady());
     host.StepSeconds(2.05);
-    ASSERT_TRUE(Maze().IsPlaying());
+    ASSERT_TRUE(StepUntilPlaying());
     EXPECT_EQ(Session().LevelIndex(), 1);
     EXPECT_FALSE(SameBoard(OnShow(), first));
     EXPECT_TRUE(SameBoard(OnShow(), *tools::Construct(app::OptionsFor(c.recipe, tools::StreamSeed(7, 1)))));
@@ -116,11 +132,37 @@ TEST_P(EndlessKindTest, BoardsAreWonByTheirSolutionAndFollowedByTheNext) {
     EXPECT_EQ(Store().GetInt(app::EndlessSolvedKey(c.recipe)), 1);
     const app::BackgroundImage& bg = *app::BackgroundImage::Instance();
     EXPECT_EQ(bg.image->sprite, bg.pictures[1]) << "the second board, the second picture";
+    // Once the number has gone the caption names the board's grade.
+    host.StepSeconds(3.0);
+    ASSERT_NE(Maze().caption, nullptr);
+    EXPECT_NE(Maze().caption->text.find(solver::GradeWord(Session().GradeOf(1))), std::string::npos)
+        << Maze().caption->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(HardAndEasy, EndlessKindTest,
                          ::testing::Values(Kind{{5, 5, app::Difficulty::Hard}, 1},
+                                           Kind{{6, 6, app::Difficulty::Hard}, 1},
                                            Kind{{4, 4, app::Difficulty::Easy}, 3}));
+
+// The first boards of a few streams at the smaller sizes: easy is always grade 1, hard grade 2 or
+// more wherever hard is offered (not at 4 x 4, which has a single such board).
+TEST(EndlessGrades, EveryOfferedKindMakesBoardsOfItsGrades) {
+    for (int side = app::kEndlessMinSide; side <= 7; ++side)
+        for (app::Difficulty d : {app::Difficulty::Easy, app::Difficulty::Hard}) {
+            const app::BoardRecipe recipe{side, side, d};
+            SCOPED_TRACE(std::to_string(side) + " " + app::DifficultyName(d));
+            std::string error;
+            EXPECT_EQ(app::Offered(recipe), d == app::Difficulty::Easy || side >= 5);
+            if (!app::Offered(recipe)) continue;
+            for (uint64_t seed = 1; seed <= 3; ++seed) {
+                const auto level = tools::Construct(app::OptionsFor(recipe, tools::StreamSeed(seed, 0)), &error);
+                ASSERT_TRUE(level) << error;
+                const int g = GradeOf(*level);
+                EXPECT_TRUE(d == app::Difficulty::Easy ? g == solver::kGradeDeduction : g >= solver::kGradeWhatIf)
+                    << "grade " << g;
+            }
+        }
+}
 
 // What is being played stays readable beside or above the board on every screen, never over it;
 // the daily board shows its date where a world's level shows "level n / total".
@@ -213,10 +255,18 @@ TEST_F(EndlessTest, BackFromEndlessGoesToTheChooserAndFromThereHome) {
     host.StepSeconds(1.0);
     EXPECT_EQ(SceneName(), scenes::kEndlessMenuScene);
     // The chooser: a size and a difficulty, stored for the board scene.
+    // 4 x 4 has no hard board: Hard stays off there, and the chooser says why.
+    ASSERT_TRUE(Platform().TapButton("Size_4"));
+    host.Step();
+    ASSERT_TRUE(Platform().TapButton("Hard"));
+    host.Step();
+    const platform::TextLabel* note = Find("DifficultyNote")->GetComponent<platform::TextLabel>();
+    EXPECT_NE(note->text.find("too small for hard"), std::string::npos) << note->text;
     ASSERT_TRUE(Platform().TapButton("Size_9"));
     host.Step();
     ASSERT_TRUE(Platform().TapButton("Hard"));
     host.Step();
+    EXPECT_EQ(note->text, "");
     ASSERT_TRUE(Platform().TapButton("PlayButton"));
     host.StepSeconds(1.0);
     EXPECT_EQ(SceneName(), scenes::kEndlessGameScene);
@@ -236,8 +286,11 @@ TEST_F(EndlessTest, TheDailyBoardOfAPinnedDateIsThePinnedBoardAndItsWinCountsFor
     const model::Level& board = OnShow();
     EXPECT_EQ(board.Width(), 6);
     EXPECT_EQ(CountPaths(board), 1u);
-    EXPECT_EQ(LevelHash(board), 3138463959338108692ull);
-    EXPECT_NE(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find("Wed 23 Dec"), std::string::npos);
+    EXPECT_EQ(GradeOf(board), solver::kGradeWhatIf) << "the middle of the week needs one what-if";
+    EXPECT_EQ(LevelHash(board), 879179525786462060ull);
+    const std::string title = Find("ModeTitle")->GetComponent<platform::TextLabel>()->text;
+    EXPECT_NE(title.find("Wed 23 Dec"), std::string::npos) << title;
+    EXPECT_NE(title.find("Tricky"), std::string::npos) << title;
 
     Drag(SolutionSteps());
     Lift();
@@ -261,6 +314,94 @@ TEST(DailyCalendar, WeekdaysAndTheWeeksRise) {
         hard = r.difficulty == app::Difficulty::Hard;
     }
     EXPECT_EQ(cells, 100);
+}
+
+// A board met before, in any mirror image or turn, is passed over; once every board made lately has
+// been met the player is told that boards repeat.
+TEST_F(EndlessTest, BoardsMetBeforeArePassedOverUntilNoNewOnesAreLeft) {
+    const app::BoardRecipe recipe{5, 5, app::Difficulty::Easy};
+    std::vector<model::Level> stream;
+    for (uint64_t i = 0; i < 4; ++i)
+        stream.push_back(*tools::Construct(app::OptionsFor(recipe, tools::StreamSeed(7, i))));
+    Store().Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+    app::SeenBoards met;
+    met.Add(app::BoardKey(model::Level::TrasposeClockwise(stream[0])));  // met turned
+    met.Store(Store(), recipe);
+    Open(scenes::kEndlessGameScene, recipe, [](app::EndlessPlay& s) {
+        s.seed = 7;
+        s.mostRepeats = 3;
+    });
+    ASSERT_TRUE(StepUntilPlaying());
+    EXPECT_TRUE(SameBoard(OnShow(), stream[1]));
+    EXPECT_FALSE(Session().RanOut());
+    app::SeenBoards stored;
+    stored.Load(Store(), recipe);
+    EXPECT_EQ(stored.Size(), 2) << "the board on show is remembered";
+    EXPECT_TRUE(stored.Has(app::BoardKey(model::Level::FlipVertical(stream[1]))));
+
+    // The next three are all met: the third comes again, and the title says so.
+    app::SeenBoards all;
+    for (int i = 0; i < 4; ++i) all.Add(app::BoardKey(stream[size_t(i)]));
+    for (uint64_t i = 4; i < 6; ++i)
+        all.Add(app::BoardKey(*tools::Construct(app::OptionsFor(recipe, tools::StreamSeed(7, i)))));
+    all.Store(Store(), recipe);
+    Open(scenes::kEndlessGameScene, recipe, [](app::EndlessPlay& s) {
+        s.seed = 7;
+        s.mostRepeats = 3;
+    });
+    ASSERT_TRUE(StepUntilPlaying());
+    EXPECT_TRUE(SameBoard(OnShow(), stream[2]));
+    EXPECT_TRUE(Session().RanOut());
+    EXPECT_EQ(log.Count("No new 5x5 easy boards left: boards met before come again"), 1);
+    EXPECT_NE(Find("ModeTitle")->GetComponent<platform::TextLabel>()->text.find("no new boards"), std::string::npos);
+}
+
+TEST(SeenBoards, KeysNameABoardInEveryOrientationAndTheMemoryIsBounded) {
+    const auto a = *tools::Construct(app::OptionsFor({6, 6, app::Difficulty::Hard}, 5));
+    const auto b = *tools::Construct(app::OptionsFor({6, 6, app::Difficulty::Hard}, 6));
+    const uint32_t k = app::BoardKey(a);
+    using L = model::Level;
+    for (const L& turned : {L::FlipHorizontal(a), L::FlipVertical(a), L::TrasposeClockwise(a),
+                            L::TrasposeUnClockwise(a), L::FlipHorizontal(L::TrasposeClockwise(a))})
+        EXPECT_EQ(app::BoardKey(turned), k);
+    EXPECT_NE(app::BoardKey(b), k);
+
+    app::SeenBoards seen;
+    for (uint32_t i = 0; i < uint32_t(app::kSeenKept) + 5; ++i) seen.Add(i * 2654435761u);
+    EXPECT_EQ(seen.Size(), app::kSeenKept);
+    EXPECT_FALSE(seen.Has(0)) << "the oldest went first";
+    EXPECT_TRUE(seen.Has(uint32_t(app::kSeenKept + 4) * 2654435761u));
+}
+
+// The daily week rises in thought; Sunday's board is the highest score of its candidates, which
+// the maker picks alike wherever it runs.
+TEST(DailyGrades, TheWeekRisesInThoughtAndCandidatesKeepTheHighestScore) {
+    for (int day = 21; day <= 25; ++day) {  // Monday to Friday
+        const app::CivilDate date{2026, 12, day};
+        std::string error;
+        const auto level = tools::Construct(app::DailyOptions(date), &error);
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(GradeOf(*level), day <= 22 ? solver::kGradeDeduction : solver::kGradeWhatIf) << day;
+    }
+    EXPECT_GT(app::DailyPlanOf({2026, 12, 27}).candidates, 1);
+
+    tools::ConstructOptions o = app::OptionsFor({6, 6, app::Difficulty::Hard}, 99);
+    app::BoardMaker maker;
+    maker.Begin(o, 3);
+    while (!maker.Work(1000)) {}
+    const auto made = maker.Take();
+    ASSERT_TRUE(made);
+    int best = -1;
+    std::optional<model::Level> bestLevel;
+    for (uint64_t i = 0; i < 3; ++i) {
+        tools::ConstructOptions c = o;
+        if (i > 0) c.seed = tools::StreamSeed(o.seed, i);
+        const auto level = *tools::Construct(c);
+        const int score = solver::GradeBoard(tools::BoardOf(level)).score;
+        if (score > best) best = score, bestLevel = level;
+    }
+    EXPECT_EQ(made->score, best);
+    EXPECT_TRUE(SameBoard(made->level, *bestLevel));
 }
 
 }  // namespace

@@ -59,4 +59,31 @@ inline Level RandomLevel(std::mt19937& rng, int width, int height) {
     return level;
 }
 
+// A board whose solution is the row-by-row snake, with random inner walls the snake does not cross:
+// a level a file may hold.
+inline Level WalkableLevel(std::mt19937& rng, int width, int height) {
+    Level level = Board(width, height);
+    std::vector<Coordinates> solution;
+    for (int r = 0; r < height; ++r)
+        for (int i = 0; i < width; ++i) solution.emplace_back(r, r % 2 == 0 ? i : width - 1 - i);
+    std::bernoulli_distribution wall(0.3);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            if (c + 1 < width && wall(rng)) AddWall(level, r, c, model::kRight);
+            // The snake goes down at the right end of even rows and the left end of odd ones.
+            const bool snakeDown = (r % 2 == 0 && c == width - 1) || (r % 2 == 1 && c == 0);
+            if (r + 1 < height && !snakeDown && wall(rng)) AddWall(level, r, c, model::kBottom);
+        }
+    // Walls along a row would cut the snake: take them off again.
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c + 1 < width; ++c) {
+            At(level, r, c)->Wall()[model::kRight] = false;
+            At(level, r, c + 1)->Wall()[model::kLeft] = false;
+        }
+    level.SetSolution(std::move(solution));
+    level.SetPossibleSolutions(std::uniform_int_distribution<int>(0, 40)(rng));
+    level.SetMinCurvesCount(std::uniform_int_distribution<int>(0, 20)(rng));
+    return level;
+}
+
 }  // namespace model_test

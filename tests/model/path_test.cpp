@@ -180,3 +180,98 @@ TEST(PathRules, DragBackUndoesOnlyWhenAskedAndOnlyOntoThePreviousCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A touch on a kept path: where the finger goes down decides what of the path stays.
+TEST(PathTouch, AKeptPathResumesAtItsEndIsCutBackOnItselfAndStartsAgainElsewhere) {
+    using M = model::Move;
+    struct Case {
+        const char* name;
+        bool keep;
+        Cells before;  // the path when the finger goes down
+        std::pair<int, int> touch;
+        M result;
+        Cells after;
+    };
+    const std::vector<Case> cases = {
+        {"off: a touch starts afresh", false, {{0, 0}, {0, 1}}, {0, 1}, M::Extended, {{0, 1}}},
+        {"off: off the board nothing starts", false, {}, {5, 5}, M::Refused, {}},
+        {"on: an empty path starts", true, {}, {1, 1}, M::Extended, {{1, 1}}},
+        {"on: its end resumes it", true, {{0, 0}, {0, 1}, {1, 1}}, {1, 1}, M::Resumed, {{0, 0}, {0, 1}, {1, 1}}},
+        {"on: an earlier cell cuts it back", true, {{0, 0}, {0, 1}, {1, 1}}, {0, 1}, M::Cut, {{0, 0}, {0, 1}}},
+        {"on: its first cell keeps only that", true, {{0, 0}, {0, 1}}, {0, 0}, M::Cut, {{0, 0}}},
+        {"on: a cell off the path starts again", true, {{0, 0}, {0, 1}}, {2, 2}, M::Restarted, {{2, 2}}},
+        {"on: off the board keeps the path", true, {{0, 0}, {0, 1}}, {3, 0}, M::Refused, {{0, 0}, {0, 1}}},
+    };
+    const LevelBoard board = LevelBoard::Open(3, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path path;
+        for (auto [r, col] : c.before) ASSERT_EQ(path.Extend(board.View(), {r, col}), Refusal::None);
+        EXPECT_EQ(path.Touch(board.View(), {c.touch.first, c.touch.second}, {.keepOnLift = c.keep}), c.result);
+        Cells left;
+        for (const Coordinates& cell : path.Cells()) left.emplace_back(cell.Row(), cell.Column());
+        EXPECT_EQ(left, c.after);
+    }
+}
+
+// Both forgiving rules together: a slip costs no more than the steps it undid. A path of five
+// cells, the finger lifts, goes down on its end and drags back two, then on: three cells of work
+// kept, and the path goes on as if the two had never been drawn.
+TEST(PathTouch, WithBothRulesASlipCostsOnlyTheStepsItUndid) {
+    const LevelBoard board = LevelBoard::Open(3, 3);
+    const model::PathOptions both{.dragBackUndoes = true, .keepOnLift = true};
+    Path path;
+    for (Coordinates c : {Coordinates{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}})
+        ASSERT_EQ(path.Apply(board.View(), c, both), model::Move::Extended);
+    Path cut = path;
+    // The finger lifted; it comes down on the end and drags back twice.
+    EXPECT_EQ(path.Touch(board.View(), {1, 1}, both), model::Move::Resumed);
+    EXPECT_EQ(path.Apply(board.View(), {1, 2}, both), model::Move::Undone);
+    EXPECT_EQ(path.Apply(board.View(), {0, 2}, both), model::Move::Undone);
+    EXPECT_EQ(path.Length(), 3);
+    // Or it comes down on (0, 2) at once: the same three cells.
+    EXPECT_EQ(cut.Touch(board.View(), {0, 2}, both), model::Move::Cut);
+    EXPECT_EQ(cut.Cells(), path.Cells());
+    // And goes on from there.
+    EXPECT_EQ(cut.Apply(board.View(), {1, 2}, both), model::Move::Extended);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NextStepHint, GoesOnAlongTheSolutionInTheDirectionDrawnOrMarksTheFirstWrongCell) {
+    using C = Coordinates;
+    const std::vector<C> solution = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}};
+    struct Case {
+        const char* name;
+        std::vector<C> path;
+        int agreeing;
+        std::vector<C> next;
+        bool wrong;
+        C firstWrong;
+    };
+    const std::vector<Case> cases = {
+        {"nothing drawn: where it starts", {}, 0, {{0, 0}, {0, 1}, {0, 2}}, false, {}},
+        {"on the way", {{0, 0}, {0, 1}}, 2, {{0, 2}, {1, 2}, {1, 1}}, false, {}},
+        {"from the other end", {{1, 0}, {1, 1}}, 2, {{1, 2}, {0, 2}, {0, 1}}, false, {}},
+        {"near the end: what is left", {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}}, 5, {{1, 0}}, false, {}},
+        {"gone wrong: its first wrong cell", {{0, 0}, {0, 1}, {1, 1}, {1, 2}}, 2, {}, true, {1, 1}},
+        {"started elsewhere", {{0, 1}}, 0, {}, true, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const model::NextStepHint hint = model::HintNextSteps(c.path, solution, 3);
+        EXPECT_EQ(hint.agreeing, c.agreeing);
+        EXPECT_EQ(hint.next, c.next);
+        EXPECT_EQ(hint.wrong, c.wrong);
+        if (c.wrong) {
+            EXPECT_EQ(hint.firstWrong, c.firstWrong);
+        }
+    }
+    EXPECT_TRUE(model::HintNextSteps({{0, 0}}, {}, 3).next.empty()) << "no solution, no hint";
+}
+
+}  // namespace

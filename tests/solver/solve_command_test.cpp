@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "puzzle/grader.h"
+#include "tools/batch/solver_bridge.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,10 +40,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Outcome Solve(const std::string& args) {
+    Outcome Solve(const std::string& args, const std::string& before = "") {
         const fs::path out = dir_ / "out", err = dir_ / "err";
         const std::string cmd =
-            std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+            before + std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
         Outcome r;
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -56,6 +59,44 @@ protected:
 
     fs::path dir_;
 };
+
+TEST_F(SolveCommand, GradeAddsItsTwoColumnsAndFields) {
+    Outcome text = Solve("--open 4x1 --grade");
+    ASSERT_EQ(0, text.code) << text.err;
+    EXPECT_EQ(0u, text.out.find("width height directed possibleSolutions fewestTurns path fewestTurnsPaths seconds "
+                                "grade score\n4 1 2 1 0 0,0;0,1;0,2;0,3 2 "));
+    // walkable, and the score the grader gives an open 4 x 1 board
+    const solver::Grade expected = solver::GradeBoard(solver::Board::Open(4, 1));
+    EXPECT_EQ(solver::kGradeWalkable, expected.grade);
+    EXPECT_NE(std::string::npos, text.out.find(" 0 " + std::to_string(expected.score) + "\n")) << text.out;
+
+    // A file with a level that has no covering path: grade -1, score -1.
+    // (A level lists its cells: a file without them is refused.)
+    std::string open3x3;
+    for (int cell = 0; cell < 9; ++cell)
+        open3x3 += std::string(cell ? "," : "") + R"({"row":)" + std::to_string(cell / 3) + R"(,"column":)" +
+                   std::to_string(cell % 3) + R"(,"wall":[false,false,false,false]})";
+    const fs::path file =
+        Write("two.json", R"({"levels":[)"
+                          R"({"width":3,"height":3,"possibleSolutions":0,"minCurvesCount":0,"cells":[)" +
+                              open3x3 +
+                              "]},"
+                              R"({"width":3,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[)"
+                              R"({"row":0,"column":0,"wall":[false,true,false,false]},)"
+                              R"({"row":0,"column":1,"wall":[false,false,false,true]},)"
+                              R"({"row":0,"column":2,"wall":[false,false,false,false]}]}]})");
+    Outcome json = Solve(file.string() + " --json --grade");
+    ASSERT_EQ(0, json.code) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(2u, doc.size());
+    EXPECT_EQ(1, doc[0]["grade"]);  // open 3 x 3
+    EXPECT_GT(doc[0]["score"].get<int>(), 1000);
+    EXPECT_EQ(-1, doc[1]["grade"]);
+    EXPECT_EQ(-1, doc[1]["score"]);
+    // Without --grade neither column nor field appears.
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3 --json").out.find("grade"));
+    EXPECT_EQ(std::string::npos, Solve("--open 3x3").out.find("grade"));
+}
 
 TEST_F(SolveCommand, LabelledColumnsAndJsonSayTheSame) {
     Outcome text = Solve("--open 3x3 --threads 2");
@@ -89,7 +130,7 @@ TEST_F(SolveCommand, CountsPastSixtyFourBitsArePrintedWhole) {
     EXPECT_EQ("436102264015951398879217928087372", doc[0]["directedText"]);
     EXPECT_NE(std::string::npos, r.out.find("\"directed\":436102264015951398879217928087372,"));
     EXPECT_EQ(2147483647, doc[0]["possibleSolutions"]);  // the level file's field, capped
-    EXPECT_NE(std::string::npos, r.err.find("warning: level 1: 436102264015951398879217928087372 directed paths"));
+    EXPECT_EQ("", r.err) << "no level file is written: nothing to warn of";
 }
 
 TEST_F(SolveCommand, ShippedLevelsCheckOutAndSeveralLevelsMakeOneArray) {
@@ -112,7 +153,7 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
     };
     const Case cases[] = {
         {"--open 2x10000000", 2, "more than the memory limit"},
-        {wide.string(), 1, "a 2147483647 x 1 board needs about"},
+        {wide.string(), 1, "a 2147483647 x 1 board needs"},
         {"--open 32x32", 2, "at most 31 cells"},
         {"--open 4x4 --max-memory 12Q", 2, "--max-memory takes a size"},
         {"--open 4x4 --max-memory 0", 2, "--max-memory takes a size"},
@@ -124,6 +165,33 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
         EXPECT_NE(std::string::npos, r.err.find(c.says)) << c.args << ": " << r.err;
         EXPECT_EQ("", r.out) << c.args;
     }
+}
+
+// The default limit follows the smallest memory the run may have, and a run that meets a limit
+// set from outside ends in a line of its own, never a bare bad_alloc.
+TEST_F(SolveCommand, TheDefaultMemoryLimitHonoursProcessAndCgroupLimits) {
+    constexpr uint64_t G = uint64_t(1) << 30;
+    const struct {
+        uint64_t physical, addressSpace;
+        const char* cgroup;
+        uint64_t limit;
+    } cases[] = {
+        {16 * G, 0, "", 8 * G},           {16 * G, 0, "max", 8 * G},          {16 * G, 4 * G, "max", 2 * G},
+        {16 * G, 0, "1073741824", G / 2}, {16 * G, 6 * G, "2147483648\n", G}, {0, 0, "", solver::kDefaultMaxMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cgroup);
+        if (sizeof(size_t) >= 8) {
+            EXPECT_EQ(tools::DefaultMaxMemoryOf(c.physical, c.addressSpace, c.cgroup), c.limit);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+    Outcome r = Solve("--open 12x12", "ulimit -v 300000; ");
+    EXPECT_EQ(1, r.code) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("std::bad_alloc")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("memory")) << r.err;
 }
 
 TEST_F(SolveCommand, TablesPastTheMemoryLimitEndTheRunWithAnError) {
@@ -161,6 +229,17 @@ TEST_F(SolveCommand, AWriteToAClosedPipeFails) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(1, WEXITSTATUS(status));
     EXPECT_NE(std::string::npos, Read(err).find("error: writing the results failed"));
+}
+
+TEST_F(SolveCommand, ReadsABoardGivenAsText) {
+    // A 2 x 2 board with a wall between the top two dots has one covering path, walked both ways.
+    Outcome r = Solve("--board 'o|o/o o'");
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("\n2 2 2 1 2 "));
+    Outcome bad = Solve("--board 'o|o/o'");
+    EXPECT_EQ(2, bad.code);
+    EXPECT_NE(std::string::npos, bad.err.find("--board: board text, line 2")) << bad.err;
+    EXPECT_EQ(2, Solve("--board 'o o' --open 2x2").code);
 }
 
 }  // namespace

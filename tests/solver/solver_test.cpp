@@ -385,6 +385,12 @@ TEST(SolverFrontier, MemoryLimitEndsTheSolveWithAnError) {
     EXPECT_THROW(solver::SolveAllFrontier(Board::Open(11, 11), tight), solver::MemoryLimit);
     Result acc;
     EXPECT_THROW(solver::SearchFromFrontier(Board::Open(11, 11), 0, acc, tight), solver::MemoryLimit);
+    // An open board past the limit is refused at once; a walled one of that size is tried.
+    solver::FrontierOptions gig;
+    gig.maxMemory = size_t{1} << 30;
+    EXPECT_THROW(solver::SolveAllFrontier(Board::Open(16, 16), gig), solver::MemoryLimit);
+    EXPECT_THROW(solver::SearchFromFrontier(Board::Open(17, 16), 5, acc, gig), solver::MemoryLimit);
+    EXPECT_EQ(2u, solver::SolveAllFrontier(Corridor(16, 16), gig).directedCount);
     // What fits, solves.
     EXPECT_EQ(1u, solver::SolveAllFrontier(Board::Open(1, 1), tight).directedCount);
     EXPECT_EQ(8u, solver::SolveAllFrontier(Board::Open(2, 2), tight).directedCount);

@@ -8,9 +8,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "model/data_loader.h"
 #include "puzzle/construct.h"
+#include "puzzle/grader.h"
 #include "puzzle/rng.h"
 
 namespace {
@@ -297,10 +299,52 @@ TEST(Construct, RefusedOptionsSayWhy) {
         EXPECT_TRUE(c.Failed());
         EXPECT_FALSE(c.Step());
     }
+    // Grade ranges outside 0 to 3, upside down, or with no board to try.
+    for (auto [lo, hi, attempts] :
+         {std::tuple{-1, 3, 10}, std::tuple{0, 4, 10}, std::tuple{2, 1, 10}, std::tuple{1, 1, 0}}) {
+        ConstructOptions o{5, 5, 0, 1, true, 0};
+        o.minGrade = lo;
+        o.maxGrade = hi;
+        o.maxAttempts = attempts;
+        const std::string why = tools::CheckConstructOptions(o);
+        EXPECT_FALSE(why.empty()) << lo << " to " << hi << ", " << attempts;
+        std::string error;
+        EXPECT_FALSE(tools::Construct(o, &error));
+        EXPECT_EQ(error, why);
+    }
     // Allowed, but no covering path of a 3 x 3 board turns at every inner cell: given up, not hung.
     std::string error;
     EXPECT_FALSE(tools::Construct({3, 3, 7, 1, false, 0}, &error));
     EXPECT_NE(error.find("turns"), std::string::npos) << error;
+}
+
+// A grade range makes boards until one falls in it, the grade reported; the same seed gives the
+// same board; a range no board of the size reaches ends in a failure that says so.
+TEST(Construct, AGradeRangeKeepsMakingUntilABoardIsInIt) {
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        ConstructOptions o{6, 6, 0, 1, true, seed};
+        o.minGrade = solver::kGradeWhatIf;
+        tools::Constructor c(o);
+        while (c.Step()) {}
+        ASSERT_FALSE(c.Failed()) << c.Error();
+        ASSERT_TRUE(c.ResultGrade());
+        EXPECT_GE(c.ResultGrade()->grade, solver::kGradeWhatIf);
+        EXPECT_EQ(c.ResultGrade()->grade, solver::GradeBoard(model::LevelBoard::Of(*c.Result())).grade);
+        EXPECT_EQ(model::WriteWorld(model::World({*c.Result()})),
+                  model::WriteWorld(model::World({*tools::Construct(o)})));
+    }
+    ConstructOptions ungraded{6, 6, 0, 1, true, 1};
+    tools::Constructor plain(ungraded);
+    while (plain.Step()) {}
+    EXPECT_FALSE(plain.ResultGrade()) << "no range, no grading";
+    EXPECT_EQ(plain.Stats().attempts, 1);
+
+    ConstructOptions none{3, 3, 0, 1, true, 1};  // a 3 x 3 board never needs a nested trial
+    none.minGrade = none.maxGrade = solver::kGradeNested;
+    none.maxAttempts = 20;
+    std::string error;
+    EXPECT_FALSE(tools::Construct(none, &error));
+    EXPECT_EQ(error, "no 3 x 3 board of grade 3 came in 20 boards");
 }
 
 // Spread over frames with a tiny budget, with or without short steps, the stepper ends with the

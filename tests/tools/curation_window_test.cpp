@@ -2,7 +2,9 @@
 // undo of deletes, Save As, the question before closing, and the level on show solved again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "model/data_loader.h"
 #include "platform/core/log.h"
@@ -82,29 +84,106 @@ TEST(CurationWindow, UnsavedMarkFollowsTheListNotTheOperations) {
     EXPECT_FALSE(t.builder->Dirty());
 }
 
-TEST(CurationWindow, DeletesComeBackInReverseOrderAtTheirPlaces) {
+TEST(CurationWindow, EveryChangeOfTheListUndoesAndRedoes) {
     Curation t(5);
     const std::vector<int> start = t.Widths();
-    t.builder->index = 1;
+    struct Case {
+        const char* what;
+        std::function<void(LevelBuilder&)> change;
+    };
+    const Case changes[] = {
+        {"delete", [](LevelBuilder& b) { b.DeleteLevel(); }},
+        {"remove by turns", [](LevelBuilder& b) { b.minCurvesCount = 3, b.RemoveMinCurvesCount(); }},
+        {"remove by solutions", [](LevelBuilder& b) { b.maxSolutionCount = 2, b.RemoveMaxSolutionCount(); }},
+        {"sort", [](LevelBuilder& b) { b.SortByMinCurveDesc(); }},
+        {"wall",
+         [](LevelBuilder& b) {
+             b.ToggleWall({0, 0, model::kRight});
+         }},
+        {"new level", [](LevelBuilder& b) { b.NewLevel(3, 3); }},
+        {"duplicate", [](LevelBuilder& b) { b.DuplicateLevel(); }},
+    };
+    for (const Case& c : changes) {
+        SCOPED_TRACE(c.what);
+        t.builder->index = 1;
+        c.change(*t.builder);
+        const std::string after = model::WriteWorld(t.builder->world);
+        ASSERT_TRUE(t.builder->Dirty());
+        ASSERT_TRUE(t.builder->CanUndo());
+        t.builder->Undo();
+        EXPECT_EQ(t.Widths(), start);
+        EXPECT_EQ(t.builder->index, 1);
+        EXPECT_FALSE(t.builder->Dirty());
+        t.builder->Redo();
+        EXPECT_EQ(model::WriteWorld(t.builder->world), after);
+        t.builder->Undo();
+    }
+    // Undo steps back through a row of changes in turn; a new change forgets what was undone.
+    t.builder->index = 0;
     t.builder->DeleteLevel();
-    t.builder->index = 3;  // the last one now
     t.builder->DeleteLevel();
-    ASSERT_EQ(t.Widths().size(), 3u);
-    t.builder->UndoDelete();
-    EXPECT_EQ(t.builder->index, 3);
-    t.builder->UndoDelete();
-    EXPECT_EQ(t.builder->index, 1);
+    t.builder->Undo();
+    EXPECT_EQ(t.Widths().size(), 4u);
+    t.builder->Sort();
+    EXPECT_FALSE(t.builder->CanRedo());
+    t.builder->Undo();
+    t.builder->Undo();
     EXPECT_EQ(t.Widths(), start);
-    EXPECT_FALSE(t.builder->Dirty());
-    EXPECT_FALSE(t.builder->CanUndoDelete());
-    t.builder->UndoDelete();
-    EXPECT_TRUE(t.log.Contains("UndoDelete: nothing deleted to bring back"));
-    EXPECT_EQ(t.Widths(), start);
+    EXPECT_FALSE(t.builder->CanUndo());
+    t.builder->Undo();
+    EXPECT_TRUE(t.log.Contains("Undo: nothing to undo"));
+}
 
-    // Another change of the list forgets what was deleted.
+TEST(CurationWindow, CleaningUndoesAsOneChange) {
+    Curation t(3);
+    // Two levels with the same path: the first, solved, and a copy of it.
+    t.builder->index = 0;
+    t.builder->SolveAndStore();
+    t.builder->DuplicateLevel();
+    const std::string before = model::WriteWorld(t.builder->world);
+    t.builder->ClearSameSolutions();
+    ASSERT_TRUE(t.host.FrameUntil([&] { return !t.builder->IsCleaning(); }));
+    EXPECT_EQ(t.builder->LevelCount(), 3);
+    t.builder->Undo();
+    EXPECT_EQ(model::WriteWorld(t.builder->world), before);
+}
+
+TEST(CurationWindow, RemovalsTellWhatTheyWouldTake) {
+    Curation t(5);
+    t.builder->minCurvesCount = 3;
+    t.builder->maxSolutionCount = 4;
+    const int byTurns = t.builder->MinCurvesRemovalCount(), bySolutions = t.builder->MaxSolutionRemovalCount();
+    EXPECT_EQ(t.builder->LevelCount(), 5);
+    EXPECT_EQ(bySolutions, 1);
+    t.builder->RemoveMinCurvesCount();
+    EXPECT_EQ(t.builder->LevelCount(), 5 - byTurns);
+}
+
+TEST(CurationWindow, TitleMarksUnsavedWork) {
+    Curation t;
+    EXPECT_EQ(t.builder->WindowTitle(), "w.json - dotpath level curation");
     t.builder->DeleteLevel();
-    t.builder->SortByMinCurveDesc();
-    EXPECT_FALSE(t.builder->CanUndoDelete());
+    EXPECT_EQ(t.builder->WindowTitle(), "* w.json - dotpath level curation");
+}
+
+TEST(CurationWindow, KeepingTheFileOrderIsASettingThatLasts) {
+    Curation t;
+    // Written widths 2, 3, 4, 5 with turns 0, 3, 2, 1: the start-up sort puts them by size.
+    model::World hand(Levels(4));
+    std::reverse(hand.Levels().begin(), hand.Levels().end());
+    const std::string text = model::WriteWorld(hand);
+    tools_test::WriteText(t.host.Data().File("w.json"), text);
+    t.builder->Open("w.json");
+    EXPECT_EQ(t.Widths(), (std::vector<int>{2, 3, 4, 5}));
+    t.builder->SetKeepFileOrder(true);
+    t.builder->Open("w.json");
+    EXPECT_EQ(t.Widths(), (std::vector<int>{5, 4, 3, 2}));
+    ASSERT_TRUE(t.builder->SaveToFile());
+    EXPECT_EQ(tools_test::ReadText(t.host.Data().File("w.json")), text);
+    // A later start of the tool keeps the order too.
+    t.builder->keepFileOrder = false;
+    t.builder->Open("w.json");
+    EXPECT_TRUE(t.builder->keepFileOrder);
 }
 
 TEST(CurationWindow, SaveAsWritesElsewhereAndWorksOnThatFile) {
@@ -138,10 +217,8 @@ TEST(CurationWindow, ClosingAsksOnlyWithUnsavedEdits) {
     EXPECT_TRUE(t.builder->RequestClose());
 }
 
-TEST(CurationWindow, TheLevelOnShowIsSolvedOnRequestAndForgottenWhenAnotherShows) {
+TEST(CurationWindow, TheLevelOnShowIsSolvedWhenSmallOrOnRequestAndForgottenWhenAnotherShows) {
     Curation t;
-    EXPECT_FALSE(t.builder->ShownSolved());
-    t.builder->SolveShown();
     const LevelBuilder::Solved* s = t.builder->ShownSolved();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->error.empty());
@@ -150,10 +227,17 @@ TEST(CurationWindow, TheLevelOnShowIsSolvedOnRequestAndForgottenWhenAnotherShows
     EXPECT_EQ(s->directedCount, 8u);
     EXPECT_EQ(s->minTurns, 2);
     EXPECT_EQ(s->atFewestTurns, "4");  // every one of them
-    t.builder->NextLevel();
+
+    // A board past the size checked on show waits for the request.
+    tools_test::WriteText(t.host.Data().File("long.json"),
+                          model::WriteWorld(model::World(std::vector<Level>{tools_test::OpenLevel(60, 2)})));
+    t.builder->Open("long.json");
     EXPECT_FALSE(t.builder->ShownSolved());
-    t.builder->PrevLevel();
-    EXPECT_TRUE(t.builder->ShownSolved());
+    t.builder->SolveShown();
+    ASSERT_TRUE(t.builder->ShownSolved());
+    EXPECT_EQ(t.builder->ShownSolved()->minTurns, 2);
+    t.builder->NewLevel(60, 2);
+    EXPECT_FALSE(t.builder->ShownSolved());
 }
 
 }  // namespace

@@ -317,12 +317,16 @@ TEST(GenerationRun, CountsPastTheFileFieldAreCapped) {
     t.generator->GenerateAndAddLevel();
     ASSERT_EQ(t.generator->levels.size(), 1u);
     EXPECT_EQ(t.generator->levels[0].PossibleSolutions(), 2147483647);
-    EXPECT_TRUE(t.log.Contains("possibleSolutions does not fit the level file, stored as 2147483647: 2500000000"));
+    EXPECT_TRUE(t.log.Lines(platform::log::Level::Warning).empty()) << "the save says it, once";
 
     t.generator->solutions = 4294967294ull;  // 2147483647 exactly: fits
     t.generator->GenerateAndAddLevel();
     EXPECT_EQ(t.generator->levels[1].PossibleSolutions(), 2147483647);
-    EXPECT_EQ(t.log.Lines(platform::log::Level::Warning).size(), 1u);
+    t.generator->saveFolder = t.host.Data().Path();
+    ASSERT_TRUE(t.generator->SaveLevels());
+    EXPECT_EQ(
+        t.log.Lines(platform::log::Level::Warning),
+        std::vector<std::string>{"2 levels' counts do not fit the level file's 32-bit field; stored as 2147483647"});
 }
 
 // An open 8 x 8 board has more directed covering paths than 2^31: the counter holds them.

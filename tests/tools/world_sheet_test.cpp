@@ -83,11 +83,11 @@ TEST(WorldSheet, OneThumbnailPerLevelWithItsDotsWallsAndPath) {
     tools_test::WriteText(dir.File("w.json"), model::WriteWorld(world));
     ASSERT_EQ(RunIn(dir.Path(), "w.json --sheet sheet.png"), 0) << tools_test::ReadText(dir.File("err.txt"));
     EXPECT_EQ(tools_test::ReadText(dir.File("w.json")), model::WriteWorld(world)) << "a picture changes no file";
-    // The tool sorts the list when it reads it; the sizes differ, so the order is one.
-    model::World shown = world;
-    tools::curation::SortNatural(shown);
-    const auto& levels = shown.Levels();
-    ASSERT_NE(model::WriteWorld(shown), model::WriteWorld(world)) << "the file's order is not the sorted one";
+    // The sheet shows the file's order; sorted, the order would differ.
+    model::World sorted = world;
+    tools::curation::SortNatural(sorted);
+    const auto& levels = world.Levels();
+    ASSERT_NE(model::WriteWorld(sorted), model::WriteWorld(world)) << "the file's order is not the sorted one";
 
     Png png(dir.File("sheet.png"));
     ASSERT_TRUE(png.Ok());
@@ -157,8 +157,8 @@ TEST(WorldSheet, PlotIsWrittenAndAPictureThatCannotBeWrittenIsAnError) {
     ASSERT_TRUE(plot.Ok());
     EXPECT_EQ(plot.W(), sheet::PlotLayout{}.width);
 
-    // A folder where the picture should go, and a folder that cannot be written: the error says
-    // so, and nothing is left half written.
+    // A folder where the picture should go (refused before any work), and a folder that cannot be
+    // written: the error says so, and nothing is left half written.
     ASSERT_EQ(::mkdir(dir.File("taken.png").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0555), 0);
     std::vector<std::string> targets{"taken.png"};
@@ -166,8 +166,11 @@ TEST(WorldSheet, PlotIsWrittenAndAPictureThatCannotBeWrittenIsAnError) {
     for (const std::string& target : targets) {
         for (const char* option : {"--sheet", "--plot"}) {
             SCOPED_TRACE(std::string(option) + " " + target);
-            EXPECT_EQ(RunIn(dir.Path(), std::string("w.json ") + option + " " + target + " --out o2.json"), 1);
-            EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("not written"), std::string::npos);
+            const bool folder = target == "taken.png";
+            EXPECT_EQ(RunIn(dir.Path(), std::string("w.json ") + option + " " + target + " --out o2.json"),
+                      folder ? 2 : 1);
+            EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find(folder ? "is a folder" : "not written"),
+                      std::string::npos);
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("locked")));

@@ -1,7 +1,6 @@
 #include "tools/batch/construct_run.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "model/data_loader.h"
 #include "tools/batch/parallel_run.h"
@@ -16,8 +15,14 @@ std::string ConstructRunSettings::FileName() const {
     return name + ".json";
 }
 
-ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs) : settings_(settings) {
-    jobs = std::max(jobs, 1);
+std::string ConstructRunSettings::Check() const {
+    if (std::string problem = CheckConstructOptions(board); !problem.empty()) return problem;
+    if (std::string range = grades.Check(); !range.empty()) return "bad grade range: " + range;
+    return "";
+}
+
+ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs)
+    : settings_(settings), pool_(jobs, [this](uint64_t& k) { return Make(k); }) {
     // The start of the run: it may end before its first board, as a generation run does.
     if ((settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) || settings_.maxTestWithoutResult <= 0) {
         Finish();
@@ -28,52 +33,27 @@ ConstructRun::ConstructRun(const ConstructRunSettings& settings, int jobs) : set
         Finish();
         return;
     }
-    until_ = uint64_t(16 * jobs);  // boards ahead: a slow one must not leave the other workers idle
-    workers_.reserve(size_t(jobs));
-    for (int i = 0; i < jobs; ++i) {
-        try {
-            workers_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            if (workers_.empty()) throw;
-            break;  // the system gives no more threads: go on with those it gave
-        }
-    }
+    Refill();
 }
 
-ConstructRun::~ConstructRun() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
+ConstructRun::Made ConstructRun::Make(uint64_t k) const {
+    ConstructOptions options = settings_.board;
+    options.seed = StreamSeed(settings_.seed, k);
+    Made made;
+    try {
+        made.level = Construct(options, &made.error);
+    } catch (const std::exception& e) {
+        made.level.reset();
+        made.error = e.what();
     }
-    work_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    if (!made.level && made.error.empty()) made.error = "no board";
+    if (made.level && settings_.grades.Filters()) made.grade = GradeLevel(*made.level).grade;
+    return made;
 }
 
-void ConstructRun::Work() {
-    for (;;) {
-        uint64_t k = 0;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            work_.wait(lock, [&] { return quit_ || next_ < until_; });
-            if (quit_) return;
-            k = next_++;
-        }
-        ConstructOptions options = settings_.board;
-        options.seed = StreamSeed(settings_.seed, k);
-        Made made;
-        try {
-            made.level = Construct(options, &made.error);
-        } catch (const std::exception& e) {
-            made.level.reset();
-            made.error = e.what();
-        }
-        if (!made.level && made.error.empty()) made.error = "no board";
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            made_.emplace(k, std::move(made));
-        }
-        done_.notify_all();
-    }
+void ConstructRun::Refill() {
+    // Boards ahead: a slow one must not leave the other workers idle.
+    for (const uint64_t until = taken_ + uint64_t(16 * Jobs()); next_ < until; ++next_) pool_.Submit(next_);
 }
 
 void ConstructRun::Take(Made made) {
@@ -94,6 +74,11 @@ void ConstructRun::Take(Made made) {
         if (metLimit) Finish();
         return;
     }
+    if (settings_.grades.Filters() && !settings_.grades.Holds(made.grade)) {
+        ++progress_.offGrade;
+        if (metLimit) Finish();
+        return;
+    }
     progress_.alreadyMetInRow = 0;
     levels_.push_back(std::move(*made.level));
     if (settings_.stopIfMaxCountReached && int64_t(levels_.size()) >= settings_.levelMaxCount) Finish();
@@ -101,11 +86,7 @@ void ConstructRun::Take(Made made) {
 
 void ConstructRun::Finish() {
     if (finished_) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;  // boards in work end with their worker and are dropped
-    }
-    work_.notify_all();
+    pool_.Cancel();  // boards in work end with their worker and are dropped
     world_.SetLevels(levels_);
     Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
     Say(Note::Kind::Info, "Generation complete!");
@@ -116,42 +97,22 @@ bool ConstructRun::Advance(std::chrono::steady_clock::duration wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         if (finished_) return true;
-        std::vector<Made> ready;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!done_.wait_until(lock, deadline, [&] { return made_.count(taken_ + ready.size()) > 0; })) return false;
-            for (auto it = made_.find(taken_); it != made_.end() && it->first == taken_ + ready.size();
-                 it = made_.erase(it))
-                ready.push_back(std::move(it->second));
+        while (std::optional<Made> made = pool_.TakeFront()) {
+            Take(std::move(*made));
+            if (finished_) return true;
         }
-        for (Made& m : ready) {
-            if (finished_) break;
-            Take(std::move(m));
-        }
-        if (finished_) return true;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            until_ = taken_ + uint64_t(16 * Jobs());
-        }
-        work_.notify_all();
+        Refill();
+        if (!pool_.WaitFront(deadline)) return false;
     }
 }
 
 void ConstructRun::Stop() {
     if (finished_) return;
     stopped_ = true;
-    std::vector<Made> ready;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = made_.find(taken_); it != made_.end() && it->first == taken_ + ready.size();
-             it = made_.erase(it))
-            ready.push_back(std::move(it->second));
-    }
-    for (Made& m : ready) {
+    while (std::optional<Made> made = pool_.TakeFront()) {
+        Take(std::move(*made));
         if (finished_) return;
-        Take(std::move(m));
     }
-    if (finished_) return;
     Say(Note::Kind::Warning, "Generation stopped on request after " + std::to_string(progress_.boards) +
                                  " boards: the levels accepted so far are kept");
     Finish();

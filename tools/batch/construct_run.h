@@ -5,13 +5,9 @@
 // on boards met in a row ends it. Boards are taken in stream order whatever the number of workers,
 // so a seed always gives the same file.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,6 +16,8 @@
 #include "model/world.h"
 #include "puzzle/construct.h"
 #include "tools/batch/generation_run.h"
+#include "tools/batch/level_grade.h"
+#include "tools/batch/ordered_pool.h"
 
 namespace tools {
 
@@ -29,22 +27,24 @@ struct ConstructRunSettings {
     int levelMaxCount = 50;  // levels to make, with stopIfMaxCountReached
     bool stopIfMaxCountReached = true;
     int maxTestWithoutResult = 200;  // the run ends when this many and one more boards in a row were already met
+                                     // or outside the grades
+    GradeRange grades;               // a board outside it is dropped and the next one made
 
     // "{W}x{H}-unique.json" or "{W}x{H}-at-most-{K}.json", "-minimal" before ".json" with minimal walls.
     std::string FileName() const;
     // "" when the run can start, else the reason.
-    std::string Check() const { return CheckConstructOptions(board); }
+    std::string Check() const;
 };
 
 class ConstructRun {
 public:
     ConstructRun(const ConstructRunSettings& settings, int jobs);
-    ~ConstructRun();
+    ~ConstructRun() = default;
     ConstructRun(const ConstructRun&) = delete;
     ConstructRun& operator=(const ConstructRun&) = delete;
 
     const ConstructRunSettings& Settings() const { return settings_; }
-    int Jobs() const { return int(workers_.size()); }
+    int Jobs() const { return pool_.Jobs(); }
 
     // Takes finished boards in stream order until `wait` has passed or the run has ended; true
     // once it has.
@@ -54,7 +54,8 @@ public:
     bool Finished() const { return finished_; }
     bool Stopped() const { return stopped_; }
 
-    // boards: taken so far; accepted; alreadyMet and alreadyMetInRow. Nothing is discarded.
+    // boards: taken so far; accepted; alreadyMet, offGrade and alreadyMetInRow (boards in a row
+    // already met or outside the grades). Nothing is discarded.
     GenerationProgress Progress() const;
     std::vector<Note> TakeNotes() { return std::exchange(notes_, {}); }
     const std::vector<model::Level>& Levels() const { return levels_; }
@@ -65,9 +66,13 @@ private:
     struct Made {
         std::optional<model::Level> level;
         std::string error;
+        int grade = solver::kGradeNoPath;  // when the run filters by grade
     };
 
-    void Work();
+    // On a worker: board k of the stream.
+    Made Make(uint64_t k) const;
+    // Keeps boards enough ahead in work that a slow one leaves no worker idle.
+    void Refill();
     void Take(Made made);
     void Finish();
     void Say(Note::Kind kind, std::string text) { notes_.push_back({kind, std::move(text)}); }
@@ -80,14 +85,10 @@ private:
     model::World world_;
     std::vector<Note> notes_;
     uint64_t taken_ = 0;  // boards of the stream taken, in order
+    uint64_t next_ = 0;   // next board handed to the pool
 
-    std::mutex mutex_;
-    std::condition_variable work_, done_;
-    uint64_t next_ = 0;              // next board to make (guarded)
-    uint64_t until_ = 0;             // boards below this may be made (guarded)
-    std::map<uint64_t, Made> made_;  // guarded
-    bool quit_ = false;              // guarded
-    std::vector<std::thread> workers_;
+    // Last, so that its workers end before anything they read goes.
+    OrderedPool<uint64_t, Made> pool_;
 };
 
 }  // namespace tools

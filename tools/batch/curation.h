@@ -20,12 +20,21 @@ std::string CheckSizes(const model::World& world);
 void RemoveMinCurves(model::World& world, int minCurves);
 // Every level with more solutions than maxSolutions goes; the order of the others stays.
 void RemoveMaxSolutions(model::World& world, int maxSolutions);
+// The levels those two would take, without taking them.
+int CountBelowMinCurves(const model::World& world, int minCurves);
+int CountAboveMaxSolutions(const model::World& world, int maxSolutions);
 void SortNatural(model::World& world);
 void SortByMinCurvesAsc(model::World& world);
 void SortByMinCurvesDesc(model::World& world);
 // Easy to hard for a player: the more solutions a board has, the easier it is to stumble on one;
 // among equals, fewer turns first, then the natural order.
 void SortByDifficulty(model::World& world);
+// By the grade a person needs (puzzle/grader.h), easiest first, then by score; equal scores keep
+// their order. Each level is graded once.
+void SortByGrade(model::World& world);
+// Every level graded below (above) the grade goes; the order of the others stays.
+void RemoveBelowGrade(model::World& world, int grade);
+void RemoveAboveGrade(model::World& world, int grade);
 // The levels of other go at the end, in their order.
 void Append(model::World& world, const model::World& other);
 // The first n levels stay (n >= 0).
@@ -62,7 +71,11 @@ private:
     bool inStep_ = false;
 };
 
-// Every outer step of the cleaning at once.
-void ClearSameSolutions(model::World& world);
+// Every outer step of the cleaning at once, keeping exactly the levels the stepper keeps, in
+// near-linear time: each level whose solution covers its board once gets a key of its solution
+// under every symmetry and both directions, and only levels with one key are compared (any other
+// solution is compared with every level kept). `progress`, when given, is told each outer step
+// the stepper would have ended, with the count of levels after it, in order.
+void ClearSameSolutions(model::World& world, const std::function<void(int step, int count)>& progress = {});
 
 }  // namespace tools::curation

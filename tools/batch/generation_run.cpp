@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "model/data_loader.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace tools {
@@ -143,14 +144,12 @@ GenerationRun::Event GenerationRun::Step() {
                     Level level(grid_->Width(), grid_->Height());
                     for (const auto& row : grid_->Cells())
                         for (const auto& cell : row) level.Cells().push_back(cell);
-                    if (!FitsLevelFile(tally_.solutions))
-                        Say(Note::Kind::Warning,
-                            "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                std::to_string(UndirectedCount(tally_.solutions)));
+                    // A count past the file's field is stored capped; the save says so once.
                     level.SetPossibleSolutions(StoredSolutions(tally_.solutions));
                     level.SetSolution(tally_.solution);
                     level.SetMinCurvesCount(tally_.minCurvesCount);
-                    Record(std::move(level), tally_.minCurvesCount >= settings.minCurvesAccepted);
+                    const bool graded = !settings.grades.Filters() || settings.grades.Holds(GradeLevel(level).grade);
+                    Record(std::move(level), tally_.minCurvesCount >= settings.minCurvesAccepted && graded);
                 }
                 candidate_.reset();
                 done_ = Done();

@@ -45,6 +45,7 @@ struct GenerationProgress {
     int discarded = 0;        // boards discarded so far
     int alreadyMetInRow = 0;  // boards since the last solved board (the `tests` counter)
     int alreadyMet = 0;       // boards already met, in all
+    int offGrade = 0;         // made boards outside the wanted grades (construct runs)
     // The counters as taken at the start of the current cycle.
     int levelsCount = 0, discardedCount = 0, totalLevelsCount = 0;
     bool finished = false;

@@ -31,6 +31,7 @@ std::string GenerationSettings::Check() const {
         return "Board too large: the generator takes boards of at most " + std::to_string(kMaxGeneratedSide) +
                " cells a side, not " + Size(width, height);
     if (std::string limit = SolverLimit(width, height, method); !limit.empty()) return "Board too large: " + limit;
+    if (std::string range = grades.Check(); !range.empty()) return "Bad grade range: " + range;
     return "";
 }
 

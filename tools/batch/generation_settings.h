@@ -4,6 +4,7 @@
 #include <string>
 
 #include "puzzle/solver.h"
+#include "tools/batch/level_grade.h"
 
 namespace tools {
 
@@ -23,6 +24,9 @@ struct GenerationSettings {
     bool withLinkCheck = true;
     bool printJson = false;
     solver::Method method = solver::Method::Auto;
+    // Accepted levels must also have a grade in this range (a board outside it is discarded);
+    // the whole range, the default, grades nothing.
+    GradeRange grades;
 
     // "{W}x{H}-{walls}.json".
     std::string FileName() const;

@@ -22,6 +22,17 @@ std::string Cell(const char* format, long long value) {
 
 }  // namespace
 
+const char* DifficultyWords(model::Level::DIFFICULT difficult) {
+    switch (difficult) {
+        case model::Level::DIFFICULT::VERY_EASY: return "very easy";
+        case model::Level::DIFFICULT::EASY: return "easy";
+        case model::Level::DIFFICULT::MEDIUM: return "medium";
+        case model::Level::DIFFICULT::HARD: return "hard";
+        case model::Level::DIFFICULT::EXTREME: return "extreme";
+    }
+    return "";
+}
+
 std::string StatsTable(const model::World& world) {
     const auto& levels = world.Levels();
     std::string out = "levels " + std::to_string(levels.size()) + "\n";
@@ -47,15 +58,15 @@ std::string StatsTable(const model::World& world) {
     for (D d : kOrder) {
         if (!byClass.count(d)) continue;
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%-12s %7d  %d..%d\n", std::string(model::DifficultName(d)).c_str(), byClass[d],
-                      solutionRange[d].first, solutionRange[d].second);
+        std::snprintf(buf, sizeof buf, "%-12s %7d  %d..%d\n", DifficultyWords(d), byClass[d], solutionRange[d].first,
+                      solutionRange[d].second);
         out += buf;
     }
 
     out += "\nturns  ";
     for (D d : kOrder) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%10s", std::string(model::DifficultName(d)).c_str());
+        std::snprintf(buf, sizeof buf, "%10s", DifficultyWords(d));
         out += buf;
     }
     out += "     all\n";

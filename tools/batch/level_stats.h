@@ -9,5 +9,7 @@
 namespace tools {
 
 std::string StatsTable(const model::World& world);
+// "very easy", "easy", "medium", "hard", "extreme": a difficulty class as a designer reads it.
+const char* DifficultyWords(model::Level::DIFFICULT difficult);
 
 }  // namespace tools

@@ -1,15 +1,13 @@
 #include "tools/batch/parallel_run.h"
 
+#include <new>
+
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "model/data_loader.h"
+#include "tools/batch/level_grade.h"
 #include "tools/batch/solver_bridge.h"
 
 namespace tools {
@@ -67,44 +65,31 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
                     if (best.empty() || key < best) best = key;
                 }
     }
-    return std::to_string(width) + "x" + std::to_string(height) + ":" + best;
+    // Four wall bits a cell: two cells to a byte, so that a long run's record of boards stays small.
+    std::string packed = std::to_string(width) + "x" + std::to_string(height) + ":";
+    for (size_t i = 0; i < best.size(); i += 2)
+        packed.push_back(
+            char((uint8_t(best[i]) & 0x0f) | (i + 1 < best.size() ? (uint8_t(best[i + 1]) & 0x0f) << 4 : 0)));
+    return packed;
 }
 
 ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
-    : settings_(settings), random_(SeededRandom(seed)) {
-    jobs = std::max(jobs, 1);
-    workers_.reserve(size_t(jobs));
-    for (int i = 0; i < jobs; ++i) {
-        try {
-            workers_.emplace_back([this, yieldToCaller] {
-#ifdef __linux__
-                // A thread's nice value is its own on Linux; raising it needs no rights.
-                if (yieldToCaller) setpriority(PRIO_PROCESS, id_t(gettid()), 10);
-#else
-                (void)yieldToCaller;
-#endif
-                Work();
-            });
-        } catch (const std::system_error&) {
-            if (workers_.empty()) throw;
-            break;  // the system gives no more threads: go on with those it gave
-        }
-    }
+    : settings_(settings),
+      random_(SeededRandom(seed)),
+      pool_(
+          jobs,
+          [this](std::shared_ptr<Job>& job) {
+              Work(*job);
+              return job;
+          },
+          yieldToCaller) {
     // The start of the run: it may end before its first board.
     const bool done =
         (settings_.stopIfMaxCountReached && settings_.levelMaxCount <= 0) || settings_.maxTestWithoutResult <= 0;
     if (done) planned_ = true;
 }
 
-ParallelRun::~ParallelRun() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-        queue_.clear();
-    }
-    work_.notify_all();
-    for (std::thread& t : workers_) t.join();
-}
+ParallelRun::~ParallelRun() = default;
 
 void ParallelRun::Solve(Job& job) const {
     const Grid grid(settings_.width, settings_.height, job.walls);
@@ -122,36 +107,17 @@ void ParallelRun::Solve(Job& job) const {
     for (int i : r.keptPath) path.push_back(grid.Cells()[size_t(i / grid.Width())][size_t(i % grid.Width())]);
     level.SetSolution(path);
     level.SetMinCurvesCount(r.minTurns);
-    job.accepted = r.minTurns >= settings_.minCurvesAccepted;
+    job.accepted = r.minTurns >= settings_.minCurvesAccepted &&
+                   (!settings_.grades.Filters() || settings_.grades.Holds(GradeLevel(level).grade));
     job.level = std::move(level);
 }
 
-void ParallelRun::Work() {
-    for (;;) {
-        std::shared_ptr<Job> job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            work_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-            if (quit_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        std::string error;
-        try {
-            Solve(*job);
-        } catch (const std::exception& e) {
-            error = e.what();
-            if (error.empty()) error = "unknown error";
-        }
-        bool awaited = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->error = std::move(error);
-            job->done = true;
-            awaited = job.get() == awaited_;
-        }
-        // Only the board the caller waits for wakes it: the others are taken with it.
-        if (awaited) done_.notify_all();
+void ParallelRun::Work(Job& job) const {
+    try {
+        Solve(job);
+    } catch (const std::exception& e) {
+        job.error = e.what();
+        if (job.error.empty()) job.error = "unknown error";
     }
 }
 
@@ -180,11 +146,7 @@ void ParallelRun::Draw() {
         planTests_ = 0;
         entry.job = std::make_shared<Job>();
         entry.job->walls = std::move(walls);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(entry.job);
-        }
-        work_.notify_one();
+        pool_.Submit(entry.job);
         ++inWork_;
     }
     if (entry.last) planned_ = true;
@@ -193,10 +155,8 @@ void ParallelRun::Draw() {
 
 bool ParallelRun::ApplyFront() {
     Entry& front = pending_.front();
-    if (front.job) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!front.job->done) return false;
-    }
+    // The pool gives the jobs back in the order they were drawn: its front is this one.
+    if (front.job && !pool_.TakeFront()) return false;
     Entry entry = std::move(front);
     pending_.pop_front();
     if (entry.job) --inWork_;
@@ -206,7 +166,7 @@ bool ParallelRun::ApplyFront() {
 
 void ParallelRun::Apply(Entry& entry) {
     progress_.levelsCount = int(levels_.size());
-    progress_.discardedCount = int(discarded_.size());
+    progress_.discardedCount = DiscardedCount();
     progress_.totalLevelsCount = progress_.levelsCount + progress_.discardedCount;
     ++progress_.boards;
     ++progress_.alreadyMetInRow;
@@ -220,16 +180,15 @@ void ParallelRun::Apply(Entry& entry) {
             Finish();
             return;
         }
-        if (job.saturated)
-            Say(Note::Kind::Warning,
-                "Path count past 64 bits, held at its largest value: " + std::to_string(job.directedCount));
-        if (job.directedCount > 0 && !FitsLevelFile(job.directedCount))
-            Say(Note::Kind::Warning, "possibleSolutions does not fit the level file, stored as 2147483647: " +
-                                         std::to_string(UndirectedCount(job.directedCount)));
-        std::vector<Level>& list = job.accepted ? levels_ : discarded_;
-        list.push_back(std::move(*job.level));
-        last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
-        if (job.directedCount > 0) lastWithPath_ = last_;
+        // A count past the file's field is stored capped; the save says so once.
+        if (job.accepted || keepDiscarded_) {
+            std::vector<Level>& list = job.accepted ? levels_ : discarded_;
+            list.push_back(std::move(*job.level));
+            last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
+            if (job.directedCount > 0) lastWithPath_ = last_;
+        } else {
+            ++droppedDiscarded_;  // counted, never shown: no record kept
+        }
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -244,14 +203,17 @@ void ParallelRun::Finish() {
     if (finished_) return;
     pending_.clear();
     inWork_ = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.clear();  // boards not begun are dropped; those in work end with their worker
-    }
-    world_.SetLevels(levels_);
-    Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
-    Say(Note::Kind::Info, "Generation complete!");
+    pool_.Cancel();  // boards not begun are dropped; those in work end with their worker
+    // Moved, not copied: a run that ends because memory is short must still have room to write.
+    world_.SetLevels(std::move(levels_));
+    levels_.clear();
     finished_ = true;
+    try {
+        Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
+    } catch (const std::bad_alloc&) {
+        Say(Note::Kind::Warning, "JSON line of the levels left out: out of memory");
+    }
+    Say(Note::Kind::Info, "Generation complete!");
 }
 
 void ParallelRun::Stop() {
@@ -290,12 +252,7 @@ bool ParallelRun::Advance(std::chrono::steady_clock::duration wait) {
         }
         if (applied || pending_.empty()) continue;  // room to draw again before waiting
         // The front board is in work.
-        std::unique_lock<std::mutex> lock(mutex_);
-        const std::shared_ptr<Job>& next = pending_.front().job;
-        awaited_ = next.get();
-        const bool ready = done_.wait_until(lock, deadline, [&] { return next->done; });
-        awaited_ = nullptr;
-        if (!ready) return false;
+        if (!pool_.WaitFront(deadline)) return false;
     }
 }
 
@@ -322,8 +279,8 @@ bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
 
 GenerationProgress ParallelRun::Progress() const {
     GenerationProgress p = progress_;
-    p.accepted = int(levels_.size());
-    p.discarded = int(discarded_.size());
+    p.accepted = int(Levels().size());
+    p.discarded = DiscardedCount();
     p.finished = finished_;
     return p;
 }

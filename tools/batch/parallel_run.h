@@ -6,15 +6,12 @@
 // Only the split into accepted and discarded waits for the solver, and results are applied in draw
 // order. Counters, notes and lists are those of GenerationRun at the same point of the run.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "tools/batch/generation_run.h"
 #include "tools/batch/generation_settings.h"
 #include "tools/batch/grid.h"
+#include "tools/batch/ordered_pool.h"
 
 namespace tools {
 
@@ -48,7 +46,7 @@ public:
     ParallelRun& operator=(const ParallelRun&) = delete;
 
     const GenerationSettings& Settings() const { return settings_; }
-    int Jobs() const { return int(workers_.size()); }
+    int Jobs() const { return pool_.Jobs(); }
 
     // Draws boards, hands them out and applies finished results until `wait` has passed or the run
     // has ended; true once it has. A wait of zero only does what is ready (for a frame's budget).
@@ -67,8 +65,12 @@ public:
     // The notes written since the last call, in order.
     std::vector<Note> TakeNotes() { return std::exchange(notes_, {}); }
     // Accepted levels, in order of acceptance (grows during the run).
-    const std::vector<model::Level>& Levels() const { return levels_; }
+    const std::vector<model::Level>& Levels() const { return finished_ ? world_.Levels() : levels_; }
+    // The discarded boards, when they are kept (KeepDiscarded); Progress counts them either way.
     const std::vector<model::Level>& Discarded() const { return discarded_; }
+    // Whether discarded boards are kept as whole records, for a window that shows them (the
+    // default); a run without a window keeps only their count. Set before the first Advance.
+    void KeepDiscarded(bool keep) { keepDiscarded_ = keep; }
     // Once finished: the accepted levels, each once, in order of acceptance.
     const model::World& Result() const { return world_; }
 
@@ -85,7 +87,9 @@ public:
     // there is one).
     const SolvedBoard* LastSolved() const { return last_.walls.empty() ? nullptr : &last_; }
     const SolvedBoard* LastSolvedWithPath() const { return lastWithPath_.walls.empty() ? nullptr : &lastWithPath_; }
-    const model::Level& SolvedLevel(const SolvedBoard& b) const { return (b.accepted ? levels_ : discarded_)[b.index]; }
+    const model::Level& SolvedLevel(const SolvedBoard& b) const {
+        return (b.accepted ? Levels() : discarded_)[b.index];
+    }
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -97,14 +101,14 @@ private:
         std::optional<model::Level> level;  // the recorded level: with its solution, or the bare board
         bool accepted = false;
         std::string error;  // the solver's exception, if any
-        bool done = false;  // guarded by mutex_
     };
     struct Entry {
         std::shared_ptr<Job> job;  // null: the board was already met
         bool last = false;         // the run ends after this board
     };
 
-    void Work();
+    // On a worker: Solve, its exception kept as the job's error.
+    void Work(Job& job) const;
     void Solve(Job& job) const;
     // Plans one cycle of the run: the next board, whether it was met, whether the run ends after it.
     void Draw();
@@ -113,6 +117,7 @@ private:
     void Apply(Entry& entry);
     void Finish();
     void Say(Note::Kind kind, std::string text) { notes_.push_back({kind, std::move(text)}); }
+    int DiscardedCount() const { return int(discarded_.size()) + droppedDiscarded_; }
 
     const GenerationSettings settings_;
     std::mt19937 random_;
@@ -129,16 +134,14 @@ private:
     bool finished_ = false, stopped_ = false;
     GenerationProgress progress_;
     std::vector<model::Level> levels_, discarded_;
+    bool keepDiscarded_ = true;
+    int droppedDiscarded_ = 0;
     model::World world_;
     std::vector<Note> notes_;
     SolvedBoard last_, lastWithPath_;
 
-    std::mutex mutex_;
-    std::condition_variable work_, done_;
-    std::deque<std::shared_ptr<Job>> queue_;  // guarded by mutex_
-    const Job* awaited_ = nullptr;            // guarded by mutex_: the job the caller waits for
-    bool quit_ = false;                       // guarded by mutex_
-    std::vector<std::thread> workers_;
+    // Last, so that its workers end before anything they read goes.
+    OrderedPool<std::shared_ptr<Job>, std::shared_ptr<Job>> pool_;
 };
 
 }  // namespace tools

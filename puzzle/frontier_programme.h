@@ -1,0 +1,927 @@
+#pragma once
+// The counting programme: a board seen in one sweep order, what one run is asked (cells taken out,
+// a cell that must be an end, a turn limit), and the programme that steps the state tables cell by
+// cell, sharing big steps out among the workers and following recorded edges along steady lines.
+// Its runs count the paths (wide counts) and answer the kept-path walk's questions (turns only).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "puzzle/frontier_tables.h"
+#include "puzzle/solver.h"
+#include "puzzle/worker_pool.h"
+
+namespace solver::frontier {
+
+// The sweep for counting: along the shorter side, from the far end (rows from the bottom, or
+// columns from the right), so that its stored states serve the kept-path walk, whose path
+// starts near the top left: they serve as the walk's side away from the head until the path
+// comes that way. A square board with walls is swept by rows. An open one is swept by columns:
+// its kept path runs down the first column, all in the sweep's last line. A caller may ask for
+// another.
+int CountSweep(const Board& b, const FrontierOptions& options);
+
+// ---- the programme ----
+
+// A view of the board in one sweep order: virtual cell (i, j) of a grid `w` wide and `h` lines
+// high is board cell real[i * w + j]. Sweeps: 0 rows from the top, 1 rows from the bottom
+// (a half turn), 2 columns from the left, 3 columns from the right (the two transposes).
+// Sweeps 0 and 1 (and 2 and 3) see the same line boundaries from both sides.
+struct Sweep {
+    int kind = 0;
+    int w = 0, h = 0;
+    bool transposed = false;
+    std::vector<int> real;             // virtual cell -> board cell
+    std::vector<int> virt;             // board cell -> virtual cell
+    std::vector<uint8_t> down, right;  // open edges to the virtual cell below / to the right
+};
+
+Sweep MakeSweep(const Board& b, int kind);
+
+enum CellKind : uint8_t { kNormal = 0, kBlocked = 1, kEnd = 2 };
+enum Orient : int { kNone = 0, kVertical = 1, kHorizontal = 2 };
+
+// What one run of the programme is asked: which cells are taken out, which cell must be an end
+// of the path (and along which orientation the path arrives there from outside), and the most
+// turns worth keeping.
+struct Constraints {
+    std::vector<uint8_t> kind;  // per virtual cell; empty: all normal
+    int endCell = -1;           // virtual cell that must be an end, or -1
+    int endOrient = kNone;      // orientation of the step into endCell, in virtual terms
+    int maxTurns = kMaxTurns;
+};
+
+template <class C>
+struct Outcome {
+    C count{};
+    MinCount<C> atMin{};
+    int minTurns = kUnreachable;
+    bool overflow = false;    // a count outgrew C
+    uint16_t first = kNoEnd;  // the first end among the ways with the fewest turns
+};
+
+// Shared by every run of one solve: the memory limit and what is held outside the running
+// programme, the workers, and the figures.
+struct Context {
+    FrontierOptions options;
+    FrontierStats* stats = nullptr;
+    std::unique_ptr<WorkerPool> own;  // a pool of the solve's own, when the caller gave none
+    WorkerPool* pool = nullptr;
+    int slots = 1;    // how many parts a big step is shared out in
+    size_t held = 0;  // bytes of stored tables
+
+    void Check(size_t running) const {
+        // Summed in 64 bits: on a 32-bit target the sum may pass what a size_t holds.
+        const uint64_t total = uint64_t{held} + running;
+        if (stats) stats->peakBytes = size_t(std::min<uint64_t>(std::max<uint64_t>(stats->peakBytes, total), SIZE_MAX));
+        if (total > options.maxMemory)
+            throw MemoryLimit("the solver needs more than the memory limit of " +
+                              std::to_string(options.maxMemory >> 20) + " MiB (" + std::to_string(total >> 20) +
+                              " MiB held at that step)");
+    }
+};
+
+// Below this many states a step runs on one thread: handing out the work costs more.
+constexpr size_t kParallelStates = 4096;
+// Below this many states a step's table fits a core's nearest caches.
+constexpr size_t kSmallStates = 1024;
+
+// Each file that runs the programme has its own copy, so that the compiler may fold the steps
+// into the runs that are their only callers.
+namespace {
+
+template <class C>
+class Programme {
+public:
+    // `big`: tables large enough to be worth sharing out among the workers.
+    Programme(const Sweep& sweep, Context& ctx, bool big = true) : g_(sweep), ctx_(ctx) {
+        // Frontiers of up to 9 cells hold a few thousand states at most: one table serves best.
+        if (sweep.w <= 9) big = false;
+        threads_ = big && ctx.pool ? ctx.slots : 1;
+        // Big tables are split into shards small enough for a core's cache: a step first deals its
+        // new states out to the shards in order, then adds each shard's states into its own table.
+        int bits = big ? 6 : 0;
+        while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
+        cur_.Init(bits);
+        next_.Init(bits);
+        localBits_ = kSourceBits - bits;
+    }
+
+    struct Job {
+        const Constraints* c = nullptr;
+        int firstLine = 0;                     // the lines before it are given by `start`
+        const Frozen* start = nullptr;         // null: the empty frontier at line 0
+        int stopLine = -1;                     // hand back the states after the lines before it; -1: all
+        std::vector<Frozen>* store = nullptr;  // the states at every line boundary (plain runs)
+        // The states at the boundaries after firstLine up to captureTo, into capture[boundary].
+        std::vector<Frozen>* capture = nullptr;
+        int captureTo = -1;
+        // For each place of the last line run, the fewest turns the lines beyond need with the
+        // plugs laid so far: states that cannot stay within the turn limit with any are dropped.
+        const std::vector<Fewest>* leading = nullptr;
+        // Keep the states after every cell and where each came from, for TraceBack.
+        bool trace = false;
+    };
+
+    // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
+    // states after the line before the stop line.
+    Outcome<C> Run(const Job& sp) {
+        if (ctx_.stats) ++ctx_.stats->programmes;
+        const Constraints& c = *sp.c;
+        const int w = g_.w, n = w * g_.h;
+        const int stop = sp.stopLine < 0 ? g_.h : sp.stopLine;
+        auto kindOf = [&](int v) -> uint8_t { return c.kind.empty() ? uint8_t{kNormal} : c.kind[v]; };
+        int last = -1;
+        for (int v = n - 1; v >= 0 && last < 0; --v)
+            if (kindOf(v) != kBlocked) last = v;
+        Outcome<C> out;
+        cur_.Clear();
+        if (last < 0) return out;
+
+        // The colour balance (black less white, twice) of the cells after each cell that are to be
+        // visited; a cell is black when its line and column add up to an odd number.
+        std::vector<int>& balance = balance_;
+        balance.assign(n + 1, 0);
+        for (int i = g_.h - 1, v = n - 1; i >= sp.firstLine; --i)
+            for (int j = w - 1; j >= 0; --j, --v)
+                balance[v] = balance[v + 1] + (kindOf(v) == kBlocked ? 0 : ((i + j) & 1) ? 2 : -2);
+        const int maxSinglesBefore = c.endCell >= sp.firstLine * w ? 1 : 2;
+        bool over = false;
+        if (sp.start) {
+            // The given states stand after the last cell of the line before: a taken plug leads
+            // down into the first line's cell below it.
+            Cell boundary;
+            boundary.balance = balance[sp.firstLine * w];
+            boundary.blackPlugs = (sp.firstLine - 1) & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            uint64_t takenOut = 0;  // the plugs into cells taken out: no piece may come down there
+            for (int j = 0; j < w; ++j)
+                if (kindOf(sp.firstLine * w + j) == kBlocked) takenOut |= 1ull << (2 * j);
+            for (size_t i = 0; i < sp.start->keys.size(); ++i) {
+                const uint64_t code = sp.start->keys[i];
+                if (sp.start->turns[i] > c.maxTurns || Singles(code) > maxSinglesBefore) continue;
+                if ((Occupied(code) & takenOut) || !CanBalance(boundary, code)) continue;
+                cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
+            }
+        } else {
+            cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), kNoEnd, over);
+        }
+        if (sp.store) {
+            sp.store->assign(g_.h + 1, Frozen{});
+            Keep(cur_, (*sp.store)[sp.firstLine]);
+        }
+
+        const int end = std::min(stop * w, last + 1);
+        stored_ = StoredBytes(sp.store);
+        if (sp.trace) {
+            trail_.resize(std::max(0, end - sp.firstLine * w) + 1);
+            traceable_ = true;
+            Mark(trail_[0]);
+        }
+        auto cellAt = [&](int v) {
+            Cell cell;
+            cell.i = v / w;
+            cell.j = v % w;
+            cell.kind = kindOf(v);
+            cell.shift = cell.j == 0 ? 2 : 0;  // a new line: every plug moves one place on
+            cell.isLast = v == last;
+            cell.canDown = g_.down[v] && (cell.i + 1 >= g_.h || kindOf(v + w) != kBlocked);
+            cell.canRight = g_.right[v] && kindOf(v + 1) != kBlocked;
+            cell.maxSingles = (c.endCell > v) ? 1 : 2;
+            cell.endOrient = c.endOrient;
+            cell.maxTurns = c.maxTurns;
+            cell.beyond = nullptr;
+            cell.real = g_.real[v] < kNoEnd ? static_cast<uint16_t>(g_.real[v]) : kNoEnd;
+            cell.balance = balance[v + 1];
+            // After the cell, plug p leads into a black cell when p and the line have the same
+            // parity, except the plug into the next cell of the line.
+            cell.blackPlugs = cell.i & 1 ? kEvenPlugs << 2 : kEvenPlugs;
+            cell.blackPlugs ^= 1ull << (2 * (cell.j + 1));
+            if (sp.leading && cell.i == stop - 1) cell.beyond = &(*sp.leading)[cell.j];
+            if (sp.trace) cell.real = kNoEnd;  // `first` names where each state came from instead
+            return cell;
+        };
+        // What a whole line of cells asks, for telling lines that step alike; empty when the line
+        // does not lie whole within the run or its states depend on more than their keys.
+        auto lineSig = [&](int i) {
+            std::vector<CellSig> sig;
+            if (i < sp.firstLine || (i + 1) * w > end || sp.trace) return sig;
+            for (int j = 0; j < w; ++j) {
+                const Cell x = cellAt(i * w + j);
+                if (x.isLast || x.beyond || x.maxTurns != kMaxTurns) return std::vector<CellSig>{};
+                sig.push_back(SigOf(x));
+            }
+            return sig;
+        };
+        LeaveSteady();
+        firstLine_ = sp.firstLine;
+        lineStart_.assign(g_.h, 0);
+        lineSteps_ = 0;
+        Mode mode = kHash;
+        for (int v = sp.firstLine * w; v < end; ++v) {
+            const Cell cell = cellAt(v);
+            if (cell.j == 0) mode = PlanLine(cell.i, lineSig);
+            lineSteps_ += cur_.Size();
+            if (mode == kFollow) {
+                Follow(cell, graphs_[(cell.i - graphLine_) % period_].cells[cell.j], over);
+            } else if (mode == kRecord) {
+                if (!Step<true>(cell, out, &graphs_[cell.i - graphLine_].cells[cell.j])) {
+                    DropSteady();
+                    mode = kHash;
+                }
+            } else {
+                Step<false>(cell, out, nullptr);
+            }
+            if (cell.j == w - 1 && mode != kHash) EndSteadyLine(cell.i, mode);
+            if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
+            if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
+            if (cell.j == w - 1 || cur_.Size() >= kParallelStates)
+                ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
+            if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
+                Keep(cur_, (*sp.store)[cell.i + 1]);
+                stored_ += (*sp.store)[cell.i + 1].Bytes();
+            }
+            if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
+                if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
+                Keep(cur_, (*sp.capture)[cell.i + 1]);
+            }
+        }
+        LeaveSteady();
+        out.overflow |= over;
+        return out;
+    }
+
+    const Layer<C>& States() const { return cur_; }
+
+    // After a traced run: the state before each cell of the run and, last, `key`, one of the
+    // states it ended with, along one way there with its fewest turns; empty if not traced.
+    std::vector<uint64_t> TraceBack(uint64_t key) const {
+        if (!traceable_ || trail_.empty()) return {};
+        const Trail& end = trail_.back();
+        size_t at = std::find(end.keys.begin(), end.keys.end(), key) - end.keys.begin();
+        if (at == end.keys.size()) return {};
+        std::vector<uint64_t> codes(trail_.size());
+        for (size_t k = trail_.size(); k-- > 0;) {
+            codes[k] = trail_[k].keys[at];
+            if (k > 0) at = trail_[k].from[at];
+        }
+        return codes;
+    }
+
+private:
+    struct Cell {
+        int i = 0, j = 0;
+        uint8_t kind = kNormal;
+        int shift = 0;
+        bool isLast = false, canDown = false, canRight = false;
+        int maxSingles = 2, endOrient = kNone, maxTurns = kMaxTurns;
+        const Fewest* beyond = nullptr;
+        uint16_t real = kNoEnd;   // the board cell, if it can be named by a first end
+        int balance = 0;          // twice the colour balance of the cells still to visit
+        uint64_t blackPlugs = 0;  // the low bits of the plugs that lead into black cells
+    };
+
+    // ---- steady lines ----
+    //
+    // Away from the board's first and last lines an open stretch sees the same states at every
+    // line, cell by cell (or every other line, where the colours of a line do not balance). The
+    // first such lines record, for each state's successors, where they land; the lines after them
+    // add counts along those edges by place instead of hashing each new state again. The tables'
+    // shards keep the places: a state's shard follows from its key, and within a shard the
+    // recorded order is kept.
+    enum Mode { kHash, kRecord, kFollow };
+    // An edge: the source's shard and place in it, whether the step turns, whether it places a
+    // path end; the last edge of each destination is marked.
+    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
+    static constexpr uint32_t kSourceBits = 29;
+    static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
+    // What a cell asks of the states, up to the colours: a line of the other colour, whose
+    // balance is the opposite, keeps and drops the same states.
+    struct CellSig {
+        uint8_t kind = kNormal;
+        bool canDown = false, canRight = false;
+        int maxSingles = 2, endOrient = kNone, balance = 0;
+        uint64_t blackPlugs = 0;
+        bool operator==(const CellSig&) const = default;
+    };
+    CellSig SigOf(const Cell& x) const {
+        const uint64_t plugs = 2 * (g_.w + 1) >= 64 ? kLow : kLow & ((1ull << (2 * (g_.w + 1))) - 1);
+        CellSig sig{x.kind, x.canDown, x.canRight, x.maxSingles, x.endOrient, x.balance, x.blackPlugs & plugs};
+        if (!(sig.blackPlugs & 1)) {
+            sig.blackPlugs ^= plugs;
+            sig.balance = -sig.balance;
+        }
+        return sig;
+    }
+    struct CellEdges {
+        std::vector<uint32_t> edges;    // shard by shard, destination by destination
+        std::vector<size_t> edgeStart;  // per shard, and the end
+        std::vector<uint32_t> sizes;    // destinations per shard
+        size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+    };
+    struct LineGraph {
+        std::vector<CellSig> sig;
+        std::vector<CellEdges> cells;
+        std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
+        std::vector<size_t> startAt;      // per shard, and the end
+        size_t Bytes() const {
+            size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+            for (const auto& c : cells) n += c.Bytes();
+            return n;
+        }
+    };
+    struct Scratch {
+        std::vector<uint32_t> at, count;
+    };
+    // The grid is two-coloured and a path changes colour at every step, so each piece of path
+    // that covers the cells still to visit, from a plug or a path end to another, covers as many
+    // black as white cells, give or take one for the colours of its two ends. A state whose plugs
+    // and unplaced path ends cannot make up the balance of those cells cannot be completed.
+    __attribute__((always_inline)) static bool CanBalance(const Cell& x, uint64_t key) {
+        const uint64_t taken = Occupied(key);
+        const int d = x.balance - (2 * std::popcount(taken & x.blackPlugs) - std::popcount(taken));
+        const int ends = 2 - Singles(key);  // path ends still to place
+        return d <= ends && -d <= ends && ((d + ends) & 1) == 0;
+    }
+    // The counting runs ask this of every new state: the test for no limit must stay inline.
+    __attribute__((always_inline)) static bool Promising(const Cell& x, uint64_t key, int turns) {
+        if (!x.beyond) return true;
+        return Within(x, key, turns);
+    }
+    static bool Within(const Cell& x, uint64_t key, int turns) {
+        const int fewest = x.beyond->Of(Occupied(key));
+        return fewest != kUnreachable && turns + fewest <= x.maxTurns;
+    }
+    // The transitions of one state at one cell: emit(key, turns added, whether a path end is
+    // placed here) for each way on, finish(turns added, the same) when the path is complete here.
+    template <class Emit, class Finish>
+    __attribute__((always_inline)) static void Expand(uint64_t code, const Cell& x, Emit&& emit, Finish&& finish) {
+        const int j = x.j;
+        const uint64_t a = Plug(code, j), b = Plug(code, j + 1);
+        const uint64_t rest = code & ~(0xFull << (2 * j));
+        if (x.kind == kBlocked) {
+            if (!a && !b) emit(code, 0);
+            return;
+        }
+        if (x.kind == kEnd) {
+            if (a && b) return;
+            if (!a && !b) {
+                if (Singles(rest) + 1 > 2) return;
+                if (x.canDown) emit(rest | kSingle << (2 * j), x.endOrient == kHorizontal, true);
+                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), x.endOrient == kVertical, true);
+                return;
+            }
+            const uint64_t v = a | b;
+            const int edge = a ? kHorizontal : kVertical;
+            const int add = x.endOrient != kNone && x.endOrient != edge;
+            if (v == kSingle) {
+                if (x.isLast && rest == 0) finish(add);
+            } else if (Singles(rest) + 1 <= 2) {
+                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), add, true);
+            }
+            return;
+        }
+        if (!a && !b) {
+            if (x.canDown && x.canRight) emit(rest | kOpen << (2 * j) | kClose << (2 * (j + 1)), 1);
+            if (Singles(rest) + 1 <= x.maxSingles) {
+                if (x.canDown) emit(rest | kSingle << (2 * j), 0, true);
+                if (x.canRight) emit(rest | kSingle << (2 * (j + 1)), 0, true);
+            }
+        } else if (a && b) {
+            if (a == kSingle && b == kSingle) {
+                if (x.isLast && rest == 0) finish(1);
+            } else if (a == kSingle) {
+                emit(WithPlug(rest, PartnerOf(code, j + 1), kSingle), 1);
+            } else if (b == kSingle) {
+                emit(WithPlug(rest, PartnerOf(code, j), kSingle), 1);
+            } else if (a == kOpen && b == kClose) {
+                // the two ends of one piece: a closed loop
+            } else if (a == kClose && b == kOpen) {
+                emit(rest, 1);
+            } else if (a == kOpen) {  // both open: the inner piece's far end now opens the joined one
+                emit(WithPlug(rest, CloseOf(code, j + 1), kOpen), 1);
+            } else {  // both close
+                emit(WithPlug(rest, OpenOf(code, j), kClose), 1);
+            }
+        } else {
+            const uint64_t v = a | b;
+            const bool fromLeft = a != 0;
+            if (x.canDown) emit(rest | v << (2 * j), fromLeft);
+            if (x.canRight) emit(rest | v << (2 * (j + 1)), !fromLeft);
+            if (v == kSingle) {
+                if (x.isLast && rest == 0) finish(0, true);
+            } else if (Singles(rest) + 1 <= x.maxSingles) {
+                emit(WithPlug(rest, PartnerOf(code, a ? j : j + 1), kSingle), 0, true);
+            }
+        }
+    }
+
+    // Runs every state of one shard through the cell, handing the results to `put`, with the
+    // edge they came along: the state's place (`base` and its place in the shard) and flags.
+    template <class Put>
+    void StepShard(const StateTable<C>& in, const Cell& x, Outcome<C>& out, bool& over, uint32_t base, Put&& put) {
+        for (size_t s = 0; s < in.Size(); ++s) {
+            const Entry<C>& e = in.At(s);
+            const uint64_t code = e.key << x.shift;
+            const int t0 = e.turns;
+            const C n0 = e.count;
+            const MinCount<C> m0 = e.atMin;
+            const uint16_t f0 = e.first;
+            Expand(
+                code, x,
+                [&](uint64_t key, int add, bool end = false) __attribute__((always_inline)) {
+                    if (x.isLast) return;
+                    int t = t0 + add;
+                    if (t > x.maxTurns || !Promising(x, key, t)) return;
+                    // Only placing a path end changes whether the colours can balance.
+                    if (end && !CanBalance(x, key)) return;
+                    put(key, t, n0, m0, end ? std::min(f0, x.real) : f0,
+                        (base + static_cast<uint32_t>(s)) | (add ? kAddsTurn : 0) | (end ? kPlacesEnd : 0));
+                },
+                [&](int add, bool end = false) {
+                    int t = t0 + add;
+                    if (t > x.maxTurns) return;
+                    AddTo(out.count, n0, over);
+                    KeepFirst(t, end ? std::min(f0, x.real) : f0, out.minTurns, out.first);
+                    if (t < out.minTurns)
+                        out.atMin = m0;
+                    else if (t == out.minTurns)
+                        AddTo(out.atMin, m0, over);
+                    out.minTurns = std::min(out.minTurns, t);
+                });
+        }
+    }
+
+    // One cell for every state by hashing; with `Record`, also the cell's edges into `rec`, where
+    // the tables allow (returns whether it did).
+    template <bool Record>
+    bool Step(const Cell& x, Outcome<C>& out, CellEdges* rec) {
+        if constexpr (Record) {
+            if (!CanRecord()) {
+                Step<false>(x, out, nullptr);
+                return false;
+            }
+        }
+        const size_t states = cur_.Size();
+        const int threads = threads_;
+        bool over = false;
+        if (states < kParallelStates || cur_.shards.size() == 1) {
+            next_.Clear();
+            for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
+            if (next_.shards.size() == 1 && states < kSmallStates) {
+                // A small table stays in the cache: fetching ahead in batches only costs.
+                auto& table = next_.shards[0];
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
+                                  table.Add(key, t, n0, m0, f, over);
+                              });
+            } else if (next_.shards.size() == 1) {
+                auto& table = next_.shards[0];
+                Entry<C> batch[StateTable<C>::kBatch];
+                size_t pending = 0;
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
+                                  // Field by field: a whole temporary copied in stalls on store forwarding.
+                                  Entry<C>& e = batch[pending++];
+                                  e.key = key;
+                                  e.count = n0;
+                                  e.atMin = m0;
+                                  e.turns = static_cast<uint16_t>(t);
+                                  e.first = f;
+                                  if (pending == StateTable<C>::kBatch) {
+                                      table.AddBatch(batch, pending, over);
+                                      pending = 0;
+                                  }
+                              });
+                table.AddBatch(batch, pending, over);
+            } else {
+                for (const auto& shard : cur_.shards)
+                    StepShard(shard, x, out, over, 0,
+                              [&](uint64_t key, int t, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t) {
+                                  next_.Add(key, t, n0, m0, f, over);
+                              });
+            }
+        } else {
+            const size_t shards = cur_.shards.size();
+            buffers_.resize(threads);
+            for (auto& b : buffers_) b.resize(shards);
+            std::vector<Outcome<C>> outs(threads);
+            std::vector<char> overs(threads, 0);
+            OnWorkers([&](int t) {
+                Bin* bins = buffers_[t].data();
+                for (size_t s = 0; s < shards; ++s) {
+                    bins[s].size = 0;
+                    if constexpr (Record)
+                        if (bins[s].from.size() < bins[s].items.size()) bins[s].from.resize(bins[s].items.size());
+                }
+                bool o = false;
+                for (size_t s = t; s < shards; s += threads)
+                    StepShard(
+                        cur_.shards[s], x, outs[t], o, static_cast<uint32_t>(s << localBits_),
+                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
+                            __attribute__((always_inline)) {
+                                Bin& b = bins[next_.ShardOf(key)];
+                                // Grown by hand: emplace_back would clear each entry before it is written.
+                                if (b.size == b.items.size()) {
+                                    b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                    if constexpr (Record) b.from.resize(b.items.size());
+                                }
+                                // The bins' ends are far apart: fetch ahead the line this bin writes next.
+                                if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                if constexpr (Record) b.from[b.size] = from;
+                                Entry<C>& e = b.items[b.size++];
+                                e.key = key;
+                                e.count = n0;
+                                e.atMin = m0;
+                                e.turns = static_cast<uint16_t>(turns);
+                                e.first = f;
+                            });
+                overs[t] = o;
+            });
+            ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
+            if constexpr (Record) {
+                // A shard's edges go together, by destination: where each shard's start is known
+                // from the bins before any is filled.
+                rec->edgeStart.assign(shards + 1, 0);
+                for (size_t s = 0; s < shards; ++s) {
+                    size_t size = 0;
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
+                }
+                rec->edges.assign(rec->edgeStart[shards] + kEdgePad, 0u);
+                rec->sizes.assign(shards, 0u);
+                scratch_.resize(threads);
+            }
+            OnWorkers([&](int t) {
+                bool o = false;
+                for (size_t s = t; s < shards; s += threads) {
+                    size_t size = 0;
+                    for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
+                    // Cleared only now, so that its slots are still in the cache while it fills.
+                    auto& table = next_.shards[s];
+                    table.Clear();
+                    table.Reserve(size / 2);
+                    uint32_t* at = nullptr;
+                    if constexpr (Record) {
+                        scratch_[t].at.resize(size);
+                        at = scratch_[t].at.data();
+                    }
+                    for (int u = 0; u < threads; ++u) {
+                        const Bin& b = buffers_[u][s];
+                        // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
+                        for (size_t k = 0; k < b.size; ++k) {
+                            const Entry<C>& e = b.items[k];
+                            const uint32_t place = table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            if constexpr (Record) *at++ = place;
+                        }
+                    }
+                    if constexpr (Record) GroupEdges(s, table.Size(), threads, scratch_[t], *rec);
+                }
+                overs[t] |= o;
+            });
+            for (int t = 0; t < threads; ++t) {
+                over |= overs[t] != 0;
+                const Outcome<C>& o = outs[t];
+                if (o.minTurns == kUnreachable) continue;
+                AddTo(out.count, o.count, over);
+                KeepFirst(o.minTurns, o.first, out.minTurns, out.first);
+                if (o.minTurns < out.minTurns)
+                    out.atMin = o.atMin;
+                else if (o.minTurns == out.minTurns)
+                    AddTo(out.atMin, o.atMin, over);
+                out.minTurns = std::min(out.minTurns, o.minTurns);
+            }
+        }
+        out.overflow |= over;
+        std::swap(cur_, next_);
+        return true;
+    }
+
+    // job(t) for every worker t of this programme.
+    void OnWorkers(const std::function<void(int)>& job) {
+        if (threads_ > 1)
+            ctx_.pool->ForEachSlot(threads_, job);
+        else
+            job(0);
+    }
+
+    size_t BufferBytes() const {
+        size_t n = 0;
+        for (const auto& t : buffers_)
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.from.capacity() * 4;
+        return n;
+    }
+    static size_t StoredBytes(const std::vector<Frozen>* store) {
+        size_t n = 0;
+        if (store)
+            for (const auto& f : *store) n += f.Bytes();
+        return n;
+    }
+    static void Keep(const Layer<C>& layer, Frozen& f) {
+        f.keys.clear();
+        f.turns.clear();
+        f.keys.reserve(layer.Size());
+        f.turns.reserve(layer.Size());
+        for (const auto& shard : layer.shards)
+            for (size_t i = 0; i < shard.Size(); ++i) {
+                f.keys.push_back(shard.Key(i));
+                f.turns.push_back(static_cast<uint16_t>(shard.Turns(i)));
+            }
+    }
+
+    size_t SteadyBytes() const {
+        size_t n = 0;
+        for (const auto& g : graphs_) n += g.Bytes();
+        for (const auto& t : scratch_) n += (t.at.capacity() + t.count.capacity()) * 4;
+        return n;
+    }
+    size_t Running() const { return cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes(); }
+
+    // Whether the next step can record its edges: it must deal its states out to shards, their
+    // places must fit an edge, and the edges the memory limit.
+    bool CanRecord() const {
+        const size_t states = cur_.Size();
+        if (states < kParallelStates || cur_.shards.size() < 2) return false;
+        for (const auto& shard : cur_.shards)
+            if (shard.Size() >= (size_t{1} << localBits_)) return false;
+        const uint64_t extra = uint64_t{states} * 2 * 16;  // edges, their sources in the bins, and grouping
+        return uint64_t{ctx_.held} + Running() + extra <= ctx_.options.maxMemory;
+    }
+
+    template <class Sig>
+    Mode PlanLine(int i, Sig&& lineSig) {
+        lineStart_[i] = cur_.Size();
+        const size_t lineSteps = lineSteps_;
+        lineSteps_ = 0;
+        if (period_ > 0) {
+            if (lineSig(i) == graphs_[(i - graphLine_) % period_].sig) {
+                if (!unindexed_) {
+                    for (auto& shard : cur_.shards) shard.Unindex();
+                    for (auto& shard : next_.shards) shard.Unindex();
+                    unindexed_ = true;
+                }
+                return kFollow;
+            }
+            LeaveSteady();
+            return kHash;
+        }
+        if (!graphs_.empty()) {  // recording the next line of the cycle
+            auto sig = lineSig(i);
+            if (sig.empty()) {
+                DropSteady();
+                return kHash;
+            }
+            StartGraph(i - graphLine_, std::move(sig));
+            return kRecord;
+        }
+        // Recording pays where at least twice as many lines as it records follow alike (with
+        // fewer, on many threads, the new edges' memory costs more than following saves), and
+        // where the line's states have settled: as many as one or two lines before, give or take
+        // a few.
+        if (cur_.shards.size() < 2 || cur_.Size() < kParallelStates) return kHash;
+        for (int p = 1; p <= 2; ++p) {
+            if (i - p < firstLine_) break;
+            const size_t a = cur_.Size(), b = lineStart_[i - p];
+            if ((a > b ? a - b : b - a) * 2048 > a) continue;
+            auto sig = lineSig(i);
+            if (sig.empty()) return kHash;
+            const auto next = p == 1 ? sig : lineSig(i + 1);
+            bool alike = !next.empty();
+            for (int k = p; k < 3 * p && alike; ++k) alike = lineSig(i + k) == (k % p ? next : sig);
+            if (!alike) continue;
+            if (uint64_t{ctx_.held} + Running() + uint64_t(p) * lineSteps * 2 * 4 > ctx_.options.maxMemory)
+                return kHash;
+            planned_ = p;
+            graphLine_ = i;
+            graphs_.resize(p);
+            StartGraph(0, std::move(sig));
+            return kRecord;
+        }
+        return kHash;
+    }
+    void StartGraph(int k, std::vector<CellSig> sig) {
+        LineGraph& g = graphs_[k];
+        g.sig = std::move(sig);
+        g.cells.assign(g_.w, CellEdges{});
+        g.startKeys.clear();
+        g.startKeys.reserve(cur_.Size());
+        g.startAt.assign(1, 0);
+        for (const auto& shard : cur_.shards) {
+            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.push_back(shard.Key(i));
+            g.startAt.push_back(g.startKeys.size());
+        }
+    }
+    // The pairs (destination place, edge) of one shard's step, grouped by destination into the
+    // shard's part of the cell's edges.
+    void GroupEdges(size_t s, size_t places, int threads, Scratch& sc, CellEdges& rec) const {
+        std::vector<uint32_t>& count = sc.count;
+        count.assign(places + 1, 0u);
+        const uint32_t* at = sc.at.data();
+        const size_t pairs = rec.edgeStart[s + 1] - rec.edgeStart[s];
+        for (size_t k = 0; k < pairs; ++k) ++count[at[k] + 1];
+        for (size_t d = 0; d < places; ++d) count[d + 1] += count[d];
+        uint32_t* edges = rec.edges.data() + rec.edgeStart[s];
+        size_t k = 0;
+        for (int u = 0; u < threads; ++u) {
+            const Bin& b = buffers_[u][s];
+            for (size_t q = 0; q < b.size; ++q) edges[count[at[k++]]++] = b.from[q];
+        }
+        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= kLastEdge;
+        rec.sizes[s] = static_cast<uint32_t>(places);
+    }
+    // At the end of a line: a recorded cycle that ends on the states it started from is kept,
+    // its last edges renumbered to the start's order; a followed line writes its keys back.
+    void EndSteadyLine(int i, Mode mode) {
+        if (mode == kFollow) {
+            const LineGraph& next = graphs_[(i - graphLine_ + 1) % period_];
+            for (size_t s = 0; s < cur_.shards.size(); ++s)
+                for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
+                    cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
+        } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
+            if (Close()) {
+                period_ = planned_;
+                // What only recording needs.
+                scratch_ = {};
+                for (auto& t : buffers_)
+                    for (auto& b : t) b.from = {};
+            } else {
+                DropSteady();
+            }
+        }
+    }
+    bool Close() {
+        const LineGraph& g0 = graphs_[0];
+        const size_t shards = cur_.shards.size();
+        std::vector<std::vector<uint32_t>> orders(shards);
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& table = cur_.shards[s];
+            const size_t n = g0.startAt[s + 1] - g0.startAt[s];
+            if (table.Size() != n) return false;
+            auto& order = orders[s];
+            order.resize(n);
+            for (size_t k = 0; k < n; ++k) {
+                const int64_t at = table.Find(g0.startKeys[g0.startAt[s] + k]);
+                if (at < 0) return false;
+                order[k] = static_cast<uint32_t>(at);
+            }
+        }
+        CellEdges& last = graphs_[planned_ - 1].cells[g_.w - 1];
+        std::vector<size_t> groups;
+        std::vector<uint32_t> sorted;
+        for (size_t s = 0; s < shards; ++s) {
+            const auto& order = orders[s];
+            uint32_t* edges = last.edges.data() + last.edgeStart[s];
+            groups.assign(1, 0);
+            for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
+                if (edges[k] & kLastEdge) groups.push_back(k + 1);
+            sorted.clear();
+            for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
+            std::copy(sorted.begin(), sorted.end(), edges);
+            cur_.shards[s].Reorder(order);
+        }
+        return true;
+    }
+    void DropSteady() {
+        graphs_.clear();
+        graphs_.shrink_to_fit();
+        scratch_.clear();
+        for (auto& t : buffers_)
+            for (auto& b : t) b.from = {};
+        period_ = planned_ = 0;
+        graphLine_ = -1;
+    }
+    void LeaveSteady() {
+        if (unindexed_) {
+            for (auto& shard : cur_.shards) shard.Reindex();
+            for (auto& shard : next_.shards) shard.Forget();
+            unindexed_ = false;
+        }
+        DropSteady();
+    }
+    // One cell of a followed line: each new state from the states its edges come from.
+    void Follow(const Cell& x, const CellEdges& ce, bool& over) {
+        const size_t shards = cur_.shards.size();
+        sources_.resize(shards);
+        for (size_t s = 0; s < shards; ++s) sources_[s] = cur_.shards[s].Data();
+        std::vector<char> overs(threads_, 0);
+        OnWorkers([&](int t) {
+            bool o = false;
+            for (size_t s = t; s < shards; s += threads_) FollowShard(x, ce, s, o);
+            overs[t] = o;
+        });
+        for (char o : overs) over |= o != 0;
+        std::swap(cur_, next_);
+    }
+    void FollowShard(const Cell& x, const CellEdges& ce, size_t s, bool& over) {
+        const size_t n = ce.sizes[s];
+        Entry<C>* to = next_.shards[s].Overwrite(n);
+        const uint32_t* e = ce.edges.data() + ce.edgeStart[s];
+        const Entry<C>* const* from = sources_.data();
+        const int bits = localBits_;
+        const uint32_t local = (1u << bits) - 1;
+        auto source = [&](uint32_t edge) -> const Entry<C>& {
+            const uint32_t at = edge & ((1u << kSourceBits) - 1);
+            return from[at >> bits][at & local];
+        };
+        const uint16_t real = x.real;
+        for (size_t d = 0; d < n; ++d) {
+            // The sources lie all over the tables: fetch ahead those of the edges coming next.
+            __builtin_prefetch(&source(e[kEdgePad]));
+            uint32_t edge = *e++;
+            const Entry<C>* src = &source(edge);
+            C count = src->count;
+            MinCount<C> atMin = src->atMin;
+            int turns = src->turns + ((edge & kAddsTurn) != 0);
+            uint16_t first = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+            while (!(edge & kLastEdge)) {
+                __builtin_prefetch(&source(e[kEdgePad]));
+                edge = *e++;
+                src = &source(edge);
+                AddTo(count, src->count, over);
+                const int t = src->turns + ((edge & kAddsTurn) != 0);
+                const uint16_t f = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+                if (t < turns) {
+                    atMin = src->atMin;
+                    turns = t;
+                    first = f;
+                } else if (t == turns) {
+                    AddTo(atMin, src->atMin, over);
+                    first = std::min(first, f);
+                }
+            }
+            Entry<C>& out = to[d];
+            out.count = count;
+            out.atMin = atMin;
+            out.turns = static_cast<uint16_t>(turns);
+            out.first = first;
+        }
+    }
+
+    const Sweep& g_;
+    Context& ctx_;
+    int threads_ = 1;
+    int localBits_ = kSourceBits;  // the bits of an edge's source place within its shard
+    Layer<C> cur_, next_;
+    size_t stored_ = 0;  // bytes of the run's stored tables
+    std::vector<LineGraph> graphs_;
+    std::vector<Scratch> scratch_;
+    std::vector<const Entry<C>*> sources_;
+    std::vector<size_t> lineStart_;  // states at the start of each line
+    size_t lineSteps_ = 0;           // states stepped in the line so far
+    int firstLine_ = 0;
+    int graphLine_ = -1;      // the first recorded line
+    int planned_ = 0;         // the lines of the cycle being recorded
+    int period_ = 0;          // the lines of the recorded cycle; 0 until it is closed
+    bool unindexed_ = false;  // the tables hold entries by place, without their slots
+    // A worker's states for one shard of the next step: the first `size` of `items`.
+    struct Bin {
+        std::vector<Entry<C>> items;
+        std::vector<uint32_t> from;  // while recording: the edge each item came along
+        size_t size = 0;
+    };
+    std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
+    std::vector<int> balance_;               // scratch of Run
+    // A traced run's states after each cell, and for each the place of the state it came from
+    // among those after the cell before.
+    struct Trail {
+        std::vector<uint64_t> keys;
+        std::vector<uint16_t> from;
+    };
+    std::vector<Trail> trail_;
+    bool traceable_ = false;  // every step of the trail had few enough states to be numbered
+    // Copies the states into the trail and numbers them there, so that the states the next cell
+    // makes from them carry that number back in their first-end field.
+    void Mark(Trail& t) {
+        t.keys.clear();
+        t.from.clear();
+        // More states than the field can number: the trace is given up, and the trail kept small.
+        if (!traceable_ || cur_.Size() >= kNoEnd) {
+            traceable_ = false;
+            return;
+        }
+        size_t at = 0;
+        for (auto& shard : cur_.shards)
+            for (size_t i = 0; i < shard.Size(); ++i, ++at) {
+                t.keys.push_back(shard.Key(i));
+                t.from.push_back(shard.At(i).first);
+                shard.SetFirst(i, static_cast<uint16_t>(at));
+            }
+    }
+};
+
+}  // namespace
+
+// Throws std::invalid_argument for a board or options the programme cannot take.
+void CheckFrontierBoard(const Board& board, const FrontierOptions& options);
+
+inline int OrientOf(const Board& b, int from, int to) {
+    return (from / b.width == to / b.width) ? kHorizontal : kVertical;
+}
+}  // namespace solver::frontier

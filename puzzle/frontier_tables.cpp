@@ -1,0 +1,19 @@
+// The frozen tables' sorting and lookups, and the fewest-turns arrays built from them.
+#include <algorithm>
+
+#include "puzzle/frontier_tables.h"
+
+namespace solver::frontier {
+
+Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
+    dense_.assign(size_t{1} << plugs, kNone);
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        // The taken plugs (at most 16) side by side, in reverse order.
+        const uint64_t x = Compact(Occupied(f.keys[i]));
+        const uint64_t mirrored =
+            (uint64_t{kReversed.bits[x & 0xFF]} << 8 | kReversed.bits[(x >> 8) & 0xFF]) >> (16 - w);
+        uint16_t& t = dense_[mirrored & mask_];
+        t = std::min(t, f.turns[i]);
+    }
+}
+}  // namespace solver::frontier

@@ -1,0 +1,596 @@
+#include "puzzle/grader.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace solver {
+namespace {
+
+enum : uint8_t { kOpen = 0, kUsed = 1, kClosed = 2 };
+
+using How = GradeStep::How;
+
+// The board as a graph: one edge per pair of neighbouring dots with no wall between.
+struct Graph {
+    int n = 0;
+    std::vector<int> ea, eb;      // the edge's dots, ea < eb
+    std::vector<int> incident;    // per cell 4 slots: edges, -1 past the last
+    std::vector<int> degree;      // edges per cell
+    std::vector<uint8_t> colour;  // (row + column) % 2
+    int colourCount[2] = {0, 0};
+
+    explicit Graph(const Board& board) {
+        n = board.Cells();
+        incident.assign(size_t(n) * 4, -1);
+        degree.assign(size_t(n), 0);
+        colour.assign(size_t(n), 0);
+        for (int c = 0; c < n; ++c) {
+            colour[size_t(c)] = uint8_t((c / board.width + c % board.width) % 2);
+            ++colourCount[colour[size_t(c)]];
+            for (int side : {1, 2}) {  // right, then below: each edge once, from its lower cell
+                const int d = board.Neighbor(c, side);
+                if (d < 0) continue;
+                const int e = int(ea.size());
+                ea.push_back(c);
+                eb.push_back(d);
+                incident[size_t(c) * 4 + size_t(degree[size_t(c)]++)] = e;
+                incident[size_t(d) * 4 + size_t(degree[size_t(d)]++)] = e;
+            }
+        }
+    }
+    int Edges() const { return int(ea.size()); }
+    int Other(int e, int c) const { return ea[size_t(e)] == c ? eb[size_t(e)] : ea[size_t(e)]; }
+    int EdgeBetween(int a, int b) const {
+        for (int k = 0; k < degree[size_t(a)]; ++k) {
+            const int e = incident[size_t(a) * 4 + size_t(k)];
+            if (Other(e, a) == b) return e;
+        }
+        return -1;
+    }
+};
+
+// What is fixed: each edge open, used or closed, and per dot the used and still possible edges.
+// The used edges form paths ("segments"); each end of a segment knows the other end and the length.
+struct State {
+    std::vector<uint8_t> edge;
+    std::vector<uint8_t> used, avail;
+    std::vector<int> partner, length;  // valid at segment ends (dots with fewer than two used edges)
+    int ends = 0;                      // dots with at most one possible edge: they must be path ends
+    int usedEdges = 0;
+    bool bad = false;
+};
+
+// What the main line of the solve records; trials record nothing.
+struct Recorder {
+    Grade* grade = nullptr;
+    std::vector<GradeStep>* trace = nullptr;
+    const Graph* graph = nullptr;
+    void Note(int e, bool used, How how) {
+        switch (how) {
+            case How::Local: ++grade->localSettled; break;
+            case How::Global: ++grade->globalSettled; break;
+            case How::WhatIf: ++grade->whatIfSettled; break;
+            case How::Nested: ++grade->nestedSettled; break;
+            case How::Free: ++grade->freeChoices; break;
+            case How::Beyond: ++grade->beyond; break;
+        }
+        if (trace) trace->push_back({graph->ea[size_t(e)], graph->eb[size_t(e)], used, how});
+    }
+};
+
+// The most propagations one grading does; past it the board counts as unsolved by the tiers. Open
+// 16 x 16 boards, the costliest that get a full solve, take about a third of it; the cost grows
+// with the free choices of boards with many covering paths, not on boards with one.
+constexpr int64_t kWorkBudget = 400000;
+// Boards with more dots get the deduction tiers only (trials and the exact search hold a copy of
+// the board per level, too much past this size).
+constexpr int kMaxSearchedCells = 400;
+
+class Grader {
+public:
+    explicit Grader(const Board& board) : g_(board) {}
+
+    State Start() {
+        State s;
+        const size_t n = size_t(g_.n);
+        s.edge.assign(size_t(g_.Edges()), kOpen);
+        s.used.assign(n, 0);
+        s.avail.resize(n);
+        s.partner.resize(n);
+        s.length.assign(n, 1);
+        for (int c = 0; c < g_.n; ++c) {
+            s.avail[size_t(c)] = uint8_t(g_.degree[size_t(c)]);
+            s.partner[size_t(c)] = c;
+            if (g_.degree[size_t(c)] <= 1) ++s.ends;
+            if (g_.degree[size_t(c)] == 0) s.bad = true;
+        }
+        if (s.ends > 2) s.bad = true;
+        const int diff = g_.colourCount[0] - g_.colourCount[1];
+        if (diff > 1 || diff < -1) s.bad = true;
+        for (int c = 0; c < g_.n; ++c) Push(c);
+        return s;
+    }
+
+    bool Solved(const State& s) const { return !s.bad && s.usedEdges == g_.n - 1; }
+
+    // Deduces until nothing more follows: the local rules first, the whole-board rules (tier 1)
+    // only when the local ones stall, and then the local ones again.
+    void Propagate(State& s, int tier, Recorder* rec) {
+        ++work_;
+        for (;;) {
+            Drain(s, rec);
+            if (s.bad || Solved(s) || tier < 1) {
+                queue_.clear();
+                std::fill(queued_.begin(), queued_.end(), 0);
+                return;
+            }
+            if (!Global(s, rec)) return;
+            if (rec) ++rec->grade->globalMoments;
+        }
+    }
+
+    void Use(State& s, int e, How how, Recorder* rec) {
+        if (s.edge[size_t(e)] != kOpen) {
+            if (s.edge[size_t(e)] != kUsed) s.bad = true;
+            return;
+        }
+        if (rec) rec->Note(e, true, how);
+        const int a = g_.ea[size_t(e)], b = g_.eb[size_t(e)];
+        s.edge[size_t(e)] = kUsed;
+        ++s.usedEdges;
+        if (++s.used[size_t(a)] > 2 || ++s.used[size_t(b)] > 2) {
+            s.bad = true;
+            return;
+        }
+        const int pa = s.partner[size_t(a)], pb = s.partner[size_t(b)];
+        if (pa == b) {  // a loop
+            s.bad = true;
+            return;
+        }
+        const int len = s.length[size_t(pa)] + s.length[size_t(pb)];
+        s.partner[size_t(pa)] = pb;
+        s.partner[size_t(pb)] = pa;
+        s.length[size_t(pa)] = s.length[size_t(pb)] = len;
+        // Both far ends can go no further, and dots are left over.
+        if (len < g_.n && s.avail[size_t(pa)] == 1 && s.avail[size_t(pb)] == 1) s.bad = true;
+        Push(a);
+        Push(b);
+    }
+
+    void Close(State& s, int e, How how, Recorder* rec) {
+        if (s.edge[size_t(e)] != kOpen) {
+            if (s.edge[size_t(e)] != kClosed) s.bad = true;
+            return;
+        }
+        if (rec) rec->Note(e, false, how);
+        s.edge[size_t(e)] = kClosed;
+        for (int x : {g_.ea[size_t(e)], g_.eb[size_t(e)]}) {
+            const int left = --s.avail[size_t(x)];
+            if (left == 0 && g_.n > 1) s.bad = true;
+            if (left == 1) {
+                if (++s.ends > 2) s.bad = true;
+                if (s.ends == 2)  // every other dot is now a middle dot
+                    for (int c = 0; c < g_.n; ++c)
+                        if (s.avail[size_t(c)] == 2) Push(c);
+            }
+            Push(x);
+        }
+    }
+
+    // A trial: the edge assumed used (or closed); true when that leads to a contradiction with
+    // deductions and, past depth 1, trials one level shallower inside it.
+    bool Refutes(const State& s, int e, bool asUsed, int depth) {
+        State t = s;
+        if (asUsed)
+            Use(t, e, How::Local, nullptr);
+        else
+            Close(t, e, How::Local, nullptr);
+        Propagate(t, 1, nullptr);
+        if (t.bad) return true;
+        if (depth >= 2)
+            while (!Solved(t)) {
+                const bool settled = Sweep(t, depth - 1, nullptr, false);
+                if (t.bad) return true;
+                if (!settled) break;
+            }
+        return false;
+    }
+
+    // Tries the open edges, the most constrained first; a refuted assumption settles the opposite.
+    // True when something was settled. With firstOnly the sweep ends at the first settlement.
+    bool Sweep(State& s, int depth, Recorder* rec, bool firstOnly, int maxCandidates = -1) {
+        std::vector<std::pair<int, int>> order;
+        for (int e = 0; e < g_.Edges(); ++e) {
+            if (s.edge[size_t(e)] != kOpen) continue;
+            const int a = g_.ea[size_t(e)], b = g_.eb[size_t(e)];
+            const int freedom = s.avail[size_t(a)] - s.used[size_t(a)] + s.avail[size_t(b)] - s.used[size_t(b)];
+            order.emplace_back(freedom, e);
+        }
+        std::sort(order.begin(), order.end());
+        if (maxCandidates >= 0 && int(order.size()) > maxCandidates) order.resize(size_t(maxCandidates));
+        bool settled = false;
+        for (const auto& [freedom, e] : order) {
+            (void)freedom;
+            if (Spent()) break;
+            if (s.edge[size_t(e)] != kOpen) continue;
+            for (const bool asUsed : {true, false}) {
+                if (rec) ++(depth == 1 ? rec->grade->whatIfTrials : rec->grade->nestedTrials);
+                if (!Refutes(s, e, asUsed, depth)) continue;
+                const How how = depth == 1 ? How::WhatIf : How::Nested;
+                if (asUsed)
+                    Close(s, e, how, rec);
+                else
+                    Use(s, e, how, rec);
+                Propagate(s, 1, rec);
+                settled = true;
+                break;
+            }
+            if (s.bad || Solved(s) || (settled && firstOnly)) break;
+        }
+        return settled;
+    }
+
+    // The exact search: a completion of s (with propagation), into *found; at most `budget`
+    // branchings, after which the answer is "unknown" (false, with *exhausted set).
+    bool Complete(const State& s, std::vector<uint8_t>* found, int budget, bool* exhausted) {
+        std::vector<State> stack{s};
+        int spent = 0;
+        while (!stack.empty()) {
+            if (Spent()) {
+                if (exhausted) *exhausted = true;
+                return false;
+            }
+            State t = std::move(stack.back());
+            stack.pop_back();
+            for (int c = 0; c < g_.n; ++c) Push(c);
+            Propagate(t, 1, nullptr);
+            if (t.bad) continue;
+            if (Solved(t)) {
+                if (found) *found = CompleteEdges(t);
+                return true;
+            }
+            if (budget >= 0 && ++spent > budget) {
+                if (exhausted) *exhausted = true;
+                return false;
+            }
+            const int e = BranchEdge(t);
+            State closed = t;
+            Close(closed, e, How::Local, nullptr);
+            Use(t, e, How::Local, nullptr);
+            stack.push_back(std::move(closed));  // tried second
+            stack.push_back(std::move(t));
+        }
+        return false;
+    }
+
+    const Graph& G() const { return g_; }
+    // The whole grading's work, in propagations, against its budget.
+    bool Spent() const { return work_ > kWorkBudget; }
+
+private:
+    void Push(int c) {
+        if (queued_.empty()) queued_.assign(size_t(g_.n), 0);
+        if (queued_[size_t(c)]) return;
+        queued_[size_t(c)] = 1;
+        queue_.push_back(c);
+    }
+
+    // The local rules, dot by dot from the queue.
+    void Drain(State& s, Recorder* rec) {
+        while (!queue_.empty() && !s.bad) {
+            const int c = queue_.back();
+            queue_.pop_back();
+            queued_[size_t(c)] = 0;
+            const int used = s.used[size_t(c)], avail = s.avail[size_t(c)];
+            if (used == 2 && avail > 2) {
+                ForOpen(s, c, [&](int e) { Close(s, e, How::Local, rec); });
+            } else if (avail == 1 && used == 0) {
+                ForOpen(s, c, [&](int e) { Use(s, e, How::Local, rec); });
+            } else if (s.ends == 2 && avail == 2 && used < 2) {
+                ForOpen(s, c, [&](int e) { Use(s, e, How::Local, rec); });
+            }
+            if (s.bad) break;
+            if (used == 1 && avail == 1) {  // an end: its segment's far end must not be one too
+                const int far = s.partner[size_t(c)];
+                if (s.length[size_t(c)] < g_.n && far != c && s.used[size_t(far)] <= 1 && s.avail[size_t(far)] == 1)
+                    s.bad = true;
+            }
+        }
+        if (s.bad) {
+            for (int c : queue_) queued_[size_t(c)] = 0;
+            queue_.clear();
+        }
+    }
+
+    template <class F>
+    void ForOpen(const State& s, int c, F f) {
+        int open[4], k = 0;
+        for (int i = 0; i < g_.degree[size_t(c)]; ++i) {
+            const int e = g_.incident[size_t(c) * 4 + size_t(i)];
+            if (s.edge[size_t(e)] == kOpen) open[k++] = e;
+        }
+        for (int i = 0; i < k; ++i) f(open[i]);
+    }
+
+    // The whole-board rules; true when one of them settled something.
+    bool Global(State& s, Recorder* rec) {
+        const size_t before = Settled(s);
+        // No loop, and no joining of two known ends while dots are left over.
+        for (int e = 0; e < g_.Edges() && !s.bad; ++e) {
+            if (s.edge[size_t(e)] != kOpen) continue;
+            const int a = g_.ea[size_t(e)], b = g_.eb[size_t(e)];
+            if (s.used[size_t(a)] >= 2 || s.used[size_t(b)] >= 2) continue;
+            const int ta = s.partner[size_t(a)], tb = s.partner[size_t(b)];
+            const bool loop = ta == b;
+            const bool shortEnds = s.length[size_t(a)] + s.length[size_t(b)] < g_.n && s.avail[size_t(ta)] == 1 &&
+                                   s.avail[size_t(tb)] == 1;
+            if (loop || shortEnds) Close(s, e, How::Global, rec);
+        }
+        if (s.bad) return true;
+        if (Settled(s) != before) return true;
+        Parity(s, rec);
+        if (s.bad || Settled(s) != before) return true;
+        Region(s, rec);
+        return s.bad || Settled(s) != before;
+    }
+
+    size_t Settled(const State& s) const {
+        size_t k = 0;
+        for (uint8_t v : s.edge) k += v != kOpen;
+        return k;
+    }
+
+    // A path alternates colours: with one colour more, both ends have that colour; with equal
+    // counts the ends differ. A dot that cannot be an end needs two edges.
+    void Parity(State& s, Recorder* rec) {
+        const int diff = g_.colourCount[0] - g_.colourCount[1];
+        bool endColour[2] = {diff >= 0, diff <= 0};
+        int knownEnds[2] = {0, 0};
+        for (int c = 0; c < g_.n; ++c)
+            if (s.avail[size_t(c)] <= 1) ++knownEnds[g_.colour[size_t(c)]];
+        for (int k = 0; k < 2; ++k)
+            if (knownEnds[k] && !endColour[k]) {
+                s.bad = true;
+                return;
+            }
+        if (diff == 0) {
+            if (knownEnds[0] > 1 || knownEnds[1] > 1) {
+                s.bad = true;
+                return;
+            }
+            if (knownEnds[0]) endColour[0] = false;  // the one end of that colour is known
+            if (knownEnds[1]) endColour[1] = false;
+        }
+        for (int c = 0; c < g_.n && !s.bad; ++c) {
+            if (endColour[g_.colour[size_t(c)]]) continue;
+            if (s.avail[size_t(c)] <= 1) continue;  // the known end itself
+            if (s.avail[size_t(c)] == 2 && s.used[size_t(c)] < 2)
+                ForOpen(s, c, [&](int e) { Use(s, e, How::Global, rec); });
+        }
+    }
+
+    // The dots must stay one region over the edges still possible, and a bridge must be used.
+    void Region(State& s, Recorder* rec) {
+        const size_t n = size_t(g_.n);
+        disc_.assign(n, -1);
+        low_.assign(n, 0);
+        bridges_.clear();
+        std::vector<Frame>& stack = frames_;
+        stack.clear();
+        int time = 0;
+        disc_[0] = low_[0] = time++;
+        stack.push_back({0, -1, 0});
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next < g_.degree[size_t(f.cell)]) {
+                const int e = g_.incident[size_t(f.cell) * 4 + size_t(f.next++)];
+                if (e == f.parentEdge || s.edge[size_t(e)] == kClosed) continue;
+                const int d = g_.Other(e, f.cell);
+                if (disc_[size_t(d)] < 0) {
+                    disc_[size_t(d)] = low_[size_t(d)] = time++;
+                    stack.push_back({d, e, 0});
+                } else {
+                    low_[size_t(f.cell)] = std::min(low_[size_t(f.cell)], disc_[size_t(d)]);
+                }
+                continue;
+            }
+            const Frame done = f;
+            stack.pop_back();
+            if (!stack.empty()) {
+                const int parent = stack.back().cell;
+                low_[size_t(parent)] = std::min(low_[size_t(parent)], low_[size_t(done.cell)]);
+                if (low_[size_t(done.cell)] > disc_[size_t(parent)] && s.edge[size_t(done.parentEdge)] == kOpen)
+                    bridges_.push_back(done.parentEdge);
+            }
+        }
+        if (time < g_.n) {
+            s.bad = true;
+            return;
+        }
+        std::sort(bridges_.begin(), bridges_.end());
+        for (int e : bridges_) {
+            if (s.bad) return;
+            Use(s, e, How::Global, rec);
+        }
+    }
+
+    // The edge to branch on in the exact search: the most constrained open edge.
+    int BranchEdge(const State& s) const {
+        int best = -1, bestKey = 1 << 30;
+        for (int e = 0; e < g_.Edges(); ++e) {
+            if (s.edge[size_t(e)] != kOpen) continue;
+            const int a = g_.ea[size_t(e)], b = g_.eb[size_t(e)];
+            const int key = s.avail[size_t(a)] - s.used[size_t(a)] + s.avail[size_t(b)] - s.used[size_t(b)];
+            if (key < bestKey) {
+                bestKey = key;
+                best = e;
+            }
+        }
+        return best;
+    }
+
+    // A solved state's edges with the remaining open ones closed.
+    static std::vector<uint8_t> CompleteEdges(const State& t) {
+        std::vector<uint8_t> out = t.edge;
+        for (uint8_t& v : out)
+            if (v == kOpen) v = kClosed;
+        return out;
+    }
+
+    struct Frame {
+        int cell, parentEdge, next;
+    };
+
+    Graph g_;
+    int64_t work_ = 0;
+    std::vector<int> queue_;
+    std::vector<uint8_t> queued_;
+    std::vector<int> disc_, low_, bridges_;
+    std::vector<Frame> frames_;
+};
+
+// The cap on the exact search when a choice is tested for being free; past it the choice counts
+// as not free (the answer stays the same on every platform: it counts branchings, not time).
+constexpr int kFreeCheckBudget = 4096;
+// Outer assumptions a nested sweep tries, the most constrained first.
+constexpr int kNestedCandidates = 24;
+
+// The work within a grade, 0 to 999: a raw figure pressed into that range as 999 * raw / (raw + k),
+// so that it rises with every step of work and never saturates.
+int Work(const Grade& r) {
+    int64_t raw = 0, k = 100;
+    const int64_t rules = r.localSettled + r.globalSettled;
+    switch (r.grade) {
+        case kGradeWalkable: raw = r.cells; break;
+        case kGradeDeduction: raw = 10 * int64_t(r.globalMoments) + (rules ? 200 * r.globalSettled / rules : 0); break;
+        case kGradeWhatIf:
+            raw = 20 * int64_t(r.whatIfSettled) + r.whatIfTrials / 8 + 2 * int64_t(r.globalMoments);
+            k = 300;
+            break;
+        default:
+            raw = 50 * int64_t(r.nestedSettled) + 100 * int64_t(r.beyond) + r.nestedTrials / 16 +
+                  10 * int64_t(r.whatIfSettled);
+            k = 500;
+            break;
+    }
+    raw = std::max<int64_t>(raw, 0);
+    return int(999 * raw / (raw + k));
+}
+
+}  // namespace
+
+Grade GradeBoard(const Board& board) { return GradeBoard(board, nullptr); }
+
+Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
+    Grade result;
+    if (trace) trace->clear();
+    result.cells = board.Cells();
+    if (board.width < 1 || board.height < 1) return result;
+    Grader grader(board);
+    const Graph& g = grader.G();
+    result.edges = g.Edges();
+    if (g.n == 1) {
+        result.grade = kGradeWalkable;
+        result.score = Work(result);
+        return result;
+    }
+    Recorder rec{&result, trace, &g};
+    State s = grader.Start();
+    std::vector<uint8_t> witness;  // a covering path that agrees with s, once one was needed
+    bool haveWitness = false;
+    int tier = kGradeWalkable;
+    grader.Propagate(s, 1, &rec);
+    if (result.globalSettled) tier = kGradeDeduction;
+    auto noPath = [&] {
+        Grade none;
+        none.cells = result.cells;
+        none.edges = result.edges;
+        if (trace) trace->clear();
+        return none;
+    };
+    bool unfinished = false;
+    while (!s.bad && !grader.Solved(s)) {
+        if (g.n > kMaxSearchedCells || grader.Spent()) {
+            unfinished = true;
+            break;
+        }
+        if (grader.Sweep(s, 1, &rec, false)) {
+            ++result.whatIfMoments;
+            tier = std::max(tier, kGradeWhatIf);
+            continue;
+        }
+        if (grader.Spent()) continue;
+        if (!haveWitness) {
+            bool spent = false;
+            if (!grader.Complete(s, &witness, -1, &spent)) {
+                if (spent) continue;
+                return noPath();
+            }
+            haveWitness = true;
+        }
+        int e = 0;
+        while (s.edge[size_t(e)] != kOpen) ++e;
+        const bool witnessUses = witness[size_t(e)] == kUsed;
+        // Free when the other choice completes too.
+        State other = s;
+        if (witnessUses)
+            grader.Close(other, e, How::Local, nullptr);
+        else
+            grader.Use(other, e, How::Local, nullptr);
+        std::vector<uint8_t> otherPath;
+        bool exhausted = false;
+        if (!other.bad && grader.Complete(other, &otherPath, kFreeCheckBudget, &exhausted)) {
+            if (!witnessUses) witness = std::move(otherPath);
+            grader.Use(s, e, How::Free, &rec);
+            grader.Propagate(s, 1, &rec);
+            continue;
+        }
+        if (grader.Sweep(s, 2, &rec, true, kNestedCandidates)) {
+            ++result.nestedMoments;
+            tier = kGradeNested;
+            continue;
+        }
+        if (grader.Spent()) continue;
+        if (witnessUses)
+            grader.Use(s, e, How::Beyond, &rec);
+        else
+            grader.Close(s, e, How::Beyond, &rec);
+        grader.Propagate(s, 1, &rec);
+        tier = kGradeNested;
+    }
+    if (unfinished) {
+        // Unsolved by the tiers within their budget: every open edge counts as beyond them.
+        result.unfinished = true;
+        for (uint8_t v : s.edge) result.beyond += v == kOpen;
+        result.grade = kGradeNested;
+        result.score = kGradeNested * 1000 + Work(result);
+        return result;
+    }
+    if (s.bad) return noPath();
+    if (result.globalSettled && tier < kGradeDeduction) tier = kGradeDeduction;
+    result.grade = tier;
+    result.score = tier * 1000 + Work(result);
+    return result;
+}
+
+const char* GradeName(int grade) {
+    switch (grade) {
+        case kGradeWalkable: return "walkable";
+        case kGradeDeduction: return "deduction";
+        case kGradeWhatIf: return "one what-if";
+        case kGradeNested: return "nested";
+        default: return "no path";
+    }
+}
+
+const char* GradeWord(int grade) {
+    switch (grade) {
+        case kGradeWalkable: return "Warm-up";
+        case kGradeDeduction: return "Thinking";
+        case kGradeWhatIf: return "Tricky";
+        case kGradeNested: return "Fiendish";
+        default: return "None";
+    }
+}
+
+}  // namespace solver

@@ -1,0 +1,141 @@
+#include "puzzle/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "puzzle/solver.h"
+#include "puzzle/worker_pool.h"
+
+namespace {
+
+using solver::BatchResult;
+using solver::Board;
+
+Board Walled(std::mt19937& rng, int width, int height, int walls) {
+    Board b = Board::Open(width, height);
+    for (int placed = 0; placed < walls;) {
+        int r = static_cast<int>(rng() % height), c = static_cast<int>(rng() % width);
+        int side = static_cast<int>(rng() % 4);
+        if (b.Neighbor(r * width + c, side) < 0) continue;
+        b.AddWall(r, c, side);
+        ++placed;
+    }
+    return b;
+}
+
+// A single snake through a board 14 wide: a frontier wide enough to share its steps out.
+Board Corridor(int width, int height) {
+    Board b = Board::Open(width, height);
+    for (int r = 0; r + 1 < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (c != (r % 2 ? 0 : width - 1)) b.AddWall(r, c, 2);
+    return b;
+}
+
+solver::FrontierOptions Threads(int n, size_t maxMemory = solver::kDefaultMaxMemory) {
+    solver::FrontierOptions o;
+    o.threads = n;
+    o.maxMemory = maxMemory;
+    return o;
+}
+
+TEST(SolverBatch, SideBySideGivesEveryBoardsResultInOrder) {
+    std::mt19937 rng(5);
+    std::vector<Board> boards;
+    for (int k = 0; k < 24; ++k) {
+        const int w = 3 + static_cast<int>(rng() % 6), h = 3 + static_cast<int>(rng() % 6);
+        boards.push_back(Walled(rng, w, h, static_cast<int>(rng() % (w * h / 4 + 1))));
+    }
+    boards.insert(boards.begin() + 7, Corridor(14, 14));
+    boards.push_back(Board::Open(9, 9));
+    std::vector<solver::Result> want;
+    for (const Board& b : boards) want.push_back(solver::SolveAll(b, solver::Method::Auto));
+    for (int threads : {1, 3, 8}) {
+        size_t next = 0;
+        solver::SolveBatch(boards, solver::Method::Auto, true, Threads(threads), [&](size_t n, BatchResult& r) {
+            EXPECT_EQ(next++, n);
+            EXPECT_FALSE(r.error);
+            EXPECT_EQ(want[n].exactCount, r.result.exactCount) << n << " on " << threads;
+            EXPECT_EQ(want[n].minTurns, r.result.minTurns);
+            EXPECT_EQ(want[n].keptPath, r.result.keptPath);
+            EXPECT_EQ(want[n].fewestTurnsCount, r.result.fewestTurnsCount);
+            return true;
+        });
+        EXPECT_EQ(boards.size(), next) << threads;
+    }
+    // Fewer boards than threads: each shares its steps with the idle ones.
+    std::vector<Board> two = {Board::Open(10, 10), Corridor(14, 14)};
+    std::vector<solver::Result> got;
+    solver::SolveBatch(two, solver::Method::Frontier, true, Threads(6), [&](size_t, BatchResult& r) {
+        got.push_back(r.result);
+        return true;
+    });
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(solver::SolveAllFrontier(two[0]).exactCount, got[0].exactCount);
+    EXPECT_EQ(2u, got[1].directedCount);
+}
+
+TEST(SolverBatch, StoppingSkipsTheRest) {
+    std::vector<Board> boards(30, Board::Open(6, 6));
+    int calls = 0;
+    solver::SolveBatch(boards, solver::Method::Frontier, true, Threads(4), [&](size_t n, BatchResult&) {
+        ++calls;
+        return n < 2;
+    });
+    EXPECT_EQ(3, calls);
+}
+
+TEST(SolverBatch, ABoardPastItsShareIsSolvedAloneWithTheWholeLimit) {
+    const Board big = Board::Open(10, 10);
+    solver::FrontierStats st;
+    const solver::Result want = solver::SolveAllFrontier(big, Threads(1), &st);
+    // Four side by side get a quarter each, too little for the 10 x 10; alone it fits.
+    const size_t limit = st.peakBytes * 2;
+    std::vector<Board> boards = {Board::Open(4, 4), big, Board::Open(5, 4), Board::Open(6, 5)};
+    std::vector<BatchResult> got;
+    solver::SolveBatch(boards, solver::Method::Frontier, true, Threads(4, limit), [&](size_t, BatchResult& r) {
+        got.push_back(r);
+        return true;
+    });
+    ASSERT_EQ(4u, got.size());
+    EXPECT_FALSE(got[1].error);
+    EXPECT_EQ(want.exactCount, got[1].result.exactCount);
+    EXPECT_EQ(want.keptPath, got[1].result.keptPath);
+    // What does not fit even alone is handed back as the board's error.
+    got.clear();
+    solver::SolveBatch(boards, solver::Method::Frontier, true, Threads(4, st.peakBytes / 2),
+                       [&](size_t, BatchResult& r) {
+                           got.push_back(r);
+                           return !r.error;
+                       });
+    ASSERT_EQ(2u, got.size());
+    ASSERT_TRUE(got[1].error);
+    EXPECT_THROW(std::rethrow_exception(got[1].error), solver::MemoryLimit);
+}
+
+TEST(SolverPool, SlotsRunOnceEachWhetherHelpedOrNot) {
+    solver::WorkerPool pool(3);
+    std::atomic<int> sum{0};
+    std::atomic<int> left{6};
+    // Six tasks on three threads, each sharing its work out: the asker runs what nobody helps with.
+    for (int t = 0; t < 6; ++t)
+        pool.Post([&] {
+            pool.ForEachSlot(5, [&](int slot) { sum += slot + 1; });
+            --left;
+        });
+    while (left > 0) std::this_thread::yield();
+    EXPECT_EQ(6 * 15, sum.load());
+    EXPECT_THROW(pool.ForEachSlot(4,
+                                  [](int slot) {
+                                      if (slot == 2) throw std::runtime_error("slot 2");
+                                  }),
+                 std::runtime_error);
+}
+
+}  // namespace
