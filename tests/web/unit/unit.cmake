@@ -42,6 +42,7 @@ endfunction()
 set(t ${CMAKE_SOURCE_DIR}/tests)
 file(GLOB model_tests ${t}/model/*.cpp)
 wasm_test(wasm_test_model dotpath_model ${model_tests})
-wasm_test(wasm_test_solver dotpath_solver ${t}/solver/solver_test.cpp)
+wasm_test(wasm_test_solver dotpath_solver ${t}/solver/solver_test.cpp ${t}/solver/batch_test.cpp
+  ${t}/solver/grader_test.cpp)
 wasm_test(wasm_test_puzzle dotpath_batch ${t}/tools/construct_test.cpp ${t}/tools/grid_test.cpp
   ${t}/tools/construct_run_test.cpp)
