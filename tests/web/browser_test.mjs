@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, rmSync, existsSync, cpSync, symlinkSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, writeFileSync, mkdirSync, rmSync, existsSync, cpSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync, brotliCompressSync } from 'node:zlib';
@@ -25,6 +25,11 @@ const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run'
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const tutorial = JSON.parse(readFileSync(path.join(root, 'data/Tutorial.json'), 'utf8')).levels;
 const firstWorld = JSON.parse(readFileSync(path.join(root, 'data/4x4.json'), 'utf8')).levels;
+// The worlds of the home screen, in its order: by width, then height.
+const worlds = readdirSync(path.join(root, 'data')).map((f) => /^(\d+)x(\d+)\.json$/.exec(f)).filter(Boolean)
+  .map((m) => ({ key: `${m[1]}x${m[2]}`, width: +m[1], height: +m[2],
+    levels: JSON.parse(readFileSync(path.join(root, 'data', m[0]), 'utf8')).levels }))
+  .sort((a, c) => a.width - c.width || a.height - c.height);
 
 mkdirSync(artefacts, { recursive: true });
 const figures = {};
@@ -137,11 +142,15 @@ async function readBoard(page, level, name) {
 // A world card's mark is the first dot of its little board, which opens the level list; the
 // card's name and progress, this far to the right of it, play on.
 const kCardText = 90;
-async function worldButtons(page, name, expected = 7) {
+async function worldButtons(page, name, expected = worlds.length) {
   let marks = [];
   for (const end = Date.now() + 5000; Date.now() < end;) {
     const shot = await page.screenshot({ path: path.join(artefacts, name + '.png') });
-    marks = findDots(decodePng(shot), WORLD_MARK, 20).map((d) => ({ x: d.x / phone.deviceScaleFactor, y: d.y / phone.deviceScaleFactor }));
+    const dots = findDots(decodePng(shot), WORLD_MARK, 20).map((d) => ({ x: d.x / phone.deviceScaleFactor, y: d.y / phone.deviceScaleFactor }))
+      .sort((a, c) => a.y - c.y || a.x - c.x);
+    // A card's picture may show more than its first dot lit (the levels solved): one per card.
+    marks = [];
+    for (const d of dots) if (marks.every((m) => Math.hypot(m.x - d.x, m.y - d.y) > 60)) marks.push(d);
     if (marks.length === expected) break;
     await page.waitForTimeout(250);
   }
@@ -191,8 +200,7 @@ const waitForLine = (b, text, timeout = 10000, count = 1) => (async () => {
 })();
 
 // --- walking the screens ----------------------------------------------------------------------
-const worlds = ['4x4', '5x5', '5x7', '6x6', '6x8', '7x7', '8x8'].map((key) => ({ key,
-  levels: JSON.parse(readFileSync(path.join(root, `data/${key}.json`), 'utf8')).levels }));
+
 const lines = (b, text) => b.log.filter((l) => l.includes(text)).length;
 const sceneLine = (scene) => 'Loading scene async: ' + scene;
 // The share of pixels that differ between two screenshots.
@@ -232,19 +240,19 @@ const at = {
   endlessSize: (side) => side <= 7 ? { x: 58 + 91 * (side - 4), y: 312 } : { x: 104 + 91 * (side - 8), y: 392 },
   easy: { x: 104, y: 518 }, hard: { x: 286, y: 518 }, play: { x: 195, y: 635 },
   levelOne: { x: 45, y: 160 },
-  sound: { x: 327, y: 172 }, music: { x: 327, y: 243 }, undo: { x: 327, y: 468 },
+  sound: { x: 327, y: 172 }, music: { x: 327, y: 243 }, undo: { x: 327, y: 446 }, keepPath: { x: 327, y: 522 },
   dark: { x: 82, y: 376 }, light: { x: 193, y: 376 }, colourBlind: { x: 305, y: 376 },
-  tutorial: { x: 195, y: 555 }, reset: { x: 195, y: 627 }, resetCancel: { x: 265, y: 493 }, resetConfirm: { x: 122, y: 493 },
+  tutorial: { x: 195, y: 594 }, reset: { x: 195, y: 664 }, resetCancel: { x: 265, y: 493 }, resetConfirm: { x: 122, y: 493 },
 };
 // The Endless and Daily buttons: the first band of panel colour below the last world card, at
 // the left and right edge of the screen.
 const PANEL = [38, 48, 79];
 async function modeButtons(b) {
   const marks = await worldButtons(b.page, 'home-modes');
-  assert.equal(marks.length, 7, 'no home screen');
+  assert.equal(marks.length, worlds.length, 'no home screen');
   const png = decodePng(await b.page.screenshot());
   const k = phone.deviceScaleFactor, x = 25 * k;
-  let top = -1, y = Math.round((marks[6].y + 40) * k);
+  let top = -1, y = Math.round((marks.at(-1).y + 40) * k);
   for (; y < png.height; y++) {
     const i = (y * png.width + x) * 3, d = Math.abs(png.rgb[i] - PANEL[0]) + Math.abs(png.rgb[i + 1] - PANEL[1]) + Math.abs(png.rgb[i + 2] - PANEL[2]);
     if (d < 8 && top < 0) top = y;
@@ -412,7 +420,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       // Level 2's solution must not also solve level 1, or the check below proves nothing.
       assert.ok(!followsWalls(firstWorld[0], firstWorld[1].solution), 'the first two levels share a solution');
       let buttons = await worldButtons(b.page, '07-home');
-      assert.equal(buttons.length, 7, `${buttons.length} world buttons seen`);
+      assert.equal(buttons.length, worlds.length, `${buttons.length} world buttons seen`);
       await b.page.touchscreen.tap(buttons[0].x + kCardText, buttons[0].y);
       await boardsDrawn(b.page, tutorial.length + 1, 10000);
       let board = await readBoard(b.page, firstWorld[0], '08-world-level-1');
@@ -425,7 +433,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       await b.page.reload();
       await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
       buttons = await worldButtons(b.page, '09-home-after-reload');
-      assert.equal(buttons.length, 7, 'the reload did not open the home screen');
+      assert.equal(buttons.length, worlds.length, 'the reload did not open the home screen');
       await b.page.touchscreen.tap(buttons[0].x + kCardText, buttons[0].y);
       await boardsDrawn(b.page, 1, 10000);
       board = await readBoard(b.page, firstWorld[1], '10-world-level-2-after-reload');
@@ -440,7 +448,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       await b.page.evaluate(() => history.back());
       await waitForLine(b, 'Loading scene async: 01_Home', 10000, homes + 1);
       assert.equal(b.page.url(), url, 'the page was left');
-      assert.equal((await worldButtons(b.page, '11-home-after-back')).length, 7, 'no home screen after the back gesture');
+      assert.equal((await worldButtons(b.page, '11-home-after-back')).length, worlds.length, 'no home screen after the back gesture');
     });
 
     await t.test('every world card opens its board; the back gesture returns home', async () => {
@@ -470,6 +478,8 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       const firstBoard = {};
       for (const hard of [false, true]) {
         for (let side = 4; side <= 10; side++) {
+          // The smallest size has no hard boards: not offered.
+          if (hard && side < 5) continue;
           const name = `22-endless-${side}x${side}-${hard ? 'hard' : 'easy'}`;
           await b.page.touchscreen.tap(at.endlessSize(side).x, at.endlessSize(side).y);
           await b.page.touchscreen.tap((hard ? at.hard : at.easy).x, (hard ? at.hard : at.easy).y);
@@ -527,7 +537,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
 
     await t.test('Settings: each switch and theme, reset behind its question, the tutorial again', async () => {
       await step(b, '24-settings', tap(b, at.settings), '06_Settings');
-      for (const name of ['sound', 'music', 'undo']) {
+      for (const name of ['sound', 'music', 'undo', 'keepPath']) {
         await step(b, `24-settings-${name}-off`, tap(b, at[name]));
         await step(b, `24-settings-${name}-on`, tap(b, at[name]));
       }
@@ -560,7 +570,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       await boardsDrawn(b.page, drawn + 1, 10000);
       await readBoard(b.page, tutorial[0], '24-tutorial-again-board');
       await step(b, '24-tutorial-back', back(b), '01_Home', { settle: 1500 });
-      assert.equal((await worldButtons(b.page, '24-home-after-tutorial')).length, 7);
+      assert.equal((await worldButtons(b.page, '24-home-after-tutorial')).length, worlds.length);
     });
 
     await t.test('the first visit loads little: every file precompressed, sent with its encoding', async () => {
@@ -568,7 +578,8 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       let raw = 0, gz = 0, br = 0;
       for (const p of loaded) {
         const file = path.join(site, p === '/' ? 'index.html' : p.slice(1));
-        if (!existsSync(file)) continue;
+        // The install sheet's pictures are fetched for the install prompt, not for the game.
+        if (!existsSync(file) || p.startsWith('/screenshot-')) continue;
         const data = readFileSync(file);
         const sized = (ext, make) => (existsSync(file + ext) ? readFileSync(file + ext).length : make(data).length);
         files[p] = { bytes: data.length, gzip: sized('.gz', (d) => gzipSync(d, { level: 9 })),
@@ -662,7 +673,7 @@ test('the game in a phone browser', { timeout: 420000 }, async (t) => {
       await b.page.reload();
       await b.page.waitForFunction(() => window.Module && Module.framesDrawn > 10, null, { timeout: 20000 });
       const buttons = await worldButtons(b.page, '14-offline');
-      assert.equal(buttons.length, 7, 'offline, the home screen did not show');
+      assert.equal(buttons.length, worlds.length, 'offline, the home screen did not show');
     });
 
     // The offline visit stopped the server: it serves again from here on.
