@@ -233,8 +233,9 @@ TEST(LevelBuilder, SortsByTurnsBothWays) {
     BuilderHost t;
     // Equal turns: the descending sort breaks ties by the reverse natural order (more walls,
     // then fewer solutions first).
-    Level walled = Make(4, 3, kA);
-    tools_test::AddWall(walled, 1, 0, 1);
+    Level walled = test_boards::LevelOfText("o o o/o|o o", kA);
+    walled.SetMinCurvesCount(4);
+    walled.SetPossibleSolutions(3);
     t.Start({Make(2, 5, kB), Make(4, 8, kC), walled, MakeD(6, 1)});
     t.builder->SortByMinCurveAsc();
     EXPECT_EQ(t.Curves(), (std::vector<int>{2, 4, 4, 6}));
