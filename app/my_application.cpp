@@ -21,9 +21,10 @@ platform::EncryptedSettings* MyApplication::Store() {
 bool MyApplication::LoadData(const std::string& fileName) {
     platform::Engine* engine = platform::Engine::CurrentOrNull();
     platform::DataFolder* data = engine ? engine->Service<platform::DataFolder>() : nullptr;
-    model::LoadResult result = data
-                                   ? model::DataLoader::LoadData(*data, fileName)
-                                   : model::LoadResult{std::nullopt, fileName + ": no data folder installed, no world"};
+    model::LoadResult result =
+        data ? model::DataLoader::LoadData(*data, fileName)
+             : model::LoadResult{std::nullopt, fileName + ": no data folder installed, no world", {}};
+    for (const std::string& warning : result.warnings) platform::log::Warning("Level file: " + warning);
     if (!result.world) {
         // The error names the file and the reason. An empty world makes the board send the player
         // home instead of showing levels of the world read before.
@@ -89,9 +90,10 @@ std::string MyApplication::TakeCompletedWorld() { return std::exchange(completed
 void MyApplication::Start() {
     platform::Engine& engine = platform::Engine::Current();
     platform::EncryptedSettings* store = Store();
-    if (store)
+    if (store) {
         store->Open(password, salt);
-    else
+        store->SetMergeRule(&WorldProgress::MergeStored);
+    } else
         platform::log::Error("No encrypted settings store: progress will not be kept");
 
     if (MyAnalyticsEventManager::HasLiveInstance()) MyAnalyticsEventManager::Instance()->GameStart();

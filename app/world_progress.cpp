@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <string_view>
 
 #include "app/costanti.h"
 #include "platform/core/log.h"
@@ -11,9 +13,52 @@ namespace app {
 
 std::string WorldProgress::SolvedKey(const std::string& key) { return key + "_SOLVED"; }
 
-void WorldProgress::Add(Ranges& ranges, int first, int last) {
-    if (first > last) return;
-    ranges.emplace_back(first, last);
+namespace {
+
+// A text this long is not progress any world can have (a range per level of 10,000-level worlds
+// is about 100 KB): it is left unread, not parsed.
+constexpr std::size_t kMaxSolvedText = 256 * 1024;
+
+bool WorldIndexKey(std::string_view key) {
+    const std::size_t x = key.find('x');
+    if (x == 0 || x == std::string_view::npos || x + 1 == key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (i != x && (key[i] < '0' || key[i] > '9')) return false;
+    return true;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    if (text.empty() || text.size() > 11) return false;
+    std::size_t used = 0;
+    try {
+        out = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
+}
+
+}  // namespace
+
+void WorldProgress::MergeStored(std::string_view key, const std::string& disk, std::string& mine) {
+    if (key.size() > 7 && key.substr(key.size() - 7) == "_SOLVED") {
+        Ranges a, b;
+        if (!Parse(disk, a)) return;
+        if (!Parse(mine, b)) b.clear();
+        a.insert(a.end(), b.begin(), b.end());
+        Normalise(a);
+        mine = Format(a);
+        return;
+    }
+    // Levels reached, daily streaks and bests, counts of boards solved: the higher.
+    if (WorldIndexKey(key) || key.substr(0, 6) == "DAILY_" || key.substr(0, 15) == "ENDLESS_SOLVED_" ||
+        key.substr(0, 15) == "ENDLESS_HELPED_") {
+        long long a = 0, b = 0;
+        if (ParseInt(disk, a) && (!ParseInt(mine, b) || a > b)) mine = disk;
+    }
+}
+
+void WorldProgress::Normalise(Ranges& ranges) {
     std::sort(ranges.begin(), ranges.end());
     Ranges merged;
     for (const auto& r : ranges) {
@@ -24,6 +69,12 @@ void WorldProgress::Add(Ranges& ranges, int first, int last) {
             merged.push_back(r);
     }
     ranges = std::move(merged);
+}
+
+void WorldProgress::Add(Ranges& ranges, int first, int last) {
+    if (first > last) return;
+    ranges.emplace_back(first, last);
+    Normalise(ranges);
 }
 
 std::string WorldProgress::Format(const Ranges& ranges) {
@@ -64,7 +115,9 @@ bool WorldProgress::Parse(const std::string& text, Ranges& out) {
             if (++i == text.size()) return false;  // a trailing comma
         }
     }
-    for (const auto& [a, b] : read) Add(out, a, b);
+    // Sorted once: a long list must not cost a sort per range.
+    Normalise(read);
+    out = std::move(read);
     return true;
 }
 
@@ -72,7 +125,11 @@ WorldProgress WorldProgress::Read(const platform::EncryptedSettings& store, cons
     WorldProgress p;
     p.total_ = std::max(0, totalLevels);
     const std::string solvedKey = SolvedKey(key);
-    if (store.HasKey(solvedKey) && !Parse(store.GetString(solvedKey), p.ranges_)) {
+    const std::string solvedText = store.HasKey(solvedKey) ? store.GetString(solvedKey) : std::string();
+    if (solvedText.size() > kMaxSolvedText) {
+        platform::log::Warning("Solved levels set aside, too large to be progress (" +
+                               std::to_string(solvedText.size()) + " bytes), keeping the stored index: " + key);
+    } else if (!solvedText.empty() && !Parse(solvedText, p.ranges_)) {
         // A damaged entry loses only what the index does not tell.
         platform::log::Warning("Solved levels not read, keeping the stored index: " + key);
         p.ranges_.clear();
@@ -97,7 +154,8 @@ bool WorldProgress::MarkSolved(platform::EncryptedSettings& store, const std::st
     if (key.empty() || index < 0) return false;
     const std::string solvedKey = SolvedKey(key);
     Ranges ranges;
-    if (store.HasKey(solvedKey) && !Parse(store.GetString(solvedKey), ranges)) ranges.clear();
+    const std::string solvedText = store.HasKey(solvedKey) ? store.GetString(solvedKey) : std::string();
+    if (solvedText.size() > kMaxSolvedText || !Parse(solvedText, ranges)) ranges.clear();
     for (const auto& [a, b] : ranges)
         if (index >= a && index <= b) return false;
     Add(ranges, index, index);

@@ -6,6 +6,7 @@
 // A level is solved, current (the first unsolved one: where play goes on) or locked (beyond it).
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
     static std::string Format(const Ranges& ranges);
     static bool Parse(const std::string& text, Ranges& out);
     static void Add(Ranges& ranges, int first, int last);
+    // Sorts and joins overlapping and touching ranges.
+    static void Normalise(Ranges& ranges);
+
+    // The settings store's merge rule for two copies of the game saving into one file: solved
+    // levels are the union, levels reached, streaks, bests and counts the higher; any other key
+    // keeps `mine`.
+    static void MergeStored(std::string_view key, const std::string& disk, std::string& mine);
 
 private:
     Ranges ranges_;

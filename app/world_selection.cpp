@@ -49,7 +49,8 @@ Count CountLevels(model::DataSource& source, const std::string& fileName) {
         c.unavailable =
             read.error.find("not found") != std::string::npos || read.error.find("cannot") != std::string::npos
                 ? "cannot be read"
-                : "damaged file";
+            : read.error.find(": level ") != std::string::npos ? "broken board"
+                                                               : "damaged file";
     } else if (std::string reason = UnplayableReason(*read.world); !reason.empty()) {
         platform::log::Warning("World file not playable: " + fileName + ": " + reason);
         c.unavailable = "board too large";

@@ -112,6 +112,41 @@ void BM_SetIntAndSave(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntAndSave)->Unit(benchmark::kMicrosecond);
 
+// A save with the merge of another copy's work: 1,000 encrypted keys on disk, written by a second
+// store; each save reads them back under the lock, merges the progress keys this run changed and
+// writes the whole file (flushed to disk). Must stay under 5 ms.
+void BM_SaveWithMerge1000Keys(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dotpath-bench-XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const std::filesystem::path file = folder / "settings.txt";
+    {
+        SettingsStore plain(file);
+        EncryptedSettings other(plain);
+        other.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+        for (int i = 0; i < 1000; ++i)
+            other.SetString(std::to_string(i % 40 + 3) + "x" + std::to_string(i) + "_SOLVED",
+                            "0-" + std::to_string(i % 50) + "," + std::to_string(i + 60));
+        other.Save();
+    }
+    SettingsStore plain(file);
+    EncryptedSettings mine(plain);
+    mine.Open(build_secrets::kPrefsPassword, build_secrets::kPrefsSalt);
+    mine.SetMergeRule([](std::string_view, const std::string& disk, std::string& kept) {
+        if (disk.size() > kept.size()) kept = disk;
+    });
+    int n = 0;
+    for (auto _ : state) {
+        // A won level in two worlds, one of them a key the file holds too.
+        mine.SetString("3x0_SOLVED", "0-" + std::to_string(n++ % 70));
+        mine.SetInt("5x5", n);
+        if (!mine.Save()) state.SkipWithError("save failed");
+    }
+    state.counters["keys"] = double(plain.Size());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_SaveWithMerge1000Keys)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -248,7 +248,9 @@ void BM_World_Keep(benchmark::State& state) {
 void BM_World_Spread(benchmark::State& state) {
     RunOnWorld(state, [](model::World& w) { curation::Spread(w, 500); });
 }
-void BM_World_ClearSameSolutions(benchmark::State& state) { RunOnWorld(state, curation::ClearSameSolutions); }
+void BM_World_ClearSameSolutions(benchmark::State& state) {
+    RunOnWorld(state, [](model::World& w) { curation::ClearSameSolutions(w); });
+}
 BENCHMARK(BM_World_RemoveMinCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_World_RemoveMaxSolutions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_World_SortNatural)->Unit(benchmark::kMillisecond);
@@ -472,6 +474,59 @@ void BM_ConstructRun8x8Unique(benchmark::State& state) {
     state.counters["levels_per_s"] = benchmark::Counter(double(levels), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConstructRun8x8Unique)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Same-solution cleaning of large worlds: random 6 x 6 solutions, three in ten of them an image of
+// an earlier one. Pairwise: the stepper, one outer step after another (200,000 would take many
+// minutes); keyed: ClearSameSolutions.
+model::World LargeCleaningWorld(int count) {
+    std::mt19937 rng(3);
+    model::World world;
+    world.Levels().reserve(size_t(count));
+    std::vector<model::Coordinates> cells;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) cells.emplace_back(r, c);
+    for (int i = 0; i < count; ++i) {
+        model::Level level(6, 6);
+        level.SetMinCurvesCount(int(rng() % 20));
+        if (i > 0 && rng() % 10 < 3) {
+            const model::Level& other = world.Levels()[rng() % world.Levels().size()];
+            model::Level image = other.FlipSolutionHorizontal();
+            level.SetSolution(*image.Solution());
+        } else {
+            std::shuffle(cells.begin(), cells.end(), rng);
+            level.SetSolution(cells);
+        }
+        world.Levels().push_back(std::move(level));
+    }
+    return world;
+}
+void BM_CleanSameSolutionsPairwise(benchmark::State& state) {
+    const model::World start = LargeCleaningWorld(int(state.range(0)));
+    size_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::World world = start;
+        state.ResumeTiming();
+        tools::curation::SameSolutionCleaner cleaner(world);
+        while (!cleaner.Step().complete) {}
+        after = world.Levels().size();
+    }
+    state.counters["levels_after"] = double(after);
+}
+void BM_CleanSameSolutionsKeyed(benchmark::State& state) {
+    const model::World start = LargeCleaningWorld(int(state.range(0)));
+    size_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::World world = start;
+        state.ResumeTiming();
+        tools::curation::ClearSameSolutions(world);
+        after = world.Levels().size();
+    }
+    state.counters["levels_after"] = double(after);
+}
+BENCHMARK(BM_CleanSameSolutionsPairwise)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CleanSameSolutionsKeyed)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

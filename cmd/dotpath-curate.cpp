@@ -61,6 +61,7 @@ bool ReadLevels(const std::string& path, const std::string& name, model::World& 
         error = read.error;
         return false;
     }
+    for (const std::string& warning : read.warnings) log::Warning(warning);
     if (std::string size = curation::CheckSizes(*read.world); !size.empty()) {
         error = path + ": " + size;
         return false;
@@ -127,6 +128,28 @@ std::string DrawPicture(bool sheetOfLevels, const model::World& world, const std
         layout.width, layout.height, path);
 }
 
+// Every path the run writes, checked before any work: the level file (FILE or --out) is never
+// one of the files appended, a picture never one of the level files or the log.
+std::string CheckOutputs(const std::string& file, const std::string& out, const std::string& logFile,
+                         const std::vector<Operation>& operations) {
+    std::vector<std::string> appended;
+    for (const Operation& op : operations)
+        if (op.name == "--append") appended.push_back(op.value);
+    // The log file's own check keeps it off the level file.
+    if (std::string p = cmd::OutputProblem(out.empty() ? "FILE" : "--out", out.empty() ? file : out, appended);
+        !p.empty())
+        return p;
+    std::vector<std::string> pictureOwn = appended;
+    if (!logFile.empty()) pictureOwn.push_back(logFile);
+    pictureOwn.push_back(file);
+    if (!out.empty()) pictureOwn.push_back(out);
+    for (const Operation& op : operations) {
+        if (op.name != "--sheet" && op.name != "--plot") continue;
+        if (std::string p = cmd::OutputProblem(op.name, op.value, pictureOwn); !p.empty()) return p;
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,10 +170,11 @@ int main(int argc, char** argv) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->expected(1);
     auto* removeMax =
-        app.add_option("--remove-max-solutions", maxSolutions, "remove the levels with more than N solutions")
+        app.add_option("--remove-max-solutions", maxSolutions, "remove the levels with more than N solutions (N >= 1)")
             ->type_name("N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->expected(1);
+            ->expected(1)
+            ->check(AtLeast(1));
     auto* removeBelowGrade =
         app.add_option("--remove-below-grade", belowGrade,
                        "remove the levels whose grade is below G (0 walkable, 1 deduction, 2 one what-if, 3 nested)")
@@ -296,6 +320,10 @@ int main(int argc, char** argv) {
             operations.push_back({"--plot", plots[k]});
     }
 
+    if (std::string problem = CheckOutputs(file, out, logFile, operations); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
     if (!logFile.empty()) {
         std::vector<std::string> own{file, out};
         for (const Operation& op : operations)
@@ -368,13 +396,10 @@ int main(int argc, char** argv) {
             console.Say("--resolve: " + std::to_string(report.changed) + " of " +
                         std::to_string(world.Levels().size()) + " levels' figures rewritten");
         } else if (op.name == "--clear-same-solutions") {
-            curation::SameSolutionCleaner cleaner(world);
-            for (;;) {
-                curation::SameSolutionCleaner::Progress p = cleaner.Step();
-                if (p.complete) break;
-                if (p.stepped) log::Info(curation::ProgressLine(p.step, p.count));
+            curation::ClearSameSolutions(world, [&](int step, int count) {
+                log::Info(curation::ProgressLine(step, count));
                 console.Pump();
-            }
+            });
             log::Info("Clean Complete");
             console.Pump();
             console.EndStatus();

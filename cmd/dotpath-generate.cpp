@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -222,23 +223,59 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
                 "Standard output cannot be written: levels are no longer printed; the level file gets them all");
         }
     };
+    bool failed = false;  // the run ended on an error: what was accepted is written, the exit is 1
+    bool lost = false;    // memory ran out even for ending the run
+    // The accepted levels and the texts made of them at the end (the JSON line and the file) must
+    // fit what the process may have: the run ends before it runs out, so that the levels can still
+    // be written (about 300 bytes a cell for a level and its texts).
+    const size_t budget = tools::DefaultMaxMemory();
+    const size_t levelBytes = size_t(std::max(s.width, 1)) * size_t(std::max(s.height, 1)) * 300 + 256;
+    auto endForMemory = [&](const std::string& why) {
+        console.Say(why + ": writing the levels accepted so far");
+        failed = true;
+        try {
+            run.Stop();
+        } catch (const std::bad_alloc&) {
+            lost = true;
+        }
+    };
     for (;;) {
-        bool end = run.Advance(std::chrono::milliseconds(100));
+        bool end = false;
+        try {
+            end = run.Advance(std::chrono::milliseconds(100));
+        } catch (const std::bad_alloc&) {
+            end = true;
+        }
+        if (!end && run.Levels().size() * levelBytes > budget)
+            end = true,
+            endForMemory("The memory this run may use is nearly taken (" + std::to_string(budget >> 20) + " MB)");
+        else if (end && !run.Finished())
+            endForMemory("Out of memory");
+        if (lost) {
+            console.Say("Out of memory even to end the run: the levels are lost");
+            return 1;
+        }
         if (g_signal != 0 && !end) {
             console.Say(std::string(g_signal == SIGTERM ? "Terminated" : "Interrupted") +
                         ": writing the levels accepted so far (a second Ctrl-C quits without writing)");
             run.Stop();
             end = true;
         }
-        LogNotes(run.TakeNotes());
+        std::vector<tools::Note> notes = run.TakeNotes();
+        for (const tools::Note& note : notes) failed = failed || note.kind == tools::Note::Kind::Error;
+        LogNotes(std::move(notes));
         console.Pump();
         printNew();
         if (end) break;
         console.Status(progress(run.Progress(), seconds()));
     }
-    const tools::LevelFileWrite written =
-        s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
-                : tools::WriteLevelFileKeeping(wanted, run.Result());
+    tools::LevelFileWrite written;
+    try {
+        written = s.force ? tools::WriteLevelFile(wanted, run.Result(), platform::DataFolder::WriteFileAtomic)
+                          : tools::WriteLevelFileKeeping(wanted, run.Result());
+    } catch (const std::bad_alloc&) {
+        written.error = "out of memory while writing " + wanted;
+    }
     if (const int capped = tools::editing::CappedLevels(run.Result()); written.Ok() && capped > 0)
         log::Warning(tools::editing::CappedLine(capped));
     if (written.Ok())
@@ -254,9 +291,21 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
             console.Say("The level file could not be written; its levels are on standard output (--print-json)");
             return 1;
         }
-        // Nothing is lost: the accepted levels go to standard output instead.
-        std::cout << model::WriteWorld(run.Result()) << "\n" << std::flush;
-        if (!std::cout) {
+        // Nothing is lost: the accepted levels go to standard output instead, one level at a time
+        // (the same text as the file, without holding all of it at once).
+        bool shown = true;
+        try {
+            std::cout << "{\"levels\":[";
+            bool first = true;
+            for (const model::Level& level : run.Result().Levels()) {
+                std::cout << (first ? "" : ",") << LevelJson(level);
+                first = false;
+            }
+            std::cout << "]}\n" << std::flush;
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+        if (!shown || !std::cout) {
             console.Say("The level file could not be written, nor standard output: the levels are lost");
             return 1;
         }
@@ -268,6 +317,7 @@ int Drive(Run& run, const Settings& s, const std::string& wanted, tools::Console
     std::snprintf(buf, sizeof buf, "Wrote %s: %zu levels in %.2f s", written.path.c_str(), run.Result().Levels().size(),
                   seconds());
     console.Say(buf);
+    if (failed) return 1;
     return run.Stopped() ? kInterrupted : 0;
 }
 
@@ -367,6 +417,12 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
         return 2;
     }
     const std::string wanted = platform::DataFolder(s.dataDir).Join(construct ? made.FileName() : settings.FileName());
+    if (std::string problem = cmd::OutputProblem(
+            "--data-dir", wanted, s.logFile.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.logFile});
+        s.force && !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
+        return 2;
+    }
 
     tools::Console console;
     console.program = cmd::This().name;
@@ -389,6 +445,7 @@ int RunHeadless(const CLI::App& app, const Settings& s) {
     tools::GenerationSettings runSettings = settings;
     runSettings.printJson = false;  // levels are printed one by one, not the batch after every board
     tools::ParallelRun run(runSettings, seed, s.jobs);
+    run.KeepDiscarded(false);  // nothing shows them here: their count is enough
     return Drive(run, s, wanted, console,
                  [&](const tools::GenerationProgress& p, double seconds) { return Progress(settings, p, seconds); });
 }
@@ -453,7 +510,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-levels", s.maxLevels,
                    "with --stop-at-max, the run ends once N boards are recorded, counting accepted levels and "
                    "discarded boards; the board that reaches N is recorded too, so N + 1 are, and the file "
-                   "holds the accepted ones. With --method construct: the levels to make")
+                   "holds the accepted ones. With --method construct: the levels to make (N >= 1)")
         ->type_name("N")
         ->capture_default_str();
     auto* stopOn = app.add_flag("--stop-at-max")->description("end the run by the --max-levels count (default: on)");
@@ -524,6 +581,9 @@ int main(int argc, char** argv) {
             if (given == stopOn) s.stopAtMax = true;
             if (given == stopOff) s.stopAtMax = false;
         }
+        // A count that ends the run before its first board would write an empty file.
+        if (s.maxLevels < 1 && (s.stopAtMax || s.method == "construct"))
+            throw CLI::ValidationError("--max-levels must be 1 or more, not " + std::to_string(s.maxLevels));
         if (s.window)
             for (const char* headless : {"--force", "--method", "--unique", "--max-solutions", "--minimal-walls"})
                 if (app.get_option(headless)->count())

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,9 @@ int Flush() {
     return 0;
 }
 
+// Errors about a level name the file it came from ("" for a board given on the command line).
+std::string levelsFrom;
+
 // Solves the levels side by side (solver::SolveBatch) and writes each one's line in file order;
 // with `check`, stops at the first level whose stored figures differ. Returns the exit code.
 int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool linkCheck,
@@ -116,9 +120,15 @@ int SolveLevels(const std::vector<model::Level>& levels, solver::Method m, bool 
             try {
                 std::rethrow_exception(solved.error);
             } catch (const solver::MemoryLimit& e) {
-                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what() + "; --max-memory raises it");
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what() +
+                           "; --max-memory raises it");
+            } catch (const std::bad_alloc&) {
+                // The memory ran out below the solver's own limit: a limit set from outside.
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) +
+                           ": out of memory below the solver's limit of " + std::to_string(options.maxMemory >> 20) +
+                           " MB; --max-memory lowers it");
             } catch (const std::exception& e) {
-                cmd::Error("level " + std::to_string(n + 1) + ": " + e.what());
+                cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + e.what());
             }
             status = 1;
             return false;
@@ -273,7 +283,9 @@ int main(int argc, char** argv) {
             cmd::Error(read.error);
             return 1;
         }
+        for (const std::string& warning : read.warnings) cmd::Warning(warning);
         levels = std::move(read.world->Levels());
+        levelsFrom = cmd::Shown(file) + ": ";
     }
 
     const solver::Method m = *tools::ParseMethod(method);
@@ -282,7 +294,7 @@ int main(int argc, char** argv) {
         const model::Level& level = levels[n];
         if (std::string limit = tools::SolverLimit(level.Width(), level.Height(), m, options.maxMemory);
             !limit.empty()) {
-            cmd::Error("level " + std::to_string(n + 1) + ": " + limit);
+            cmd::Error(levelsFrom + "level " + std::to_string(n + 1) + ": " + limit);
             return file.empty() ? 2 : 1;
         }
     }

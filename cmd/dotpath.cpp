@@ -12,6 +12,7 @@
 
 #include "app/autoplay.h"
 #include "cmd/cli.h"
+#include "cmd/cli_checks.h"
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -192,6 +193,14 @@ int main(int argc, char** argv) {
     // The window's settings folder is known before the log opens, so the log can be kept off it.
     const bool userFolder = !o.headless && o.prefDir.empty();
     if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
+    if (!o.screenshot.empty()) {
+        std::vector<std::string> own = OwnFiles(o.dataDir, o.prefDir);
+        if (!o.logFile.empty()) own.push_back(o.logFile);
+        if (std::string problem = cmd::OutputProblem("--screenshot", o.screenshot, own); !problem.empty()) {
+            cmd::Error(problem);
+            return 2;
+        }
+    }
     if (!o.logFile.empty()) {
         if (std::string problem = log::OpenLogFile(o.logFile, OwnFiles(o.dataDir, o.prefDir)); !problem.empty()) {
             cmd::Error(problem);

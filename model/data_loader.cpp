@@ -44,22 +44,25 @@ public:
     bool start_object(std::size_t) {
         if (++depth_ > kMaxDepth) return TooDeep();
         if (skip_ > 0) return ++skip_, true;
-        if (frames_.empty()) return frames_.push_back(Frame::Root), true;
+        if (frames_.empty()) return frames_.push_back(Frame::Root), seen_.push_back(0), true;
         switch (frames_.back()) {
             case Frame::Levels:
                 world_.Levels().emplace_back();
                 frames_.push_back(Frame::Level);
+                seen_.push_back(0);
                 return true;
             case Frame::Cells:
                 if (CurrentLevel().Cells().empty()) CurrentLevel().Cells().reserve(Expected());
                 CurrentLevel().Cells().push_back(std::make_shared<Cell>());
                 rowSet_ = columnSet_ = false;
                 frames_.push_back(Frame::Cell);
+                seen_.push_back(0);
                 return true;
             case Frame::Solution:
                 if (CurrentLevel().Solution()->empty()) CurrentLevel().Solution()->reserve(Expected());
                 CurrentLevel().Solution()->emplace_back();
                 frames_.push_back(Frame::Point);
+                seen_.push_back(0);
                 return true;
             case Frame::Wall: return BadWall();
             default: return ContainerValue(false);
@@ -82,6 +85,12 @@ public:
     bool key(string_t& name) {
         if (skip_ > 0) return true;
         pending_ = Lookup(frames_.back(), name);
+        if (pending_ != Field::Unknown) {
+            // A repeated key would make the later one win unseen: a 9-wide board with 4-wide cells.
+            const unsigned bit = 1u << static_cast<unsigned>(pending_);
+            if (seen_.back() & bit) return Fail(std::string(Quoted(pending_)) + " given twice");
+            seen_.back() |= bit;
+        }
         return true;
     }
 
@@ -89,6 +98,7 @@ public:
         --depth_;
         if (skip_ > 0) return --skip_, true;
         frames_.pop_back();
+        seen_.pop_back();
         pending_ = Field::None;
         return true;
     }
@@ -331,6 +341,7 @@ private:
     World world_;
     std::string error_;
     std::vector<Frame> frames_;
+    std::vector<unsigned> seen_;  // the fields given so far in each open object
     Field pending_ = Field::None;
     int depth_ = 0;
     int skip_ = 0;  // nesting inside a value that is being ignored
@@ -481,6 +492,27 @@ LoadResult ParseGeneral(std::string_view text, const std::string& fileName) {
     return result;
 }
 
+constexpr int kMaxWallWarnings = 20;
+
+// A read world that does not make sense as boards is no world; walls flagged on one side only are
+// closed on both, with a warning for each.
+LoadResult Checked(LoadResult result, const std::string& fileName) {
+    if (!result.world) return result;
+    int number = 0, mended = 0;
+    for (Level& level : result.world->Levels()) {
+        ++number;
+        const std::string where = fileName + ": level " + std::to_string(number) + ": ";
+        if (std::string problem = LevelProblem(level); !problem.empty())
+            return LoadResult{std::nullopt, where + problem, {}};
+        for (const std::string& warning : MendOneSidedWalls(level))
+            if (++mended <= kMaxWallWarnings) result.warnings.push_back(where + warning);
+    }
+    if (mended > kMaxWallWarnings)
+        result.warnings.push_back(fileName + ": " + std::to_string(mended - kMaxWallWarnings) +
+                                  " more walls flagged on one side only, closed on both");
+    return result;
+}
+
 void AppendInt(std::string& out, int value) {
     char buffer[16];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
@@ -490,19 +522,109 @@ void AppendInt(std::string& out, int value) {
 }  // namespace
 
 LoadResult ParseWorld(std::string_view text, const std::string& fileName) {
-    if (text.empty()) return LoadResult{std::nullopt, fileName + ": empty file, no world"};
+    if (text.empty()) return LoadResult{std::nullopt, fileName + ": empty file, no world", {}};
     try {
         WorldReader reader(fileName);
-        if (QuickScan(text, reader)) return LoadResult{std::move(reader.world()), {}};
+        if (QuickScan(text, reader)) return Checked(LoadResult{std::move(reader.world()), {}, {}}, fileName);
     } catch (const std::bad_alloc&) {
         // the full parser below reports it
     }
-    return ParseGeneral(text, fileName);
+    return Checked(ParseGeneral(text, fileName), fileName);
 }
 
 LoadResult ParseWorldGeneral(std::string_view text, const std::string& fileName) {
-    if (text.empty()) return LoadResult{std::nullopt, fileName + ": empty file, no world"};
-    return ParseGeneral(text, fileName);
+    if (text.empty()) return LoadResult{std::nullopt, fileName + ": empty file, no world", {}};
+    return Checked(ParseGeneral(text, fileName), fileName);
+}
+
+namespace {
+
+std::string At(int row, int column) { return "(" + std::to_string(row) + "," + std::to_string(column) + ")"; }
+
+// The side of `from` facing its orthogonal neighbour `to`; -1 when they are not neighbours.
+int SideTowards(int fromRow, int fromColumn, int toRow, int toColumn) {
+    const long long dr = (long long)toRow - fromRow, dc = (long long)toColumn - fromColumn;
+    if (dr == -1 && dc == 0) return 0;
+    if (dr == 0 && dc == 1) return 1;
+    if (dr == 1 && dc == 0) return 2;
+    if (dr == 0 && dc == -1) return 3;
+    return -1;
+}
+
+}  // namespace
+
+std::string LevelProblem(const Level& level) {
+    const int w = level.Width(), h = level.Height();
+    if (w < 1 || h < 1)
+        return "width and height must be at least 1, not " + std::to_string(w) + " x " + std::to_string(h);
+    const long long cells = (long long)w * h;
+    if ((long long)level.Cells().size() != cells)
+        return "has " + std::to_string(level.Cells().size()) + " cells, a " + std::to_string(w) + " x " +
+               std::to_string(h) + " board needs " + std::to_string(cells);
+    // Each position exactly once; `at` maps a position to its cell.
+    std::vector<const Cell*> at(static_cast<std::size_t>(cells), nullptr);
+    int number = 0;
+    for (const CellPtr& cell : level.Cells()) {
+        ++number;
+        const int r = cell->Row(), c = cell->Column();
+        if (r < 0 || r >= h || c < 0 || c >= w)
+            return "cell " + std::to_string(number) + " " + At(r, c) + " lies outside the " + std::to_string(w) +
+                   " x " + std::to_string(h) + " board";
+        const Cell*& slot = at[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)];
+        if (slot) return "cell " + std::to_string(number) + " " + At(r, c) + " is given twice";
+        slot = cell.get();
+    }
+    if (!level.Solution() || level.Solution()->empty()) return "";
+    const auto& path = *level.Solution();
+    if ((long long)path.size() != cells)
+        return "the stored solution has " + std::to_string(path.size()) + " points, the board has " +
+               std::to_string(cells) + " cells";
+    std::vector<char> visited(static_cast<std::size_t>(cells), 0);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const int r = path[i].Row(), c = path[i].Column();
+        const std::string point = "solution point " + std::to_string(i + 1) + " " + At(r, c);
+        if (r < 0 || r >= h || c < 0 || c >= w) return point + " lies outside the board";
+        const std::size_t index =
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c);
+        if (visited[index]) return point + " visits its cell a second time";
+        visited[index] = 1;
+        if (i == 0) continue;
+        const int pr = path[i - 1].Row(), pc = path[i - 1].Column();
+        const int side = SideTowards(pr, pc, r, c);
+        if (side < 0) return point + " is not next to the point before it";
+        const Cell* from =
+            at[static_cast<std::size_t>(pr) * static_cast<std::size_t>(w) + static_cast<std::size_t>(pc)];
+        if (from->HasWall(side) || at[index]->HasWall((side + 2) % 4)) return point + " is reached through a wall";
+    }
+    return "";
+}
+
+std::vector<std::string> MendOneSidedWalls(Level& level) {
+    std::vector<std::string> warnings;
+    const int w = level.Width(), h = level.Height();
+    if (w < 1 || h < 1 || (long long)level.Cells().size() != (long long)w * h) return warnings;
+    std::vector<Cell*> at(level.Cells().size(), nullptr);
+    for (const CellPtr& cell : level.Cells()) {
+        const int r = cell->Row(), c = cell->Column();
+        if (r < 0 || r >= h || c < 0 || c >= w) return warnings;
+        at[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)] = cell.get();
+    }
+    static constexpr int kRow[4] = {-1, 0, 1, 0}, kColumn[4] = {0, 1, 0, -1};
+    static constexpr const char* kSide[4] = {"top", "right", "bottom", "left"};
+    for (Cell* cell : at) {
+        if (!cell) return warnings;  // a position given twice: LevelProblem says so
+        for (int side = 0; side < 4; ++side) {
+            if (!cell->HasWall(side)) continue;
+            const int r = cell->Row() + kRow[side], c = cell->Column() + kColumn[side];
+            if (r < 0 || r >= h || c < 0 || c >= w) continue;
+            Cell* other = at[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)];
+            if (other->HasWall((side + 2) % 4)) continue;
+            other->Wall()[static_cast<std::size_t>((side + 2) % 4)] = true;
+            warnings.push_back("cell " + At(cell->Row(), cell->Column()) + ": the wall on its " + kSide[side] +
+                               " side is not flagged on " + At(r, c) + "; closed on both");
+        }
+    }
+    return warnings;
 }
 
 std::string WriteWorld(const World& world) {
@@ -565,7 +687,7 @@ LoadResult DataLoader::LoadData(DataSource& source, const std::string& fileName)
     if (!file.found) {
         std::string error = fileName + ": file not found, no world";
         if (!file.error.empty()) error += " (" + file.error + ")";
-        return LoadResult{std::nullopt, std::move(error)};
+        return LoadResult{std::nullopt, std::move(error), {}};
     }
     return ParseWorld(file.text, fileName);
 }

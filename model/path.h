@@ -2,9 +2,9 @@
 // The puzzle's rules: which step a path may take on a board, and when a path covers it.
 //
 // A step goes from a cell to an orthogonal neighbour inside the board, never to a cell already on
-// the path, and is refused by a wall on the side of the cell being left. A wall flagged only on
-// the cell being entered does not refuse it: boards built by the system flag every wall on both
-// cells, and a level read from a file plays exactly as its flags say.
+// the path, and is refused by a wall on the side of the cell being left. Boards built by the system
+// flag every wall on both cells, and the level file reader closes on both cells a wall that a file
+// flags on one only, so either flag closes the edge everywhere.
 //
 // The game, the generator's grid, the solver's board and the tests all ask these functions, so the
 // rule is written once. Everything here is plain code with no engine behind it.

@@ -111,7 +111,20 @@ bool Analytics::EnsureOpen() {
     if (fd_ >= 0) return true;
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Non-blocking, and only a regular file is kept: a FIFO or a device there (or a link to one)
+    // must not hold the start or take the events.
+    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    struct stat kind {};
+    if (fd >= 0 && (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+        if (!warned_) {
+            log::Warning("Analytics file is not a regular file, no events are kept: " + file_.string());
+            warned_ = true;
+        }
+        return false;
+    }
     if (fd < 0) {
         if (!warned_) {
             log::Warning("Analytics file could not be opened: " + file_.string() + ": " + std::strerror(errno));
@@ -119,6 +132,8 @@ bool Analytics::EnsureOpen() {
         }
         return false;
     }
+    // Writes block as before: the flag only kept open() from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     // A last line without its line break (a crash mid-write) is closed off, so that the next
     // event starts a line of its own.

@@ -47,8 +47,12 @@ std::vector<std::string> DataFolder::List(const std::string& suffix) const {
 model::FileText DataFolder::ReadDiskFile(const std::string& path) {
     model::FileText r;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        r.error = "no such file: " + path;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        // Say what is there: a FIFO or a folder is not "no such file".
+        r.error = !std::filesystem::exists(status)        ? "no such file: " + path
+                  : std::filesystem::is_directory(status) ? path + " is a folder, not a file"
+                                                          : path + " is not a regular file (a FIFO or a device)";
         return r;
     }
     std::ifstream in(path, std::ios::binary);

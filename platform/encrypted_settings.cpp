@@ -202,4 +202,17 @@ bool EncryptedSettings::Save() {
     return store_->Save();
 }
 
+void EncryptedSettings::SetMergeRule(MergeRule rule) {
+    if (!rule) {
+        store_->SetMergeRule(nullptr);
+        return;
+    }
+    store_->SetMergeRule(
+        [this, rule = std::move(rule)](std::string_view key, const std::string& disk, std::string& mine) {
+            std::string merged = DecipherText(mine);
+            rule(DecipherText(key), DecipherText(disk), merged);
+            mine = EncipherText(merged);
+        });
+}
+
 }  // namespace platform

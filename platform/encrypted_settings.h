@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     bool Save();  // flushes the plain store
+
+    // The plain store's merge rule (SettingsStore::MergeRule) over deciphered keys and values.
+    using MergeRule = std::function<void(std::string_view key, const std::string& disk, std::string& mine)>;
+    void SetMergeRule(MergeRule rule);
 
     // The at-rest routines themselves (also used by tests and the fuzz target).
     std::string Encipher(std::string_view text) const;

@@ -11,6 +11,8 @@ void Services::OpenFolders(const std::string& dataDir, const std::string& prefDi
     std::error_code ec;
     if (!prefDir.empty()) std::filesystem::create_directories(prefDir, ec);
     settings = std::make_unique<SettingsStore>(std::filesystem::path(prefDir) / kSettingsFileName);
+    settings->ClaimFile();
+    toolSettings = std::make_unique<ToolSettings>(std::filesystem::path(prefDir) / kToolSettingsFileName);
     secure = std::make_unique<EncryptedSettings>(*settings);
     analytics = std::make_unique<Analytics>(std::filesystem::path(prefDir) / kAnalyticsFileName);
     localisation = std::make_unique<Localisation>();
@@ -24,6 +26,7 @@ void Services::Install(Engine& engine) {
     if (audio) engine.SetService<AudioBackend>(audio.get());
     if (data) engine.SetService<DataFolder>(data.get());
     if (settings) engine.SetService<SettingsStore>(settings.get());
+    if (toolSettings) engine.SetService<ToolSettings>(toolSettings.get());
     if (secure) engine.SetService<EncryptedSettings>(secure.get());
     if (system) engine.SetService<System>(system.get());
     if (analytics) engine.SetService<Analytics>(analytics.get());

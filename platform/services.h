@@ -45,12 +45,14 @@ struct Services {
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<DataFolder> data;
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<ToolSettings> toolSettings;
     std::unique_ptr<EncryptedSettings> secure;
     std::unique_ptr<System> system;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Localisation> localisation;
 
-    // Creates the settings stores over "<prefDir>/settings.txt", the data folder, the analytics
+    // Creates the settings stores over "<prefDir>/settings.txt" (and the tools' over
+    // "<prefDir>/tools.txt"), the data folder, the analytics
     // service over "<prefDir>/events.jsonl" and the localisation service (language from the
     // environment's locales; a platform that knows the system's list loads it again).
     void OpenFolders(const std::string& dataDir, const std::string& prefDir);
@@ -62,5 +64,7 @@ struct Services {
 
 // The settings file's name inside the settings folder.
 inline constexpr const char kSettingsFileName[] = "settings.txt";
+// The authoring tools' state file beside it.
+inline constexpr const char kToolSettingsFileName[] = "tools.txt";
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,8 +123,30 @@ std::string UtcStamp() {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
+SettingsStore::~SettingsStore() {
+    if (instanceFd_ >= 0) ::close(instanceFd_);
+}
+
+bool SettingsStore::ClaimFile() {
+    if (file_.empty() || instanceFd_ >= 0) return true;
+    const std::string path = file_.string() + ".instance";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return true;  // a read-only folder says so at the first save
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        if (errno != EWOULDBLOCK) return true;
+        log::Warning("Another copy of the game is using the settings file " + file_.string() +
+                     "; the progress of both is kept, merged at each save");
+        return false;
+    }
+    instanceFd_ = fd;
+    return true;
+}
+
 bool SettingsStore::Load() {
     entries_.clear();
+    changed_.clear();
+    replaceAll_ = false;
     unreadable_ = false;
     if (file_.empty()) return true;
     // What killed runs left beside the file goes at start, not only at the next save.
@@ -262,10 +286,12 @@ void SettingsStore::Parse(std::string_view text, Entries& out, std::vector<std::
     if (lineNo == 0) fail("empty file");
 }
 
-std::string SettingsStore::ToText() const {
+std::string SettingsStore::ToText() const { return ToText(entries_); }
+
+std::string SettingsStore::ToText(const Entries& entries) {
     std::string out(kHeader);
     out.push_back('\n');
-    for (const auto& [key, value] : entries_) {
+    for (const auto& [key, value] : entries) {
         const char tag = std::holds_alternative<int>(value) ? 'i' : std::holds_alternative<float>(value) ? 'f' : 's';
         out.push_back(tag);
         out.push_back('\t');
@@ -306,20 +332,32 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view fall
     return v ? *v : std::string(fallback);
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) { entries_.insert_or_assign(std::string(key), value); }
+void SettingsStore::SetInt(std::string_view key, int value) {
+    entries_.insert_or_assign(std::string(key), value);
+    changed_.emplace(key);
+}
 
-void SettingsStore::SetFloat(std::string_view key, float value) { entries_.insert_or_assign(std::string(key), value); }
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    entries_.insert_or_assign(std::string(key), value);
+    changed_.emplace(key);
+}
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     entries_.insert_or_assign(std::string(key), std::string(value));
+    changed_.emplace(key);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);
     if (it != entries_.end()) entries_.erase(it);
+    changed_.emplace(key);
 }
 
-void SettingsStore::DeleteAll() { entries_.clear(); }
+void SettingsStore::DeleteAll() {
+    entries_.clear();
+    changed_.clear();
+    replaceAll_ = true;
+}
 
 std::vector<std::string> SettingsStore::Keys() const {
     std::vector<std::string> keys;
@@ -338,13 +376,70 @@ bool SettingsStore::Save() {
     const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    // Another copy may have saved since this one read the file: under the lock, what is on disk
+    // is the base and only this run's own changes go over it.
+    // The lock is on the folder, so it leaves no file behind.
+    const int lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd >= 0)
+        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {}
+    Entries merged = MergedWithDisk();
+    const std::string text = ToText(merged);
     AtomicWriteOptions options;
     options.stopBeforeRename = stopBeforeRename_;
-    if (std::string error = WriteFileAtomic(file_.string(), ToText(), options); !error.empty()) {
+    std::string error = WriteFileAtomic(file_.string(), text, options);
+    if (lockFd >= 0) ::close(lockFd);
+    if (!error.empty()) {
         if (!stopBeforeRename_) log::Error("Settings file " + file_.string() + " not saved: " + error);
+        lastSaveProblem_ =
+            error.find("No space") != std::string::npos ? "disk full"
+            : error.find("Permission") != std::string::npos || error.find("Read-only") != std::string::npos
+                ? "folder read-only"
+                : "file not writable";
         return false;
     }
+    lastSaveProblem_.clear();
+    entries_ = std::move(merged);
+    changed_.clear();
+    replaceAll_ = false;
     return true;
+}
+
+std::string SettingsStore::SaveProblem() const {
+    if (file_.empty()) return "";
+    if (!lastSaveProblem_.empty()) return lastSaveProblem_;
+    if (unreadable_) return "file unreadable";
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && ::access(folder.c_str(), W_OK) != 0) return "folder read-only";
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0 && (unsigned long long)fs.f_bavail * fs.f_frsize < 64 * 1024)
+        return "disk full";
+    return "";
+}
+
+SettingsStore::Entries SettingsStore::MergedWithDisk() const {
+    std::string text;
+    std::string why;
+    Entries disk;
+    if (replaceAll_ || !ReadAll(file_, text, why)) return entries_;
+    std::vector<std::string> problems;
+    Parse(text, disk, problems);
+    for (const std::string& key : changed_) {
+        const auto mine = entries_.find(key);
+        if (mine == entries_.end()) {
+            disk.erase(key);
+            continue;
+        }
+        Value value = mine->second;
+        const auto there = disk.find(key);
+        if (mergeRule_ && there != disk.end()) {
+            const std::string* a = std::get_if<std::string>(&there->second);
+            std::string* b = std::get_if<std::string>(&value);
+            if (a && b && *a != *b) mergeRule_(key, *a, *b);
+        }
+        disk.insert_or_assign(key, std::move(value));
+    }
+    return disk;
 }
 
 }  // namespace platform

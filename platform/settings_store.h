@@ -18,9 +18,14 @@
 // cannot be read (permissions, not a regular file) is left in place with a warning, and this run
 // saves nothing over it; a regular file larger than kMaxFileBytes is moved aside.
 //
-// Main thread only; no locking.
+// Several copies of the program may share one file: Save takes an exclusive lock on the
+// file's folder, reads what is on disk, lays over it only the keys this run set or deleted, and
+// writes the result, which then becomes this run's content. A key both sides hold as text goes
+// through the merge rule when one is set (progress only goes up). Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +40,7 @@ public:
     // Over a file: loads it at once (see Load).
     explicit SettingsStore(std::filesystem::path file);
 
+    ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -70,6 +76,19 @@ public:
     // old file as it was and returns false.
     bool Save();
 
+    // Decides a text key that this run changed and the file on disk also holds, with another
+    // text: `mine` is what is kept; the rule may rewrite it from `disk`.
+    using MergeRule = std::function<void(std::string_view key, const std::string& disk, std::string& mine)>;
+    void SetMergeRule(MergeRule rule) { mergeRule_ = std::move(rule); }
+
+    // Holds "<file>.instance" for the life of the store; false (with one warning) when another
+    // process holds it, that is when another copy of the program uses the same file.
+    bool ClaimFile();
+
+    // Why this run's progress is not being kept, in a few words for the player ("folder
+    // read-only", "disk full", "file unreadable", "file not writable"), or "".
+    std::string SaveProblem() const;
+
     // Test seam: Save writes and flushes the temporary file, then stops before the rename as if
     // the process had died there, and returns false.
     void SetStopBeforeRenameForTesting(bool stop) { stopBeforeRename_ = stop; }
@@ -79,14 +98,28 @@ private:
     using Entries = std::map<std::string, Value, std::less<>>;
 
     static void Parse(std::string_view text, Entries& out, std::vector<std::string>& problems);
+    static std::string ToText(const Entries& entries);
+    Entries MergedWithDisk() const;
     std::string AsidePath() const;
     void MoveAside(const std::string& reason);
     void KeepAside(const std::string& text, const std::vector<std::string>& problems);
 
     std::filesystem::path file_;
     Entries entries_;
+    std::set<std::string, std::less<>> changed_;  // set or deleted since the last load or save
+    bool replaceAll_ = false;                     // DeleteAll: the disk's content does not count
+    MergeRule mergeRule_;
+    int instanceFd_ = -1;
+    std::string lastSaveProblem_;  // of the last save, "" when it succeeded
     bool stopBeforeRename_ = false;
     bool unreadable_ = false;  // the file on disk is not ours to replace in this run
+};
+
+// The authoring tools' own state ("BuilderIndex" and the like), kept in a file of its own so
+// that a tool never writes into the game's settings.
+class ToolSettings : public SettingsStore {
+public:
+    using SettingsStore::SettingsStore;
 };
 
 }  // namespace platform

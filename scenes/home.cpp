@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/data_folder.h"
 #include "platform/localisation.h"
+#include "platform/settings_store.h"
 #include "platform/sprites.h"
 #include "platform/synth.h"
 #include "scenes/endless_scenes.h"
@@ -182,14 +183,33 @@ BoardPreview* MakeWorldButton(Scene& scene, GameObject* grid, const WorldFile& f
     float textX = 10;
     float textW = size.x - kLevelsPart - textX - 12;
     std::string sizeText = SizeText(file.width, file.height);
-    float sizeFont = sizeText.size() <= 6 ? 52 : 40;  // "5 × 5" is six bytes; "10 × 10" gets smaller
+    // "5 × 5" is six bytes; "10 × 10" gets smaller, and small enough to stay on one line in a narrow
+    // card: its width in ems, by the bold face's advances (digits 0.70, space 0.35, "×" 0.84).
+    float sizeEms = 0;
+    for (size_t i = 0; i < sizeText.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(sizeText[i]);
+        if (ch == 0xc3) {  // "×", two bytes
+            sizeEms += 0.84f;
+            ++i;
+        } else {
+            sizeEms += ch == ' ' ? 0.35f : 0.70f;
+        }
+    }
+    const float sizeFont = std::min(sizeText.size() <= 6 ? 52.0f : 40.0f, textW * 0.95f / std::max(sizeEms, 1.0f));
+    // Why a world cannot be played takes two lines: smaller, and lower, so it stays under the size.
+    const bool unavailable = !file.unavailable.empty();
     ui::MakeLabel(scene, g, "Size", sizeText,
-                  {.anchor = {0, 0.5f}, .size = {textW, 64}, .offset = {textX, -18}, .pivot = {0, 0.5f}}, sizeFont,
-                  colors::kText, TextAlign::Left, true);
-    world->levelText =
-        ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
-                      {.anchor = {0, 0.5f}, .size = {textW, 40}, .offset = {textX, 32}, .pivot = {0, 0.5f}},
-                      ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
+                  {.anchor = {0, 0.5f},
+                   .size = {textW, 64},
+                   .offset = {textX, unavailable ? -26.0f : -18.0f},
+                   .pivot = {0, 0.5f}},
+                  sizeFont, colors::kText, TextAlign::Left, true);
+    world->levelText = ui::MakeLabel(scene, g, "Progress", "1 / " + std::to_string(file.totalLevels),
+                                     {.anchor = {0, 0.5f},
+                                      .size = {textW, unavailable ? 56.0f : 40.0f},
+                                      .offset = {textX, unavailable ? 38.0f : 32.0f},
+                                      .pivot = {0, 0.5f}},
+                                     unavailable ? 22.0f : ui::kSmallFont, colors::kTextDim, TextAlign::Left, false);
     // Under the size, beside the progress, where no text reaches.
     UIImage* mark = ui::MakePanel(scene, card, "CompleteMark",
                                   {.anchor = {1, 1}, .size = {44, 44}, .offset = {-14, -14}, .pivot = {1, 1}},
@@ -360,10 +380,20 @@ void BuildHome(Scene& scene) {
     ui::MakeLabel(scene, side, "Title", "dotpath",
                   {.anchor = {0.5f, 0}, .size = {440, 124}, .offset = {0, 0}, .pivot = {0.5f, 0}}, ui::kTitleFont,
                   colors::kText, TextAlign::Center, true);
-    Localise(ui::MakeLabel(scene, side, "Subtitle", "",
-                           {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
-                           ui::kSmallFont, colors::kTextDim),
-             "home.subtitle", "One line through every dot");
+    platform::TextLabel* subtitle =
+        Localise(ui::MakeLabel(scene, side, "Subtitle", "",
+                               {.anchor = {0.5f, 0}, .size = {600, 44}, .offset = {0, 128}, .pivot = {0.5f, 0}},
+                               ui::kSmallFont, colors::kTextDim),
+                 "home.subtitle", "One line through every dot");
+    // A player started from a menu sees no terminal: the home screen says when progress is lost.
+    auto* settings = platform::Engine::Current().Service<platform::SettingsStore>();
+    if (std::string problem = settings ? settings->SaveProblem() : ""; !problem.empty()) {
+        platform::Localisation::Current().SetTranslationKey(*subtitle, "");
+        subtitle->text = platform::Localisation::Current().Get("home.unsaved", "Progress not saved") + ": " + problem;
+        subtitle->fallbackText = subtitle->text;
+        subtitle->color = colors::kAccent;
+        platform::log::Warning("Progress not saved: " + problem);
+    }
     // A world completed since the last visit celebrates on its card.
     std::string completed = application ? application->TakeCompletedWorld() : "";
     GameObject* toast = nullptr;

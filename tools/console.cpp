@@ -25,9 +25,8 @@ void Console::ClearStatus() {
 }
 
 void Console::Pump() {
-    auto entries = sink_.Entries();
+    auto entries = sink_.Take();
     if (entries.empty()) return;
-    sink_.Clear();
     for (const auto& e : entries) {
         Show show = classify ? classify(e) : Show::Line;
         if (show == Show::Hide || (quiet && e.level != platform::log::Level::Error)) continue;

@@ -69,6 +69,7 @@ void LevelBuilder::Open(const std::string& name) {
         loadError = file.error.empty() ? "cannot read " + FilePath() : file.error;
     } else {
         model::LoadResult read = model::ParseWorld(file.text, fileName);
+        for (const std::string& warning : read.warnings) log::Warning(warning);
         if (!read.ok())
             loadError = read.error;
         else if (std::string size = curation::CheckSizes(*read.world); !size.empty())
@@ -78,10 +79,17 @@ void LevelBuilder::Open(const std::string& name) {
     }
     if (!loadError.empty()) log::Error("Level file not read, saving is refused: " + loadError);
 
-    auto* store = platform::Engine::Current().Service<platform::SettingsStore>();
-    if (store && store->HasKey(kKeepOrderKey)) keepFileOrder = store->GetInt(kKeepOrderKey) != 0;
+    // The tool's own state lives in its own file; earlier versions kept it in the game's
+    // settings, which is read (never written) when the tool's file has nothing yet.
+    platform::Engine& engine = platform::Engine::Current();
+    platform::SettingsStore* store = engine.Service<platform::ToolSettings>();
+    platform::SettingsStore* old = engine.Service<platform::SettingsStore>();
+    auto stored = [&](const char* key) {
+        return store && store->HasKey(key) ? store : old && old->HasKey(key) ? old : nullptr;
+    };
+    if (auto* from = stored(kKeepOrderKey)) keepFileOrder = from->GetInt(kKeepOrderKey) != 0;
     if (!keepFileOrder) curation::SortNatural(world);
-    if (store && store->HasKey(kIndexKey)) index = store->GetInt(kIndexKey);
+    if (auto* from = stored(kIndexKey)) index = from->GetInt(kIndexKey);
     if (index >= LevelCount() || index < 0) index = 0;
     undo_.clear();
     redo_.clear();
@@ -94,7 +102,7 @@ void LevelBuilder::Open(const std::string& name) {
 // ---- display ----
 
 void LevelBuilder::StoreIndex() {
-    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>()) {
+    if (auto* store = platform::Engine::Current().Service<platform::ToolSettings>()) {
         store->SetInt(kIndexKey, index);
         store->Save();
     }
@@ -343,7 +351,7 @@ void LevelBuilder::SolveAndStore() {
 
 void LevelBuilder::SetKeepFileOrder(bool keep) {
     keepFileOrder = keep;
-    if (auto* store = platform::Engine::Current().Service<platform::SettingsStore>()) {
+    if (auto* store = platform::Engine::Current().Service<platform::ToolSettings>()) {
         store->SetInt(kKeepOrderKey, keep ? 1 : 0);
         store->Save();
     }

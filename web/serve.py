@@ -7,6 +7,7 @@ rebuilt game is picked up by the next load (the offline worker still keeps its o
 import functools
 import http.server
 import ipaddress
+import socket
 import sys
 
 
@@ -28,12 +29,38 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(fmt, *args)
 
 
+class Handler6Server(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
+def loopback(host):
+    """The loopback address to bind for host ("localhost" is 127.0.0.1), or None."""
+    if host == "localhost":
+        return "127.0.0.1"
+    try:
+        return host if ipaddress.ip_address(host).is_loopback else None
+    except ValueError:
+        return None
+
+
 def main():
-    folder, host, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    if not ipaddress.ip_address(host).is_loopback:
-        sys.exit("serve.py: serves on a loopback address only, not " + host)
-    server = http.server.ThreadingHTTPServer((host, port), functools.partial(Handler, directory=folder))
-    print(f"serving {folder} on http://{host}:{server.server_address[1]}/", flush=True)
+    if len(sys.argv) < 4:
+        sys.exit("usage: serve.py DIR HOST PORT")
+    folder, host = sys.argv[1], sys.argv[2]
+    try:
+        port = int(sys.argv[3])
+    except ValueError:
+        sys.exit("serve.py: the port must be a number, not " + sys.argv[3])
+    address = loopback(host)
+    if address is None:
+        sys.exit("serve.py: serves on a loopback address only (127.0.0.1, ::1 or localhost), not " + host)
+    server_class = Handler6Server if ":" in address else http.server.ThreadingHTTPServer
+    try:
+        server = server_class((address, port), functools.partial(Handler, directory=folder))
+    except OSError as e:
+        sys.exit(f"serve.py: cannot serve on {host} port {port}: {e.strerror}")
+    shown = f"[{address}]" if ":" in address else address
+    print(f"serving {folder} on http://{shown}:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

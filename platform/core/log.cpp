@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace platform::log {
 namespace {
@@ -121,6 +122,11 @@ CaptureSink::CaptureSink() {
 CaptureSink::~CaptureSink() {
     std::lock_guard lock(g_mutex);
     g_sinks.erase(std::remove(g_sinks.begin(), g_sinks.end(), this), g_sinks.end());
+}
+
+std::vector<Entry> CaptureSink::Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(entries_, {});
 }
 
 std::vector<Entry> CaptureSink::Entries() const {

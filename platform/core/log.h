@@ -48,6 +48,8 @@ public:
     CaptureSink& operator=(const CaptureSink&) = delete;
 
     std::vector<Entry> Entries() const;
+    // The entries so far, moved out: the sink is empty afterwards (no copy of long lines).
+    std::vector<Entry> Take();
     std::vector<std::string> Lines() const;             // texts only, all levels
     std::vector<std::string> Lines(Level level) const;  // texts of one level
     bool Contains(std::string_view text) const;         // an exact line

@@ -2,8 +2,10 @@
 // aimed at a level file, and the game run from an installed layout.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,6 +99,85 @@ TEST(Programs, LogOptionNeverOverwritesALevelFile) {
                                      prefs.string() + " --log-file " + (prefs / "settings.txt").string());
     EXPECT_EQ(game.status, 1) << game.out;
     EXPECT_EQ(Read(prefs / "settings.txt"), settings);
+}
+
+// Every path a program writes goes through one guard before any work: never an input, a level
+// file or the settings, never a FIFO or a folder; refused with exit 2, naming the option.
+TEST(Programs, OutputsNeverLandOnInputsFifosOrFolders) {
+    Temp t;
+    fs::copy_file(fs::path(DOTPATH_DATA_OUT) / "4x4.json", t.path / "k.json");
+    fs::copy_file(fs::path(DOTPATH_DATA_OUT) / "4x4.json", t.path / "other.json");
+    const std::string before = Read(t.path / "k.json");
+    ASSERT_EQ(::mkfifo((t.path / "fifo").c_str(), 0644), 0);
+    fs::create_directories(t.path / "folder");
+    fs::create_symlink(t.path / "k.json", t.path / "link.png");
+    const std::string k = (t.path / "k.json").string();
+    const std::string curate = std::string(DOTPATH_CURATE_EXE) + " " + k + " ";
+    const std::string game = std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --data-dir " + t.path.string() +
+                             " --pref-dir " + (t.path / "prefs").string();
+    const struct {
+        std::string command, option;
+    } cases[] = {
+        {curate + "--sheet " + k, "--sheet"},
+        {curate + "--plot " + (t.path / "." / "k.json").string(), "--plot"},
+        {curate + "--sheet " + (t.path / "link.png").string(), "--sheet"},
+        {curate + "--plot " + (t.path / "fifo").string(), "--plot"},
+        {curate + "--keep 1 --out " + (t.path / "folder").string(), "--out"},
+        {curate + "--keep 1 --out " + (t.path / "fifo").string(), "--out"},
+        {curate + "--append " + (t.path / "other.json").string() + " --out " + (t.path / "other.json").string(),
+         "--out"},
+        {curate + "--keep 1 --out " + (t.path / "o.json").string() + " --sheet " + (t.path / "o.json").string(),
+         "--sheet"},
+        {game + " --screenshot " + k, "--screenshot"},
+        {game + " --screenshot " + (t.path / "fifo").string(), "--screenshot"},
+        {std::string(DOTPATH_GENERATE_EXE) + " --width 3 --height 3 --walls 1 --force --data-dir " + t.path.string(),
+         "--data-dir"},
+    };
+    ASSERT_EQ(::mkfifo((t.path / "3x3-1.json").c_str(), 0644), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Outcome r = RunIn(t.path, c.command);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
+        EXPECT_EQ(Read(t.path / "k.json"), before);
+        EXPECT_EQ(Read(t.path / "other.json"), before);
+        EXPECT_TRUE(fs::is_directory(t.path / "folder"));
+        EXPECT_EQ(fs::status(t.path / "fifo").type(), fs::file_type::fifo);
+    }
+}
+
+// The browser build's server takes the loopback names a user types, and refuses others with a
+// line, never a traceback.
+TEST(Programs, WebServerTakesLoopbackNamesAndRefusesOthersWithAMessage) {
+    Temp t;
+    const struct {
+        const char* host;
+        const char* says;  // one of these, '|' apart
+    } cases[] = {{"127.0.0.1", "serving"},
+                 {"localhost", "serving"},
+                 {"::1", "serving|cannot serve on ::1"},  // a machine without IPv6 says so
+                 {"10.0.0.1", "loopback address only"},
+                 {"example.org", "loopback address only"}};
+    // All at once, each for three seconds at most: the ones that serve never end by themselves.
+    std::string all;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        all += std::string("timeout 3 python3 ") + DOTPATH_SERVE_PY + " " + t.path.string() + " " + cases[i].host +
+               " 0 >" + (t.path / ("serve" + std::to_string(i))).string() + " 2>&1 & ";
+    RunIn(t.path, "sh -c \"" + all + "wait\"");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.host);
+        const std::string out = Read(t.path / ("serve" + std::to_string(i)));
+        EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+        bool said = false;
+        std::string says = c.says;
+        for (size_t at = 0; at <= says.size();) {
+            const size_t bar = std::min(says.find('|', at), says.size());
+            said = said || out.find(says.substr(at, bar - at)) != std::string::npos;
+            at = bar + 1;
+        }
+        EXPECT_TRUE(said) << out;
+    }
 }
 
 // Laid out as a package installs it: the game in games/, its data in share/dotpath.

@@ -79,20 +79,20 @@ TEST(LevelFileTest, KeyOrderWhitespaceAndUnknownKeysReadTheSame) {
 }
 
 TEST(LevelFileTest, AbsentKeysKeepNewRecordValues) {
-    const LoadResult read = ParseWorld(R"({"levels":[{"width":3,"cells":[{"column":2}]},{}]})", "x.json");
+    const LoadResult read = ParseWorld(
+        R"({"levels":[{"width":2,"height":1,"cells":[{"column":1},{"wall":[true,false,false,false]}]}]})", "x.json");
     ASSERT_TRUE(read.ok()) << read.error;
     const auto& levels = read.world->Levels();
-    ASSERT_EQ(levels.size(), 2u);
-    EXPECT_EQ(levels[0].Height(), 0);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].PossibleSolutions(), 0);
     EXPECT_FALSE(levels[0].HasSolution()) << "an absent solution stays absent";
-    EXPECT_TRUE(levels[0].Cells()[0]->Equals(Cell(0, 2)));
-    EXPECT_TRUE(levels[1].Cells().empty());
+    EXPECT_TRUE(levels[0].Cells()[0]->Equals(Cell(0, 1)));
+    EXPECT_TRUE(levels[0].Cells()[1]->HasWall(0));
     // An absent solution is written as an empty list; reading that back records an empty one.
     const std::string written = WriteWorld(*read.world);
     EXPECT_EQ(
         written,
-        R"({"levels":[{"width":3,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[{"row":0,"column":2,"wall":[false,false,false,false]}],"solution":[]},)"
-        R"({"width":0,"height":0,"possibleSolutions":0,"minCurvesCount":0,"cells":[],"solution":[]}]})");
+        R"({"levels":[{"width":2,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[{"row":0,"column":1,"wall":[false,false,false,false]},{"row":0,"column":0,"wall":[true,false,false,false]}],"solution":[]}]})");
     EXPECT_TRUE(ParseWorld(written, "x.json").world->Levels()[0].HasSolution());
 
     for (const char* empty : {"{}", R"({"other":[1]})", R"({"levels":[]})"}) {
@@ -103,11 +103,85 @@ TEST(LevelFileTest, AbsentKeysKeepNewRecordValues) {
     EXPECT_EQ(WriteWorld(World()), R"({"levels":[]})");
 }
 
+// Files that are JSON of the right shape but no board: refused, naming file, level and what is
+// wrong, by both readers alike.
+TEST(LevelFileTest, BoardsThatMakeNoSenseAreRefused) {
+    const std::string open = R"("wall":[false,false,false,false])";
+    auto cell = [&](int r, int c, const std::string& wall = "") {
+        return "{\"row\":" + std::to_string(r) + ",\"column\":" + std::to_string(c) + "," +
+               (wall.empty() ? open : wall) + "}";
+    };
+    // A 2 x 1 level with these cells and this solution.
+    auto level = [&](const std::string& cells, const std::string& solution, const std::string& size = "") {
+        return R"({"levels":[{"width":2,"height":1,"cells":[)" + cells + "],\"solution\":[" + solution + "]" + size +
+               "}]}";
+    };
+    const std::string both = cell(0, 0) + "," + cell(0, 1);
+    const std::string p00 = R"({"row":0,"column":0})", p01 = R"({"row":0,"column":1})";
+    const std::pair<std::string, std::string> table[] = {
+        {level(cell(0, 0), ""), "T.json: level 1: has 1 cells, a 2 x 1 board needs 2"},
+        {level(both + "," + cell(0, 1), ""), "has 3 cells"},
+        {level(cell(0, 0) + "," + cell(0, 0), ""), "cell 2 (0,0) is given twice"},
+        {level(cell(0, 0) + "," + cell(0, 2), ""), "cell 2 (0,2) lies outside the 2 x 1 board"},
+        {level(cell(0, 0) + "," + cell(-1, 0), ""), "cell 2 (-1,0) lies outside"},
+        {R"({"levels":[{"width":2,"height":1}]})", "has 0 cells"},
+        {R"({"levels":[{"width":0,"height":1,"cells":[]}]})", "width and height must be at least 1, not 0 x 1"},
+        {R"({"levels":[{"width":2,"height":-3,"cells":[]}]})", "width and height must be at least 1, not 2 x -3"},
+        {level(both, p00), "the stored solution has 1 points, the board has 2 cells"},
+        {level(both, p00 + "," + p00), "solution point 2 (0,0) visits its cell a second time"},
+        {level(both, p00 + "," + R"({"row":0,"column":2})"), "solution point 2 (0,2) lies outside the board"},
+        {level(both, p00 + "," + R"({"row":1,"column":1})"), "solution point 2 (1,1) lies outside"},
+        {level(
+             cell(0, 0, R"("wall":[false,true,false,false])") + "," + cell(0, 1, R"("wall":[false,false,false,true])"),
+             p00 + "," + p01),
+         "solution point 2 (0,1) is reached through a wall"},
+        // Flagged on the far side only: a wall all the same.
+        {level(cell(0, 0) + "," + cell(0, 1, R"("wall":[false,false,false,true])"), p00 + "," + p01),
+         "is reached through a wall"},
+        {R"({"levels":[{"width":3,"height":3,"width":2,"height":1,"cells":[]}]})", R"(level 1: "width" given twice)"},
+        {level(R"({"row":0,"row":1,"column":0,)" + open + "}," + cell(0, 1), ""), R"("row" given twice)"},
+        {R"({"levels":[],"levels":[]})", R"("levels" given twice)"},
+    };
+    for (const auto& [text, says] : table) {
+        SCOPED_TRACE(text);
+        for (const LoadResult& r : {ParseWorld(text, "T.json"), ParseWorldGeneral(text, "T.json")}) {
+            EXPECT_FALSE(r.ok());
+            EXPECT_NE(r.error.find(says), std::string::npos) << r.error;
+            EXPECT_EQ(r.error.rfind("T.json: ", 0), 0u) << r.error;
+        }
+    }
+    // A level 3 x 1 long whose solution jumps a cell.
+    const LoadResult jump = ParseWorld(R"({"levels":[{"width":3,"height":1,"cells":[)" + both + "," + cell(0, 2) +
+                                           R"(],"solution":[)" + p00 + "," + R"({"row":0,"column":2},)" + p01 + "]}]}",
+                                       "T.json");
+    EXPECT_NE(jump.error.find("solution point 2 (0,2) is not next to the point before it"), std::string::npos)
+        << jump.error;
+}
+
+// A wall flagged on one of its cells only is closed on both, with a warning naming the cell, so
+// the game, the solver and the tools all see one board, and a save writes both flags.
+TEST(LevelFileTest, WallFlagsThatDisagreeCloseTheWallWithAWarning) {
+    const std::string text =
+        R"({"levels":[{"width":2,"height":2,"possibleSolutions":1,"minCurvesCount":2,"cells":[)"
+        R"({"row":0,"column":0,"wall":[false,false,true,false]},{"row":0,"column":1,"wall":[false,false,false,false]},)"
+        R"({"row":1,"column":0,"wall":[false,false,false,false]},{"row":1,"column":1,"wall":[false,false,false,false]}],)"
+        R"("solution":[{"row":0,"column":0},{"row":0,"column":1},{"row":1,"column":1},{"row":1,"column":0}]}]})";
+    for (const LoadResult& r : {ParseWorld(text, "w.json"), ParseWorldGeneral(text, "w.json")}) {
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(r.warnings.size(), 1u);
+        EXPECT_EQ(r.warnings[0],
+                  "w.json: level 1: cell (0,0): the wall on its bottom side is not flagged on (1,0); closed on both");
+        EXPECT_EQ(WriteWorld(*r.world), kExample);
+    }
+    // A file whose flags agree reads without a word.
+    EXPECT_TRUE(ParseWorld(kExample, "x.json").warnings.empty());
+}
+
 TEST(LevelFileTest, RoundTripOfGeneratedWorld) {
     std::mt19937 rng(5);
     World world;
-    for (int i = 0; i < 20; ++i) world.Levels().push_back(RandomLevel(rng, 1 + i % 6, 1 + i % 4));
-    world.Levels()[3].Cells()[0]->SetRow(-2147483647 - 1);
+    for (int i = 0; i < 20; ++i) world.Levels().push_back(WalkableLevel(rng, 1 + i % 6, 1 + i % 4));
+    world.Levels()[3].SetMinCurvesCount(-2147483647 - 1);
     world.Levels()[4].SetPossibleSolutions(2147483647);
     const std::string text = WriteWorld(world);
     const LoadResult read = ParseWorld(text, "big.json");

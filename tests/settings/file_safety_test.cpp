@@ -195,6 +195,8 @@ TEST_F(FileSafetyTest, SeveralProcessesSavingOneSettingsFileAllSucceed) {
     EXPECT_TRUE(log.Lines(Level::Warning).empty());
     for (const auto& entry : fs::directory_iterator(folder_.Path()))
         EXPECT_EQ(entry.path().filename(), "settings.txt") << entry.path();
+    // Each save merged into what the others had saved: no writer's key went missing.
+    for (int p = 0; p < kProcesses; ++p) EXPECT_EQ(after.GetInt("writer" + std::to_string(p), -1), kSaves - 1) << p;
 }
 
 TEST_F(FileSafetyTest, ASettingsFileThatIsNotAPlainFileIsLeftAloneAndNotOverwritten) {

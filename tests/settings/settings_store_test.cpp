@@ -157,6 +157,23 @@ TEST_F(SettingsStoreTest, ADamagedFileKeepsWhatReadsAndIsCopiedAside) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// A second copy of the game on the same settings file is told once; the first one is not, and
+// once the first has gone the file is free again.
+TEST_F(SettingsStoreTest, ASecondCopyOnOneFileIsToldOnce) {
+    CaptureSink log;
+    auto first = std::make_unique<SettingsStore>(File());
+    EXPECT_TRUE(first->ClaimFile());
+    EXPECT_TRUE(log.Lines(Level::Warning).empty());
+    SettingsStore second(File());
+    EXPECT_FALSE(second.ClaimFile());
+    ASSERT_EQ(log.Lines(Level::Warning).size(), 1u);
+    EXPECT_TRUE(log.Lines(Level::Warning)[0].starts_with("Another copy of the game is using the settings file"));
+    first.reset();
+    SettingsStore third(File());
+    EXPECT_TRUE(third.ClaimFile());
+    EXPECT_EQ(log.Lines(Level::Warning).size(), 1u);
+}
+
 TEST_F(SettingsStoreTest, CrashBeforeRenameLeavesTheCompleteOldFile) {
     SettingsStore store(File());
     store.SetInt("BuilderIndex", 1);

@@ -1,6 +1,9 @@
 // The shell end to end on the headless platform: first run through the tutorial to the home
 // screen, world choice and progress, the continue button, and the analytics events of a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "app/costanti.h"
 #include "app/my_application.h"
@@ -171,6 +174,7 @@ bool Overlap(const UIRect::Rect& a, const UIRect::Rect& b) {
 TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
     WriteText(data.Path() / "6x6.json", "not json");
     WriteText(data.Path() / "7x7.json", "{}");
+    WriteText(data.Path() / "3x3.json", R"({"levels":[{"width":3,"height":3,"cells":[]}]})");  // no cells
     WriteWorld(data.Path(), "17x17.json", 17, 17, 1);
     WriteWorld(data.Path(), "2x100.json", 2, 100, 1);  // long and thin is as hard to touch
     Start();
@@ -181,8 +185,8 @@ TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
         const char* card;
     };
     for (const Case& c : {Case{"6x6", "Unavailable: damaged file"}, Case{"7x7", "Unavailable: no levels"},
-                          Case{"17x17", "Unavailable: board too large"}, Case{"2x100", "Unavailable: board too large"},
-                          Case{"4x4", "1 / 2"}}) {
+                          Case{"3x3", "Unavailable: broken board"}, Case{"17x17", "Unavailable: board too large"},
+                          Case{"2x100", "Unavailable: board too large"}, Case{"4x4", "1 / 2"}}) {
         SCOPED_TRACE(c.world);
         EXPECT_EQ(Progress(c.world), c.card);
         if (std::string(c.card).starts_with("Unavailable")) {
@@ -200,6 +204,39 @@ TEST_F(Flow, WorldsThatCannotBePlayedSayWhyAndATapKeepsThePlayerHome) {
     ASSERT_EQ(log.Lines(platform::log::Level::Error).size(), 1u);
     EXPECT_EQ(log.Lines(platform::log::Level::Error)[0],
               "Level file not read: 17x17.json: level 1 is 17 x 17, larger than the game can show (at most 16 x 16)");
+}
+
+// A player started from a menu never sees the terminal: when progress cannot be kept, the home
+// screen says so and why, in place of its subtitle.
+TEST_F(Flow, HomeSaysWhenProgressCannotBeSaved) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {"a settings file that is a FIFO",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo((p / "settings.txt").c_str(), 0644), 0); },
+         "Progress not saved: file unreadable"},
+        {"a settings file that is kept", [](const std::filesystem::path&) {}, "One line through every dot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        TempDir folder;
+        c.make(folder.Path());
+        host = std::make_unique<Host>(data.Str(), folder.Str());
+        auto& s = host->Services();
+        s.localisation->Load(*s.data, {"en"});
+        scenes::RegisterGameScenes(host->Engine());
+        ASSERT_TRUE(host->Engine().LoadSceneNow(Costanti::SPLASH_SCREEN_SCENE));
+        host->Step(2);
+        host->Platform().TapKey(platform::Key::Back);  // skip the tutorial
+        ASSERT_TRUE(WaitForScene(Costanti::MAIN_MENU_SCENE));
+        ASSERT_NE(Find("Subtitle"), nullptr);
+        EXPECT_EQ(Find("Subtitle")->GetComponent<platform::TextLabel>()->text, c.subtitle);
+        host.reset();
+    }
 }
 
 TEST_F(Flow, HomeCountsAChangedWorldFileAgainAndShowsAnyStoredProgress) {

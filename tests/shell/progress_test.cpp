@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "../settings/temp_folder.h"
 #include "app/game_settings.h"
 #include "app/world_progress.h"
 #include "flow_fixture.h"
 #include "platform/audio.h"
+#include "platform/core/log.h"
+#include "platform/encrypted_settings.h"
 #include "platform/sprites.h"
 #include "play/dot.h"
 #include "play/player_input_manager.h"
@@ -47,6 +50,73 @@ TEST(WorldProgressText, RangesReadBackAndDamagedTextReadsAsNothing) {
         EXPECT_EQ(r, c.ranges);
         EXPECT_EQ(WorldProgress::Format(r), c.written);
     }
+}
+
+// Two copies of the game on one settings file: each saves what it changed, over what the other
+// saved, and progress only goes up.
+TEST(TwoCopies, SavesMergeAndProgressOnlyGoesUp) {
+    struct Case {
+        const char* key;
+        const char* first;   // what the first copy stores (and saves first)
+        const char* second;  // what the second copy, started before that save, stores
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"5x5", "7", "3", "7"},
+        {"5x5", "2", "9", "9"},
+        {"5x5_SOLVED", "0-6,9", "0-2,4,12", "0-6,9,12"},
+        {"DAILY_BEST", "12", "4", "12"},
+        {"DAILY_LAST_DAY", "20450", "20449", "20450"},
+        {"ENDLESS_SOLVED_6x6_Hard", "30", "28", "30"},
+        {"ENDLESS_HELPED_5x5_easy", "2", "9", "9"},
+        {"THEME", "1", "2", "2"},  // a setting: the later save
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        settings_test::TempFolder folder;
+        const auto file = folder.Path() / "settings.txt";
+        platform::SettingsStore plainA(file), plainB(file);
+        platform::EncryptedSettings a(plainA), b(plainB);
+        for (platform::EncryptedSettings* s : {&a, &b}) {
+            s->Open("ABCDEFGHIJ0123456789", "saltsaltsalt12345678");
+            s->SetMergeRule(&WorldProgress::MergeStored);
+        }
+        a.SetString(c.key, c.first);
+        a.SetString("6x6", "4");  // another world, played only in the first copy
+        ASSERT_TRUE(a.Save());
+        b.SetString(c.key, c.second);
+        ASSERT_TRUE(b.Save());
+        EXPECT_EQ(b.GetString(c.key), c.kept);
+        EXPECT_EQ(b.GetString("6x6"), "4");
+        // An idle copy quitting puts nothing back.
+        ASSERT_TRUE(a.Save());
+        platform::SettingsStore again(file);
+        platform::EncryptedSettings read(again);
+        read.Open("ABCDEFGHIJ0123456789", "saltsaltsalt12345678");
+        EXPECT_EQ(read.GetString(c.key), c.kept);
+        EXPECT_EQ(read.GetString("6x6"), "4");
+    }
+}
+
+TEST(WorldProgressText, ALongListOfRangesReadsInOnePassAndAnOversizedOneIsSetAside) {
+    std::string text;
+    for (int i = 0; i < 90000; ++i) text += (i ? "," : "") + std::to_string(2 * (90000 - i));
+    WorldProgress::Ranges r;
+    ASSERT_TRUE(WorldProgress::Parse(text, r));  // a sort per range took minutes here
+    EXPECT_EQ(r.size(), 90000u);
+    EXPECT_EQ(r.front(), (std::pair<int, int>{2, 2}));
+
+    settings_test::TempFolder folder;
+    platform::SettingsStore plain(folder.Path() / "settings.txt");
+    platform::EncryptedSettings store(plain);
+    store.Open("ABCDEFGHIJ0123456789", "saltsaltsalt12345678");
+    store.SetInt("5x5", 3);
+    store.SetString("5x5_SOLVED", text + "," + text + "," + text);
+    platform::log::CaptureSink log;
+    const WorldProgress p = WorldProgress::Read(store, "5x5", 10);
+    EXPECT_EQ(p.SolvedCount(), 3);
+    ASSERT_EQ(log.Lines(platform::log::Level::Warning).size(), 1u);
+    EXPECT_TRUE(log.Lines(platform::log::Level::Warning)[0].starts_with("Solved levels set aside, too large"));
 }
 
 // Every theme keeps text and the board's pieces readable; the colour-blind-safe one also tells

@@ -1,4 +1,5 @@
 // The analytics and localisation services on their own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "platform/analytics.h"
 #include "platform/core/log.h"
+#include "platform/data_folder.h"
 #include "platform/graphics.h"
 #include "platform/localisation.h"
 #include "platform/settings_store.h"
@@ -52,6 +54,54 @@ TEST(Analytics, AppendsOneJsonLinePerEventWithNameParametersTimeAndSession) {
     events = ReadEvents(file);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_NE(events[2]["session"], events[0]["session"]);
+}
+
+// A path given to a tool that is not a file says what it is instead.
+TEST(DataFolder, ReadingSomethingThatIsNotAFileSaysWhatItIs) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directories(dir.Path() / "folder");
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing", "no such file: "}, {"fifo", "is not a regular file"}, {"folder", "is a folder, not a file"}};
+    for (const auto& [name, says] : cases) {
+        const model::FileText read = DataFolder::ReadDiskFile((dir.Path() / name).string());
+        EXPECT_FALSE(read.found) << name;
+        EXPECT_NE(read.error.find(says), std::string::npos) << name << ": " << read.error;
+    }
+}
+
+// An event file that is not a regular file (a FIFO, with or without a reader, a link to one, a
+// folder) takes no events and holds nothing up: open() used to wait on a FIFO for ever.
+TEST(Analytics, AnEventFileThatIsNotARegularFileIsLeftAloneAtOnce) {
+    struct Case {
+        const char* name;
+        bool reader;  // someone holds the FIFO open for reading
+        bool link;
+    } cases[] = {{"fifo", false, false}, {"fifo with a reader", true, false}, {"link to a fifo", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto fifo = dir.Path() / "fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const auto file = c.link ? dir.Path() / kAnalyticsFileName : fifo;
+        if (c.link) std::filesystem::create_symlink(fifo, file);
+        const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        log::CaptureSink log;
+        Analytics analytics(file);
+        EXPECT_EQ(analytics.GameStart(), AnalyticsResult::WriteFailed);
+        EXPECT_EQ(analytics.CustomEvent("asked", {{"world", "5x5"}}), AnalyticsResult::WriteFailed);
+        EXPECT_EQ(log.Lines(log::Level::Warning).size(), 1u);
+        char byte = 0;
+        if (reader >= 0) {
+            EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing reached the FIFO";
+            ::close(reader);
+        }
+        EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    }
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "folder");
+    Analytics folder(dir.Path() / "folder");
+    EXPECT_EQ(folder.GameStart(), AnalyticsResult::WriteFailed);
 }
 
 TEST(Analytics, RefusesBadEventsWithoutWritingThem) {

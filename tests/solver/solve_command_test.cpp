@@ -15,6 +15,7 @@
 #include <string>
 
 #include "puzzle/grader.h"
+#include "tools/batch/solver_bridge.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Outcome Solve(const std::string& args) {
+    Outcome Solve(const std::string& args, const std::string& before = "") {
         const fs::path out = dir_ / "out", err = dir_ / "err";
         const std::string cmd =
-            std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+            before + std::string(DOTPATH_SOLVE_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
         Outcome r;
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -70,13 +71,20 @@ TEST_F(SolveCommand, GradeAddsItsTwoColumnsAndFields) {
     EXPECT_NE(std::string::npos, text.out.find(" 0 " + std::to_string(expected.score) + "\n")) << text.out;
 
     // A file with a level that has no covering path: grade -1, score -1.
+    // (A level lists its cells: a file without them is refused.)
+    std::string open3x3;
+    for (int cell = 0; cell < 9; ++cell)
+        open3x3 += std::string(cell ? "," : "") + R"({"row":)" + std::to_string(cell / 3) + R"(,"column":)" +
+                   std::to_string(cell % 3) + R"(,"wall":[false,false,false,false]})";
     const fs::path file =
         Write("two.json", R"({"levels":[)"
-                          R"({"width":3,"height":3,"possibleSolutions":0,"minCurvesCount":0,"cells":[]},)"
-                          R"({"width":3,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[)"
-                          R"({"row":0,"column":0,"wall":[false,true,false,false]},)"
-                          R"({"row":0,"column":1,"wall":[false,false,false,true]},)"
-                          R"({"row":0,"column":2,"wall":[false,false,false,false]}]}]})");
+                          R"({"width":3,"height":3,"possibleSolutions":0,"minCurvesCount":0,"cells":[)" +
+                              open3x3 +
+                              "]},"
+                              R"({"width":3,"height":1,"possibleSolutions":0,"minCurvesCount":0,"cells":[)"
+                              R"({"row":0,"column":0,"wall":[false,true,false,false]},)"
+                              R"({"row":0,"column":1,"wall":[false,false,false,true]},)"
+                              R"({"row":0,"column":2,"wall":[false,false,false,false]}]}]})");
     Outcome json = Solve(file.string() + " --json --grade");
     ASSERT_EQ(0, json.code) << json.err;
     const auto doc = nlohmann::json::parse(json.out);
@@ -145,7 +153,7 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
     };
     const Case cases[] = {
         {"--open 2x10000000", 2, "more than the memory limit"},
-        {wide.string(), 1, "a 2147483647 x 1 board needs about"},
+        {wide.string(), 1, "a 2147483647 x 1 board needs"},
         {"--open 32x32", 2, "at most 31 cells"},
         {"--open 4x4 --max-memory 12Q", 2, "--max-memory takes a size"},
         {"--open 4x4 --max-memory 0", 2, "--max-memory takes a size"},
@@ -157,6 +165,33 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
         EXPECT_NE(std::string::npos, r.err.find(c.says)) << c.args << ": " << r.err;
         EXPECT_EQ("", r.out) << c.args;
     }
+}
+
+// The default limit follows the smallest memory the run may have, and a run that meets a limit
+// set from outside ends in a line of its own, never a bare bad_alloc.
+TEST_F(SolveCommand, TheDefaultMemoryLimitHonoursProcessAndCgroupLimits) {
+    constexpr uint64_t G = uint64_t(1) << 30;
+    const struct {
+        uint64_t physical, addressSpace;
+        const char* cgroup;
+        uint64_t limit;
+    } cases[] = {
+        {16 * G, 0, "", 8 * G},           {16 * G, 0, "max", 8 * G},          {16 * G, 4 * G, "max", 2 * G},
+        {16 * G, 0, "1073741824", G / 2}, {16 * G, 6 * G, "2147483648\n", G}, {0, 0, "", solver::kDefaultMaxMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cgroup);
+        if (sizeof(size_t) >= 8) {
+            EXPECT_EQ(tools::DefaultMaxMemoryOf(c.physical, c.addressSpace, c.cgroup), c.limit);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
+#endif
+    Outcome r = Solve("--open 12x12", "ulimit -v 300000; ");
+    EXPECT_EQ(1, r.code) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("std::bad_alloc")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("memory")) << r.err;
 }
 
 TEST_F(SolveCommand, TablesPastTheMemoryLimitEndTheRunWithAnError) {

@@ -91,4 +91,27 @@ inline model::Level RandomLevel(std::mt19937& rng, int width, int height) {
     return level;
 }
 
+// A board whose solution is the row-by-row snake, with random walls below dots that the snake does
+// not cross: a level a file may hold.
+inline model::Level WalkableLevel(std::mt19937& rng, int width, int height) {
+    model::LevelBoard board = model::LevelBoard::Open(width, height);
+    std::vector<model::Coordinates> solution;
+    for (int r = 0; r < height; ++r)
+        for (int i = 0; i < width; ++i) solution.emplace_back(r, r % 2 == 0 ? i : width - 1 - i);
+    std::bernoulli_distribution wall(0.3);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            // A wall along a row would cut the snake: drawn, to keep the draws of the seed, and dropped.
+            if (c + 1 < width) (void)wall(rng);
+            // The snake goes down at the right end of even rows and the left end of odd ones.
+            const bool snakeDown = (r % 2 == 0 && c == width - 1) || (r % 2 == 1 && c == 0);
+            if (r + 1 < height && !snakeDown && wall(rng)) board.AddWall(r, c, model::kBottom);
+        }
+    model::Level level = model::LevelOf(board);
+    level.SetSolution(std::move(solution));
+    level.SetPossibleSolutions(std::uniform_int_distribution<int>(0, 40)(rng));
+    level.SetMinCurvesCount(std::uniform_int_distribution<int>(0, 20)(rng));
+    return level;
+}
+
 }  // namespace test_boards

@@ -44,21 +44,33 @@ std::vector<int> TurnsIn(const std::string& path) {
 }
 
 TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"curate", "--keep -1"},
-        {"curate", "--spread -5"},
-        {"curate", "--spread 0"},
-        {"curate", "--remove-min-curves 2 --keep x"},
-        {"generate", "--walls -1 --width 3 --height 3"},
-        {"generate", "--width 100000 --height 1"},
-        {"generate", "--width 3 --height 3 --walls 13"},
-        {"generate", "--method construct --walls 3 --width 4 --height 4"},
-        {"generate", "--method construct --unique --max-solutions 2"},
-        {"generate", "--method construct --max-solutions 0"},
-        {"generate", "--method construct --width 20 --height 20"},
-        {"generate", "--minimal-walls --width 4"},
+    const struct {
+        const char* tool;
+        const char* args;
+        const char* says;  // "" when any message will do
+    } cases[] = {
+        {"curate", "--keep -1", ""},
+        {"curate", "--spread -5", ""},
+        {"curate", "--spread 0", ""},
+        {"curate", "--remove-min-curves 2 --keep x", ""},
+        // Values that would empty the file or the run.
+        {"curate", "--remove-max-solutions -1", "must be 1 or more"},
+        {"curate", "--remove-max-solutions 0", "must be 1 or more"},
+        {"generate", "--max-levels 0 --width 3 --height 3", "must be 1 or more"},
+        {"generate", "--max-levels -1 --width 3 --height 3", "must be 1 or more"},
+        // Past the int range: said as such, not as "1 or more".
+        {"curate", "--spread 2147483648", "at most 2147483647"},
+        {"curate", "--keep 99999999999999999999", "at most 2147483647"},
+        {"generate", "--walls -1 --width 3 --height 3", ""},
+        {"generate", "--width 100000 --height 1", ""},
+        {"generate", "--width 3 --height 3 --walls 13", ""},
+        {"generate", "--method construct --walls 3 --width 4 --height 4", ""},
+        {"generate", "--method construct --unique --max-solutions 2", ""},
+        {"generate", "--method construct --max-solutions 0", ""},
+        {"generate", "--method construct --width 20 --height 20", ""},
+        {"generate", "--minimal-walls --width 4", ""},
     };
-    for (auto [tool, args] : cases) {
+    for (auto [tool, args, says] : cases) {
         tools_test::TempDir dir;
         tools_test::WriteText(dir.File("k.json"), ThreeLevels());
         std::string command =
@@ -68,8 +80,27 @@ TEST(CommandLine, OutOfRangeValuesAreUsageErrorsThatWriteNothing) {
         int files = 0;
         for (auto& e : fs::directory_iterator(dir.Path())) files += e.path().extension() == ".json";
         EXPECT_EQ(files, 1) << args;
-        EXPECT_FALSE(tools_test::ReadText(dir.File("err.txt")).empty()) << args;
+        const std::string err = tools_test::ReadText(dir.File("err.txt"));
+        EXPECT_FALSE(err.empty()) << args;
+        EXPECT_NE(err.find(says), std::string::npos) << args << ": " << err;
     }
+}
+
+// A wall a hand-edited file flags on one cell only is a wall for every tool: the curation tool
+// says so, naming the cell, and saves it flagged on both cells.
+TEST(CommandLine, CurationSavesAOneSidedWallOnBothCells) {
+    tools_test::TempDir dir;
+    const std::string oneSided =
+        R"({"levels":[{"width":2,"height":1,"possibleSolutions":1,"minCurvesCount":0,"cells":[)"
+        R"({"row":0,"column":0,"wall":[false,false,false,false]},{"row":0,"column":1,"wall":[false,false,false,true]}],)"
+        R"("solution":[]}]})";
+    tools_test::WriteText(dir.File("w.json"), oneSided);
+    ASSERT_EQ(RunIn(dir.Path(), Curate() + " w.json --keep 1"), 0);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("cell (0,1): the wall on its left side"),
+              std::string::npos)
+        << tools_test::ReadText(dir.File("err.txt"));
+    EXPECT_NE(tools_test::ReadText(dir.File("w.json")).find(R"({"row":0,"column":0,"wall":[false,true,false,false]})"),
+              std::string::npos);
 }
 
 TEST(CommandLine, OperationsApplyInTheOrderGiven) {
@@ -155,12 +186,18 @@ TEST(CommandLine, CurationRefusesALevelTooBigToHold) {
         << tools_test::ReadText(dir.File("err.txt"));
 }
 
-// The level file cannot be written (a folder holds its name); the levels go to standard output,
-// and when that fails too the run says they are lost, never that they were printed.
+// The level file cannot be written (its name links into a folder that is not there); the levels go
+// to standard output, and when that fails too the run says they are lost, never that they were
+// printed. A folder in its place is refused before any work.
 TEST(CommandLine, GeneratorReportsEveryFailedWrite) {
     tools_test::TempDir dir;
     fs::create_directories(dir.File("2x2-0.json/inside"));
     const std::string args = " --width 2 --height 2 --walls 0 --max-tests 1 --min-turns 0 --force --data-dir .";
+    EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 2);
+    EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("is a folder"), std::string::npos);
+    EXPECT_EQ(tools_test::ReadText(dir.File("out.txt")).find("\"levels\""), std::string::npos);
+    fs::remove_all(dir.File("2x2-0.json"));
+    fs::create_symlink("gone/2x2-0.json", dir.File("2x2-0.json"));
     EXPECT_EQ(RunIn(dir.Path(), Generate() + args), 1);
     EXPECT_NE(tools_test::ReadText(dir.File("out.txt")).find("\"levels\":[{"), std::string::npos);
     EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("printed to standard output"), std::string::npos);

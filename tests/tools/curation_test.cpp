@@ -2,7 +2,9 @@
 // the size check, and the cleaning stepper paused and resumed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 
 #include "tool_host.h"
 #include "tools/batch/curation.h"
@@ -125,6 +127,66 @@ TEST(Curation, CleaningPausedAnywhereReportsTheSameSteps) {
     EXPECT_EQ(steps[1], steps[0]);
     EXPECT_EQ(turns[1], turns[0]);
     EXPECT_GT(calls[1], calls[0]);
+}
+
+// The keyed cleaning keeps exactly what the pairwise stepper keeps, with the same progress, on
+// random worlds full of mirrored, turned and reversed copies, boards of several shapes, and
+// solutions that do not cover their board.
+TEST(Curation, KeyedCleaningKeepsWhatThePairwiseOrderKeeps) {
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const std::pair<int, int> shapes[] = {{2, 2}, {3, 3}, {3, 2}, {2, 3}, {1, 4}};
+    for (int round = 0; round < 40; ++round) {
+        World start;
+        for (int i = 0; i < 60; ++i) {
+            const auto [w, h] = shapes[pick(5)];
+            Level l = tools_test::OpenLevel(w, h);
+            l.SetMinCurvesCount(pick(4));
+            std::vector<model::Coordinates> path;
+            const int kind = pick(10);
+            if (kind < 4 && !start.Levels().empty()) {
+                // An image of an earlier level's solution, under a symmetry of its own board.
+                const Level& other = start.Levels()[size_t(pick(int(start.Levels().size())))];
+                Level image = other;
+                switch (pick(6)) {
+                    case 0: image = other.FlipSolutionHorizontal(); break;
+                    case 1: image = other.FlipSolutionVertical(); break;
+                    case 2: image = other.FlipSolutionHorizontal().FlipSolutionVertical(); break;
+                    case 3: image = other.TrasposeSolutionClockwise(); break;
+                    case 4: image = other.TrasposeSolutionUnclockwise(); break;
+                    default: break;
+                }
+                l = tools_test::OpenLevel(other.Width(), other.Height());
+                l.SetMinCurvesCount(pick(4));
+                if (image.Solution()) path = *image.Solution();
+                if (pick(2)) std::reverse(path.begin(), path.end());
+            } else if (kind < 8) {
+                for (int r = 0; r < h; ++r)
+                    for (int c = 0; c < w; ++c) path.emplace_back(r, c);
+                std::shuffle(path.begin(), path.end(), rng);
+            } else if (kind == 8) {
+                // Not a cover: too short, or off the board.
+                for (int k = 0; k < 1 + pick(4); ++k) path.emplace_back(pick(4) - 1, pick(4));
+            }
+            if (kind != 9 || pick(2)) l.SetSolution(path);
+            start.Levels().push_back(l);
+        }
+        World pairwise = start, keyed = start;
+        std::vector<std::pair<int, int>> stepsPairwise, stepsKeyed;
+        curation::SameSolutionCleaner cleaner(pairwise);
+        for (auto p = cleaner.Step(); !p.complete; p = cleaner.Step())
+            if (p.stepped) stepsPairwise.emplace_back(p.step, p.count);
+        curation::ClearSameSolutions(keyed, [&](int step, int count) { stepsKeyed.emplace_back(step, count); });
+        SCOPED_TRACE(round);
+        ASSERT_EQ(keyed.Levels().size(), pairwise.Levels().size());
+        for (size_t i = 0; i < keyed.Levels().size(); ++i) {
+            const Level& a = keyed.Levels()[i];
+            const Level& b = pairwise.Levels()[i];
+            EXPECT_EQ(a.Width(), b.Width());
+            EXPECT_EQ(a.Solution(), b.Solution()) << i;
+        }
+        EXPECT_EQ(stepsKeyed, stepsPairwise);
+    }
 }
 
 }  // namespace

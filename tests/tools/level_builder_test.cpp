@@ -69,7 +69,8 @@ struct BuilderHost {
         builder->index = index;
         host.Frame();
     }
-    platform::SettingsStore& Store() { return *host.Engine().Service<platform::SettingsStore>(); }
+    platform::SettingsStore& Store() { return *host.Engine().Service<platform::ToolSettings>(); }
+    platform::SettingsStore& GameStore() { return *host.Engine().Service<platform::SettingsStore>(); }
     std::vector<int> Curves() const {
         std::vector<int> out;
         for (const Level& l : builder->world.Levels()) out.push_back(l.MinCurvesCount());
@@ -104,6 +105,8 @@ TEST(LevelBuilder, StartUpSortsAndDisplaysTheStoredLevel) {
     EXPECT_EQ(t.Curves(), (std::vector<int>{5, 4, 3}));
     EXPECT_EQ(t.builder->index, 0);
     EXPECT_EQ(t.Store().GetInt("BuilderIndex", -1), 0);
+    // The tool's state stays out of the game's settings.
+    EXPECT_FALSE(t.GameStore().HasKey("BuilderIndex"));
     EXPECT_EQ(t.levelText->text, "1<br><size=40>______________________________</size><br>3");
     EXPECT_EQ(t.curveText->text, "Min curves: 5");
     EXPECT_TRUE(t.log.Contains("Solution counts: 9"));
@@ -233,7 +236,7 @@ TEST(LevelBuilder, SortsByTurnsBothWays) {
     BuilderHost t;
     // Equal turns: the descending sort breaks ties by the reverse natural order (more walls,
     // then fewer solutions first).
-    Level walled = test_boards::LevelOfText("o o o/o|o o", kA);
+    Level walled = test_boards::LevelOfText("o|o o/o o o", kA);  // a wall kA does not cross
     walled.SetMinCurvesCount(4);
     walled.SetPossibleSolutions(3);
     t.Start({Make(2, 5, kB), Make(4, 8, kC), walled, MakeD(6, 1)});

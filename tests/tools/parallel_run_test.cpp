@@ -48,8 +48,9 @@ Outcome Stepped(const GenerationSettings& s, uint64_t seed) {
     return out;
 }
 
-Outcome Threaded(const GenerationSettings& s, uint64_t seed, int jobs) {
+Outcome Threaded(const GenerationSettings& s, uint64_t seed, int jobs, bool keepDiscarded = true) {
     ParallelRun run(s, seed, jobs);
+    run.KeepDiscarded(keepDiscarded);
     Outcome out;
     for (;;) {
         const bool end = run.Advance(std::chrono::milliseconds(50));
@@ -92,6 +93,15 @@ TEST(ParallelRun, SameRunAsOneBoardAtATime) {
                 EXPECT_EQ(many.progress.alreadyMetInRow, one.progress.alreadyMetInRow);
                 EXPECT_EQ(many.progress.totalLevelsCount, one.progress.totalLevelsCount);
                 EXPECT_TRUE(many.progress.finished);
+                // Without a window to show them, discarded boards are only counted: the same run
+                // in a fraction of the memory.
+                const Outcome lean = Threaded(c.settings, seed, jobs, false);
+                EXPECT_EQ(lean.levels, one.levels);
+                EXPECT_EQ(lean.notes, one.notes);
+                EXPECT_EQ(lean.discarded, R"({"levels":[]})");
+                EXPECT_EQ(lean.progress.discarded, one.progress.discarded);
+                EXPECT_EQ(lean.progress.totalLevelsCount, one.progress.totalLevelsCount);
+                EXPECT_EQ(lean.progress.boards, one.progress.boards);
             }
         }
     }

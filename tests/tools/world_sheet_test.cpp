@@ -157,8 +157,8 @@ TEST(WorldSheet, PlotIsWrittenAndAPictureThatCannotBeWrittenIsAnError) {
     ASSERT_TRUE(plot.Ok());
     EXPECT_EQ(plot.W(), sheet::PlotLayout{}.width);
 
-    // A folder where the picture should go, and a folder that cannot be written: the error says
-    // so, and nothing is left half written.
+    // A folder where the picture should go (refused before any work), and a folder that cannot be
+    // written: the error says so, and nothing is left half written.
     ASSERT_EQ(::mkdir(dir.File("taken.png").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0555), 0);
     std::vector<std::string> targets{"taken.png"};
@@ -166,8 +166,11 @@ TEST(WorldSheet, PlotIsWrittenAndAPictureThatCannotBeWrittenIsAnError) {
     for (const std::string& target : targets) {
         for (const char* option : {"--sheet", "--plot"}) {
             SCOPED_TRACE(std::string(option) + " " + target);
-            EXPECT_EQ(RunIn(dir.Path(), std::string("w.json ") + option + " " + target + " --out o2.json"), 1);
-            EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find("not written"), std::string::npos);
+            const bool folder = target == "taken.png";
+            EXPECT_EQ(RunIn(dir.Path(), std::string("w.json ") + option + " " + target + " --out o2.json"),
+                      folder ? 2 : 1);
+            EXPECT_NE(tools_test::ReadText(dir.File("err.txt")).find(folder ? "is a folder" : "not written"),
+                      std::string::npos);
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("locked")));

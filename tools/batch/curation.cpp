@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "tools/batch/level_grade.h"
 
@@ -132,9 +135,123 @@ SameSolutionCleaner::Progress SameSolutionCleaner::Step(const std::function<bool
     return p;
 }
 
-void ClearSameSolutions(model::World& world) {
-    SameSolutionCleaner cleaner(world);
-    while (!cleaner.Step().complete) {}
+namespace {
+
+// The solution as cell numbers when it covers its board exactly once, else empty.
+std::vector<int> CoveringCells(const Level& level) {
+    const auto& path = level.Solution();
+    const int w = level.Width(), h = level.Height();
+    if (!path || path->empty() || w < 1 || h < 1 || (long long)path->size() != (long long)w * h) return {};
+    std::vector<int> cells;
+    cells.reserve(path->size());
+    std::vector<char> seen(path->size(), 0);
+    for (const model::Coordinates& p : *path) {
+        if (p.Row() < 0 || p.Row() >= h || p.Column() < 0 || p.Column() >= w) return {};
+        const int cell = p.Row() * w + p.Column();
+        if (seen[size_t(cell)]) return {};
+        seen[size_t(cell)] = 1;
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// A hash of the smallest image of a covering solution under the board's symmetries (the four of a
+// rectangle, the eight of a square) and both directions: two covering solutions of one board size
+// match exactly when their smallest images are equal.
+uint64_t SymmetryKey(const Level& level, const std::vector<int>& cells) {
+    const int w = level.Width(), h = level.Height();
+    const size_t n = cells.size();
+    std::vector<int> best, image(n);
+    const int maps = w == h ? 8 : 4;
+    for (int m = 0; m < maps; ++m) {
+        for (size_t i = 0; i < n; ++i) {
+            const int r = cells[i] / w, c = cells[i] % w;
+            int rr = r, cc = c;
+            switch (m) {
+                case 1: cc = w - 1 - c; break;
+                case 2: rr = h - 1 - r; break;
+                case 3: rr = h - 1 - r, cc = w - 1 - c; break;
+                case 4: rr = c, cc = w - 1 - r; break;
+                case 5: rr = w - 1 - c, cc = r; break;
+                case 6: rr = w - 1 - c, cc = w - 1 - r; break;
+                case 7: rr = c, cc = r; break;
+                default: break;
+            }
+            image[i] = rr * w + cc;
+        }
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            if (reversed) std::reverse(image.begin(), image.end());
+            if (best.empty() || image < best) best = image;
+        }
+    }
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+    for (int v : best) hash = (hash ^ uint64_t(uint32_t(v))) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+void ClearSameSolutions(model::World& world, const std::function<void(int step, int count)>& progress) {
+    SortByMinCurvesDesc(world);
+    auto& levels = world.Levels();
+    const size_t n = levels.size();
+    std::vector<size_t> kept;                                 // positions, in order
+    std::vector<size_t> irregular;                            // kept positions without a key
+    std::unordered_map<uint64_t, std::vector<size_t>> keyed;  // key -> kept positions with it
+    std::vector<int> removedBy;                               // per kept level, how many it removes
+    std::vector<size_t> keptIndex(n, 0);                      // position -> its place among kept
+    for (size_t j = 0; j < n; ++j) {
+        const Level& level = levels[j];
+        size_t remover = SIZE_MAX;
+        if (level.Solution() && !level.Solution()->empty()) {
+            const std::vector<int> cells = CoveringCells(level);
+            uint64_t key = 0;
+            if (!cells.empty()) {
+                key = SymmetryKey(level, cells);
+                if (auto it = keyed.find(key); it != keyed.end())
+                    for (size_t k : it->second)
+                        if (levels[k].HasSameSolution(level)) {
+                            remover = k;
+                            break;
+                        }
+                for (size_t k : irregular) {
+                    if (k >= remover) break;
+                    if (levels[k].HasSameSolution(level)) remover = k;
+                }
+            } else {
+                for (size_t k : kept)
+                    if (levels[k].HasSameSolution(level)) {
+                        remover = k;
+                        break;
+                    }
+            }
+            if (remover == SIZE_MAX) {
+                if (cells.empty())
+                    irregular.push_back(j);
+                else
+                    keyed[key].push_back(j);
+            }
+        }
+        if (remover != SIZE_MAX) {
+            ++removedBy[keptIndex[remover]];
+            continue;
+        }
+        keptIndex[j] = kept.size();
+        kept.push_back(j);
+        removedBy.push_back(0);
+    }
+    if (progress) {
+        // The stepper's outer step i ends with the levels that step i and the ones before left.
+        size_t count = n;
+        for (size_t i = 0; i < kept.size() && count > 0 && i < count - 1; ++i) {
+            count -= size_t(removedBy[i]);
+            progress(int(i), int(count));
+        }
+    }
+    std::vector<Level> out;
+    out.reserve(kept.size());
+    for (size_t k : kept) out.push_back(std::move(levels[k]));
+    levels = std::move(out);
 }
 
 }  // namespace tools::curation

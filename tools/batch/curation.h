@@ -71,7 +71,11 @@ private:
     bool inStep_ = false;
 };
 
-// Every outer step of the cleaning at once.
-void ClearSameSolutions(model::World& world);
+// Every outer step of the cleaning at once, keeping exactly the levels the stepper keeps, in
+// near-linear time: each level whose solution covers its board once gets a key of its solution
+// under every symmetry and both directions, and only levels with one key are compared (any other
+// solution is compared with every level kept). `progress`, when given, is told each outer step
+// the stepper would have ended, with the count of levels after it, in order.
+void ClearSameSolutions(model::World& world, const std::function<void(int step, int count)>& progress = {});
 
 }  // namespace tools::curation

@@ -1,5 +1,7 @@
 #include "tools/batch/parallel_run.h"
 
+#include <new>
+
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -63,7 +65,12 @@ std::string OrientationFreeKey(int width, int height, const std::vector<uint8_t>
                     if (best.empty() || key < best) best = key;
                 }
     }
-    return std::to_string(width) + "x" + std::to_string(height) + ":" + best;
+    // Four wall bits a cell: two cells to a byte, so that a long run's record of boards stays small.
+    std::string packed = std::to_string(width) + "x" + std::to_string(height) + ":";
+    for (size_t i = 0; i < best.size(); i += 2)
+        packed.push_back(
+            char((uint8_t(best[i]) & 0x0f) | (i + 1 < best.size() ? (uint8_t(best[i + 1]) & 0x0f) << 4 : 0)));
+    return packed;
 }
 
 ParallelRun::ParallelRun(const GenerationSettings& settings, uint64_t seed, int jobs, bool yieldToCaller)
@@ -159,7 +166,7 @@ bool ParallelRun::ApplyFront() {
 
 void ParallelRun::Apply(Entry& entry) {
     progress_.levelsCount = int(levels_.size());
-    progress_.discardedCount = int(discarded_.size());
+    progress_.discardedCount = DiscardedCount();
     progress_.totalLevelsCount = progress_.levelsCount + progress_.discardedCount;
     ++progress_.boards;
     ++progress_.alreadyMetInRow;
@@ -174,10 +181,14 @@ void ParallelRun::Apply(Entry& entry) {
             return;
         }
         // A count past the file's field is stored capped; the save says so once.
-        std::vector<Level>& list = job.accepted ? levels_ : discarded_;
-        list.push_back(std::move(*job.level));
-        last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
-        if (job.directedCount > 0) lastWithPath_ = last_;
+        if (job.accepted || keepDiscarded_) {
+            std::vector<Level>& list = job.accepted ? levels_ : discarded_;
+            list.push_back(std::move(*job.level));
+            last_ = {std::move(job.walls), job.directedCount, job.accepted, list.size() - 1};
+            if (job.directedCount > 0) lastWithPath_ = last_;
+        } else {
+            ++droppedDiscarded_;  // counted, never shown: no record kept
+        }
         progress_.alreadyMetInRow = 0;
         if (settings_.printJson) {
             world_.SetLevels(levels_);
@@ -193,10 +204,16 @@ void ParallelRun::Finish() {
     pending_.clear();
     inWork_ = 0;
     pool_.Cancel();  // boards not begun are dropped; those in work end with their worker
-    world_.SetLevels(levels_);
-    Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
-    Say(Note::Kind::Info, "Generation complete!");
+    // Moved, not copied: a run that ends because memory is short must still have room to write.
+    world_.SetLevels(std::move(levels_));
+    levels_.clear();
     finished_ = true;
+    try {
+        Say(Note::Kind::Info, "JSON: " + model::WriteWorld(world_));
+    } catch (const std::bad_alloc&) {
+        Say(Note::Kind::Warning, "JSON line of the levels left out: out of memory");
+    }
+    Say(Note::Kind::Info, "Generation complete!");
 }
 
 void ParallelRun::Stop() {
@@ -262,8 +279,8 @@ bool ParallelRun::Poll(std::chrono::steady_clock::duration budget) {
 
 GenerationProgress ParallelRun::Progress() const {
     GenerationProgress p = progress_;
-    p.accepted = int(levels_.size());
-    p.discarded = int(discarded_.size());
+    p.accepted = int(Levels().size());
+    p.discarded = DiscardedCount();
     p.finished = finished_;
     return p;
 }

@@ -65,8 +65,12 @@ public:
     // The notes written since the last call, in order.
     std::vector<Note> TakeNotes() { return std::exchange(notes_, {}); }
     // Accepted levels, in order of acceptance (grows during the run).
-    const std::vector<model::Level>& Levels() const { return levels_; }
+    const std::vector<model::Level>& Levels() const { return finished_ ? world_.Levels() : levels_; }
+    // The discarded boards, when they are kept (KeepDiscarded); Progress counts them either way.
     const std::vector<model::Level>& Discarded() const { return discarded_; }
+    // Whether discarded boards are kept as whole records, for a window that shows them (the
+    // default); a run without a window keeps only their count. Set before the first Advance.
+    void KeepDiscarded(bool keep) { keepDiscarded_ = keep; }
     // Once finished: the accepted levels, each once, in order of acceptance.
     const model::World& Result() const { return world_; }
 
@@ -83,7 +87,9 @@ public:
     // there is one).
     const SolvedBoard* LastSolved() const { return last_.walls.empty() ? nullptr : &last_; }
     const SolvedBoard* LastSolvedWithPath() const { return lastWithPath_.walls.empty() ? nullptr : &lastWithPath_; }
-    const model::Level& SolvedLevel(const SolvedBoard& b) const { return (b.accepted ? levels_ : discarded_)[b.index]; }
+    const model::Level& SolvedLevel(const SolvedBoard& b) const {
+        return (b.accepted ? Levels() : discarded_)[b.index];
+    }
 
 private:
     // One board to build and solve on a worker, and what came of it.
@@ -111,6 +117,7 @@ private:
     void Apply(Entry& entry);
     void Finish();
     void Say(Note::Kind kind, std::string text) { notes_.push_back({kind, std::move(text)}); }
+    int DiscardedCount() const { return int(discarded_.size()) + droppedDiscarded_; }
 
     const GenerationSettings settings_;
     std::mt19937 random_;
@@ -127,6 +134,8 @@ private:
     bool finished_ = false, stopped_ = false;
     GenerationProgress progress_;
     std::vector<model::Level> levels_, discarded_;
+    bool keepDiscarded_ = true;
+    int droppedDiscarded_ = 0;
     model::World world_;
     std::vector<Note> notes_;
     SolvedBoard last_, lastWithPath_;

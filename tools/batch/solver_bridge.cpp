@@ -1,9 +1,12 @@
 #include "tools/batch/solver_bridge.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
 
 namespace tools {
 
@@ -27,11 +30,36 @@ solver::Board BoardOf(const model::Level& level) {
     return board;
 }
 
+size_t DefaultMaxMemoryOf(uint64_t physicalBytes, uint64_t addressSpaceLimit, const std::string& cgroupMax) {
+    uint64_t limit = physicalBytes > 0 ? physicalBytes / 2 : uint64_t(solver::kDefaultMaxMemory);
+    if (addressSpaceLimit > 0) limit = std::min(limit, addressSpaceLimit / 2);
+    uint64_t cgroup = 0;
+    size_t used = 0;
+    while (used < cgroupMax.size() && std::isdigit(static_cast<unsigned char>(cgroupMax[used]))) {
+        if (cgroup > (UINT64_MAX - 9) / 10) break;
+        cgroup = cgroup * 10 + uint64_t(cgroupMax[used++] - '0');
+    }
+    if (used > 0 && cgroup > 0) limit = std::min(limit, cgroup / 2);
+    limit = std::max<uint64_t>(limit, 1);
+    return sizeof(size_t) >= 8 ? size_t(limit) : size_t(std::min<uint64_t>(limit, solver::kDefaultMaxMemory));
+}
+
 size_t DefaultMaxMemory() {
-    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page <= 0) return solver::kDefaultMaxMemory;
-    const uint64_t half = uint64_t(pages) * uint64_t(page) / 2;
-    return sizeof(size_t) >= 8 ? size_t(half) : size_t(std::min<uint64_t>(half, solver::kDefaultMaxMemory));
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    const uint64_t physical = pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) : 0;
+    uint64_t addressSpace = 0;
+    if (struct rlimit r{}; ::getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+        addressSpace = uint64_t(r.rlim_cur);
+    // The cgroup (v2) the process runs in: "0::/path" in /proc/self/cgroup.
+    std::string cgroupMax;
+    std::ifstream groups("/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        if (line.rfind("0::", 0) != 0) continue;
+        std::ifstream max("/sys/fs/cgroup" + line.substr(3) + "/memory.max");
+        std::getline(max, cgroupMax);
+        break;
+    }
+    return DefaultMaxMemoryOf(physical, addressSpace, cgroupMax);
 }
 
 std::optional<size_t> ParseBytes(const std::string& text) {

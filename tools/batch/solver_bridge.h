@@ -14,8 +14,13 @@ solver::Board BoardOf(const Grid& grid);
 // The level's walls; cells outside the board are ignored, a flag on either cell closes an edge.
 solver::Board BoardOf(const model::Level& level);
 
-// Half the machine's memory: the frontier solver's default limit.
+// The frontier solver's default limit: half the smallest of the machine's memory, the process's
+// address-space limit and its cgroup's memory.max (the rest of the program needs room too), so
+// that a limited run ends in the solver's own error.
 size_t DefaultMaxMemory();
+// The same from given figures: 0 for a limit that is not set; cgroupMax is the text of
+// memory.max ("max" or a number).
+size_t DefaultMaxMemoryOf(uint64_t physicalBytes, uint64_t addressSpaceLimit, const std::string& cgroupMax);
 // "" when the method can solve a board of that size within `maxMemory` bytes (as far as can be
 // told before solving: the frontier's state tables are held to the limit while it runs), else
 // why not.
