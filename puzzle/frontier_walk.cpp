@@ -3,6 +3,7 @@
 // their states with the other side, and the hints a found completion gives the steps after it.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <deque>
 #include <map>
@@ -81,7 +82,13 @@ public:
     // Takes the tables a plain run of sweep `kind` stored at every boundary, keeping what can serve
     // the target.
     void Adopt(int kind, std::vector<Frozen> tables) {
-        for (auto& t : tables) {
+        // With threads the tables are trimmed side by side and sorted now for the joins to come:
+        // the walk asks one question at a time, and sorting them as it goes kept the other
+        // threads idle. Small tables are not worth handing out.
+        uint64_t states = 0;
+        for (const auto& t : tables) states += t.keys.size();
+        const bool aside = ctx_.pool && ctx_.slots > 1 && tables.size() > 1 && states >= 16 * kParallelStates;
+        auto trim = [&](Frozen& t) {
             size_t k = 0;
             for (size_t i = 0; i < t.keys.size(); ++i)
                 if (t.turns[i] <= target_) {
@@ -92,6 +99,15 @@ public:
             t.turns.resize(k);
             t.keys.shrink_to_fit();
             t.turns.shrink_to_fit();
+            if (aside) t.Sort();
+        };
+        if (aside) {
+            std::atomic<size_t> next{0};
+            ctx_.pool->ForEachSlot(ctx_.slots, [&](int) {
+                for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < tables.size();) trim(tables[i]);
+            });
+        } else {
+            for (auto& t : tables) trim(t);
         }
         ctx_.held -= HeldBytes();
         tables_[kind] = std::move(tables);

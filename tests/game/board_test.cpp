@@ -31,15 +31,15 @@ TEST_F(GameTest, BoardGeometryCentresTheBoardAndPutsEachDotOnItsCell) {
     }
 }
 
-// Every inner edge walled, flagged on both cells.
+// Every inner edge walled.
 model::Level WalledLevel(int w, int h) {
-    std::vector<Wall> walls;
+    model::LevelBoard board = model::LevelBoard::Open(w, h);
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
-            if (c + 1 < w) walls.insert(walls.end(), {{r, c, 1}, {r, c + 1, 3}});
-            if (r + 1 < h) walls.insert(walls.end(), {{r, c, 2}, {r + 1, c, 0}});
+            board.AddWall(r, c, model::kRight);
+            board.AddWall(r, c, model::kBottom);
         }
-    return MakeLevel(w, h, walls);
+    return model::LevelOf(board);
 }
 
 void CollectPictures(platform::GameObject* g, std::vector<platform::Picture*>& out) {
@@ -151,8 +151,8 @@ TEST_F(GameTest, TheLayoutFitsEveryScreenAndKeepsTargetsLarge) {
 }
 
 TEST_F(GameTest, WallPiecesShowOnTheFlaggedSidesOnly) {
-    // A wall between (0,0) and (0,1), flagged on both, and walls on sides 1 and 2 of (1,1).
-    Play(WorldOf({MakeLevel(3, 3, {{0, 0, 1}, {0, 1, 3}, {1, 1, 1}, {1, 2, 3}, {1, 1, 2}, {2, 1, 0}})}));
+    // Walls right of (0,0) and right of and below (1,1), each flagged on both cells.
+    Play(WorldOf({LevelOfText("o|o o/o o|o/. - ./o o o")}));
     auto shown = [&](int r, int c) {
         play::Dot* d = DotAt(r, c);
         return std::array<bool, 4>{d->topBorder->ActiveSelf(), d->rightBorder->ActiveSelf(),
@@ -244,8 +244,8 @@ TEST_F(GameTest, SteepSwipesToggleTheBarsAndShallowOnesDoNot) {
 }
 
 TEST_F(GameTest, HelpDrawsTheStoredSolutionOverTheDotsUntilTheBoardIsCleaned) {
-    std::vector<Step> solution = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
-    Play(WorldOf({MakeLevel(3, 3, {}, solution), OpenLevel(2, 2)}));
+    const std::vector<Step> solution = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
+    Play(WorldOf({LevelOfText("o o o/o o o/o o o", solution), OpenLevel(2, 2)}));
     host.StepSeconds(0.3);  // the bars have slid in
     ASSERT_TRUE(Platform().TapButton("HelpButton"));
     host.Step();

@@ -73,8 +73,8 @@ TEST_F(GameTest, TutorialLevelsAdvanceWithoutStoringProgress) {
 // these show that fingers reach it with the level's own cells.
 struct StepCase {
     const char* name;
-    std::vector<Wall> walls;
-    std::vector<Step> drag;  // starts at (1,1)
+    std::vector<Wall> oneSided;  // on an open board
+    std::vector<Step> drag;      // starts at (1,1)
     size_t pathLength;
 };
 
@@ -89,7 +89,9 @@ TEST_F(GameTest, StepsAreTakenOnlyToFreeOrthogonalNeighbours) {
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Play(WorldOf({MakeLevel(3, 3, c.walls)}));
+        model::Level level = LevelOfText("o o o/o o o/o o o");
+        for (auto [r, col, side] : c.oneSided) FlagOneSide(level, r, col, side);
+        Play(WorldOf({level}));
         Drag(c.drag);
         EXPECT_EQ(Input().Positions().size(), c.pathLength);
         EXPECT_EQ(Path().size(), c.pathLength);
@@ -118,30 +120,34 @@ void Stroke(GameTest& t, const std::vector<Step>& waypoints, float perFrame) {
 TEST_F(GameTest, AFastDragDrawsWhatASlowOneDraws) {
     struct Case {
         const char* name;
-        std::vector<Wall> walls;
+        const char* board;
         std::vector<Step> waypoints;
         std::vector<Step> path;
     };
+    const char* const kOpen = "o o o o o/o o o o o/o o o o o/o o o o o/o o o o o";
     const std::vector<Case> cases = {
-        {"straight", {}, {{0, 0}, {0, 4}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"straight", kOpen, {{0, 0}, {0, 4}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
         {"around corners",
-         {},
+         kOpen,
          {{0, 0}, {0, 2}, {2, 2}, {2, 0}},
          {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}}},
         // The cells past a wall are crossed but never entered.
-        {"into a wall", {{0, 2, 1}, {0, 3, 3}}, {{0, 0}, {0, 4}, {1, 4}}, {{0, 0}, {0, 1}, {0, 2}}},
-        {"back over its own path", {}, {{0, 0}, {0, 3}, {0, 0}, {1, 0}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {"into a wall",
+         "o o o|o o/o o o o o/o o o o o/o o o o o/o o o o o",
+         {{0, 0}, {0, 4}, {1, 4}},
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"back over its own path", kOpen, {{0, 0}, {0, 3}, {0, 0}, {1, 0}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
         // Across the corners between dots: no diagonal step, and no jump to the far dot.
-        {"diagonal", {}, {{0, 0}, {2, 2}}, {{0, 0}}},
+        {"diagonal", kOpen, {{0, 0}, {2, 2}}, {{0, 0}}},
         {"the whole board",
-         {},
+         kOpen,
          {{0, 0}, {0, 4}, {1, 4}, {1, 0}, {2, 0}, {2, 4}, {3, 4}, {3, 0}, {4, 0}, {4, 4}},
          Serpentine(5, 5)},
     };
     for (const Case& c : cases)
         for (float perFrame : {0.05f, 0.8f, 2.5f, 100.0f}) {
             SCOPED_TRACE(std::string(c.name) + ", board units per frame: " + std::to_string(perFrame));
-            Play(WorldOf({MakeLevel(5, 5, c.walls), OpenLevel(2, 2)}));
+            Play(WorldOf({LevelOfText(c.board), OpenLevel(2, 2)}));
             Stroke(*this, c.waypoints, perFrame);
             EXPECT_EQ(Path(), Cells(c.path));
             EXPECT_EQ(SetCount(), int(c.path.size()));
@@ -152,7 +158,7 @@ TEST_F(GameTest, AFastDragDrawsWhatASlowOneDraws) {
 
 TEST_F(GameTest, RefusedStepsAreCuedOnceAtTheDotAndALeadFollowsTheFinger) {
     // A wall between (1,1) and (1,2).
-    Play(WorldOf({MakeLevel(3, 3, {{1, 1, 1}, {1, 2, 3}})}));
+    Play(WorldOf({LevelOfText("o o o/o o|o/o o o")}));
     auto refusals = [&] {
         const auto& played = Platform().Audio().played;
         return std::count(played.begin(), played.end(), "refusal_tone");
@@ -302,8 +308,9 @@ namespace gametest {
 namespace {
 
 TEST_F(GameTest, AutoplayDrawsEachStoredSolutionThroughTheTouchService) {
-    std::vector<Step> zigzag = {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
-    Play(WorldOf({MakeLevel(3, 3, {}, zigzag), OpenLevel(2, 3)}), 0, "3x3");
+    const model::Level zigzag =
+        LevelOfText("o o o/o o o/o o o", {{0, 2}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {2, 0}});
+    Play(WorldOf({zigzag, OpenLevel(2, 3)}), 0, "3x3");
     app::Autoplay autoplay(Engine());
     for (int frame = 0; frame < 600 && SceneName() == "02_Game"; ++frame) {
         autoplay.BeforeFrame();

@@ -34,11 +34,7 @@ uint64_t LevelHash(const model::Level& level) {
 
 // The covering paths of a level by the solver, a path and its reverse once.
 uint64_t CountPaths(const model::Level& level) {
-    solver::Board b = solver::Board::Open(level.Width(), level.Height());
-    for (const auto& cell : level.Cells())
-        for (int side = 0; side < 4; ++side)
-            if (cell->HasWall(side)) b.AddWall(cell->Row(), cell->Column(), side);
-    return solver::SolveAll(b, solver::Method::Auto, true).directedCount / 2;
+    return solver::SolveAll(tools::BoardOf(level), solver::Method::Auto, true).directedCount / 2;
 }
 
 int GradeOf(const model::Level& level) { return solver::GradeBoard(tools::BoardOf(level)).grade; }

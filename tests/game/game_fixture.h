@@ -26,26 +26,14 @@
 #include "play/maze_manager.h"
 #include "play/player_input_manager.h"
 #include "scenes/scenes.h"
+#include "tests/support/boards.h"
 
 namespace gametest {
 
 using Wall = std::tuple<int, int, int>;  // row, column, side; flagged on this cell only
 using Step = std::pair<int, int>;        // row, column
-
-// A level of w columns and h rows. Walls are flagged exactly as listed (list both cells for a
-// proper wall); the solution is stored as given.
-inline model::Level MakeLevel(int w, int h, const std::vector<Wall>& walls = {}, std::vector<Step> solution = {}) {
-    model::Level level(w, h);
-    std::vector<model::CellPtr> cells;
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) cells.push_back(std::make_shared<model::Cell>(r, c));
-    for (auto [r, c, side] : walls) cells[size_t(r * w + c)]->Wall()[size_t(side)] = true;
-    level.SetCells(std::move(cells));
-    std::vector<model::Coordinates> sol;
-    for (auto [r, c] : solution) sol.emplace_back(r, c);
-    level.SetSolution(std::move(sol));
-    return level;
-}
+using test_boards::FlagOneSide;
+using test_boards::LevelOfText;
 
 // Row by row, left to right then right to left: a covering path of an open board.
 inline std::vector<Step> Serpentine(int w, int h) {
@@ -55,7 +43,10 @@ inline std::vector<Step> Serpentine(int w, int h) {
     return path;
 }
 
-inline model::Level OpenLevel(int w, int h) { return MakeLevel(w, h, {}, Serpentine(w, h)); }
+// A w x h board without walls, its serpentine as the solution.
+inline model::Level OpenLevel(int w, int h) {
+    return LevelOfText(model::FormatBoard(model::LevelBoard::Open(w, h)), Serpentine(w, h));
+}
 
 // Reads the settings file as a fresh run would.
 inline int StoredInt(const std::string& prefDir, const std::string& key) {

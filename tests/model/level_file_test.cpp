@@ -4,12 +4,16 @@
 #include <fstream>
 
 #include "model/data_loader.h"
-#include "tests/model/boards.h"
+#include "tests/support/boards.h"
 
 namespace {
 
-using namespace model_test;
+using namespace test_boards;
+using model::Cell;
+using model::CellPtr;
+using model::Coordinates;
 using model::DataLoader;
+using model::Level;
 using model::LoadResult;
 using model::ParseWorld;
 using model::ParseWorldGeneral;

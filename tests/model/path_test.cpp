@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/level.h"
+#include "tests/support/boards.h"
 
 namespace {
 
@@ -21,48 +22,47 @@ using model::Refusal;
 using Wall = std::tuple<int, int, int>;  // row, column, side; flagged on that cell only
 using Cells = std::vector<std::pair<int, int>>;
 
-// A width x height level with exactly these flags.
-model::Level LevelWith(int width, int height, const std::vector<Wall>& walls) {
-    model::Level level(width, height);
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) level.Cells().push_back(std::make_shared<model::Cell>(r, c));
-    for (auto [r, c, side] : walls) level.Cells()[size_t(r * width + c)]->Wall()[size_t(side)] = true;
-    return level;
-}
+using test_boards::FlagOneSide;
+using test_boards::LevelOfText;
 
 struct StepCase {
     std::string name;
-    std::vector<Wall> walls;  // on a 3 x 3 board
-    Cells steps;              // every step but the last is allowed
+    const char* board;
+    std::vector<Wall> oneSided;  // flags on one cell only, added to the board
+    Cells steps;                 // every step but the last is allowed
     Refusal last;
 };
 
 TEST(PathRules, StepsAndRefusals) {
+    const char* const kOpen = "o o o/o o o/o o o";
+    const char* const kWallRightOfCentre = "o o o/o o|o/o o o";
     const std::vector<StepCase> cases = {
-        {"any cell of the board starts a path", {}, {{2, 1}}, Refusal::None},
-        {"a start above the board", {}, {{-1, 0}}, Refusal::OutsideBoard},
-        {"a start right of the board", {}, {{0, 3}}, Refusal::OutsideBoard},
-        {"a step off the bottom edge", {}, {{2, 0}, {3, 0}}, Refusal::OutsideBoard},
-        {"a step off the left edge", {}, {{1, 0}, {1, -1}}, Refusal::OutsideBoard},
-        {"steps up, right, down and left", {}, {{1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}}, Refusal::None},
-        {"diagonal", {}, {{1, 1}, {0, 0}}, Refusal::NotNeighbour},
-        {"jump of two cells", {}, {{1, 0}, {1, 2}}, Refusal::NotNeighbour},
-        {"jump of two, down", {}, {{0, 0}, {2, 0}}, Refusal::NotNeighbour},
-        {"the last cell again", {}, {{1, 1}, {1, 1}}, Refusal::OnPath},
-        {"back onto the previous cell", {}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
-        {"back onto an earlier cell", {}, {{1, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, Refusal::OnPath},
-        {"wall on top of the cell left", {{1, 1, 0}}, {{1, 1}, {0, 1}}, Refusal::Wall},
-        {"wall right of the cell left", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {1, 2}}, Refusal::Wall},
-        {"wall below the cell left", {{1, 1, 2}}, {{1, 1}, {2, 1}}, Refusal::Wall},
-        {"wall left of the cell left", {{1, 1, 3}}, {{1, 1}, {1, 0}}, Refusal::Wall},
-        {"wall only on the cell entered", {{2, 1, 0}}, {{1, 1}, {2, 1}}, Refusal::None},
-        {"wall only on the cell entered, left", {{1, 0, 1}}, {{1, 1}, {1, 0}}, Refusal::None},
-        {"a wall on another side", {{1, 1, 1}, {1, 2, 3}}, {{1, 1}, {0, 1}}, Refusal::None},
-        {"on the path before the wall", {{1, 2, 3}}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
+        {"any cell of the board starts a path", kOpen, {}, {{2, 1}}, Refusal::None},
+        {"a start above the board", kOpen, {}, {{-1, 0}}, Refusal::OutsideBoard},
+        {"a start right of the board", kOpen, {}, {{0, 3}}, Refusal::OutsideBoard},
+        {"a step off the bottom edge", kOpen, {}, {{2, 0}, {3, 0}}, Refusal::OutsideBoard},
+        {"a step off the left edge", kOpen, {}, {{1, 0}, {1, -1}}, Refusal::OutsideBoard},
+        {"steps up, right, down and left", kOpen, {}, {{1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}}, Refusal::None},
+        {"diagonal", kOpen, {}, {{1, 1}, {0, 0}}, Refusal::NotNeighbour},
+        {"jump of two cells", kOpen, {}, {{1, 0}, {1, 2}}, Refusal::NotNeighbour},
+        {"jump of two, down", kOpen, {}, {{0, 0}, {2, 0}}, Refusal::NotNeighbour},
+        {"the last cell again", kOpen, {}, {{1, 1}, {1, 1}}, Refusal::OnPath},
+        {"back onto the previous cell", kOpen, {}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
+        {"back onto an earlier cell", kOpen, {}, {{1, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, Refusal::OnPath},
+        {"wall on top of the cell left", kOpen, {{1, 1, 0}}, {{1, 1}, {0, 1}}, Refusal::Wall},
+        {"wall right of the cell left", kWallRightOfCentre, {}, {{1, 1}, {1, 2}}, Refusal::Wall},
+        {"wall below the cell left", kOpen, {{1, 1, 2}}, {{1, 1}, {2, 1}}, Refusal::Wall},
+        {"wall left of the cell left", kOpen, {{1, 1, 3}}, {{1, 1}, {1, 0}}, Refusal::Wall},
+        {"wall only on the cell entered", kOpen, {{2, 1, 0}}, {{1, 1}, {2, 1}}, Refusal::None},
+        {"wall only on the cell entered, left", kOpen, {{1, 0, 1}}, {{1, 1}, {1, 0}}, Refusal::None},
+        {"a wall on another side", kWallRightOfCentre, {}, {{1, 1}, {0, 1}}, Refusal::None},
+        {"on the path before the wall", kOpen, {{1, 2, 3}}, {{1, 1}, {1, 2}, {1, 1}}, Refusal::OnPath},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const LevelBoard board = LevelBoard::Of(LevelWith(3, 3, c.walls));
+        model::Level level = LevelOfText(c.board);
+        for (auto [r, col, side] : c.oneSided) FlagOneSide(level, r, col, side);
+        const LevelBoard board = LevelBoard::Of(level);
         Path path;
         for (size_t i = 0; i + 1 < c.steps.size(); ++i) {
             auto [r, col] = c.steps[i];
@@ -83,13 +83,13 @@ TEST(PathRules, StepsAndRefusals) {
 }
 
 TEST(PathRules, CoversWhenEveryCellOfTheBoardIsOnThePath) {
-    const LevelBoard one = LevelBoard::Of(LevelWith(1, 1, {}));
+    const LevelBoard one = model::ParseBoard("o");
     Path single;
     EXPECT_FALSE(single.Covers(one.View()));
     single.Extend(one.View(), {0, 0});
     EXPECT_TRUE(single.Covers(one.View()));
 
-    const LevelBoard board = LevelBoard::Of(LevelWith(3, 2, {}));
+    const LevelBoard board = model::ParseBoard("o o o/o o o");
     Path path;
     const Cells serpentine = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}};
     for (auto [r, c] : serpentine) {
@@ -165,7 +165,8 @@ TEST(PathRules, DragBackUndoesOnlyWhenAskedAndOnlyOntoThePreviousCell) {
     };
     // (1, 2) alone flags the wall on its left: the step in is allowed and a step back out would be
     // refused, but taking a step off retraces the path and asks no step rule.
-    const model::Level level = LevelWith(3, 3, {{1, 2, 3}});
+    model::Level level = LevelOfText("o o o/o o o/o o o");
+    FlagOneSide(level, 1, 2, model::kLeft);
     const LevelBoard board = LevelBoard::Of(level);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

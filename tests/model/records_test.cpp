@@ -4,11 +4,15 @@
 #include <climits>
 
 #include "model/world.h"
-#include "tests/model/boards.h"
+#include "tests/support/boards.h"
 
 namespace {
 
-using namespace model_test;
+using namespace test_boards;
+using model::Cell;
+using model::CellPtr;
+using model::Coordinates;
+using model::Level;
 using D = Level::DIFFICULT;
 
 TEST(CellTest, EqualsWallsAndNeighbours) {
@@ -65,21 +69,19 @@ TEST(LevelTest, NewLevelWallCountAndSize) {
     EXPECT_TRUE(fresh.Cells().empty());
     EXPECT_FALSE(fresh.HasSolution());
 
-    Level level = Board(3, 2);
+    Level level = LevelOfText("o o o/o o o");
     EXPECT_EQ(level.GetSize(), 6);
     EXPECT_EQ(level.GetWallCount(), 0);
-    AddWall(level, 0, 0, model::kRight);
-    AddWall(level, 0, 2, model::kBottom);
+    level = LevelOfText("o|o o/. . -/o o o");
     EXPECT_EQ(level.GetWallCount(), 2);
-    At(level, 1, 1)->Wall()[model::kLeft] = true;  // breaks the mirror rule: 5 flags
+    FlagOneSide(level, 1, 1, model::kLeft);  // breaks the mirror rule: 5 flags
     EXPECT_EQ(level.GetWallCount(), 2);
 }
 
 TEST(LevelTest, EqualsIgnoresOrderCountsAndSolution) {
-    Level a = Board(3, 4);
-    AddWall(a, 1, 1, model::kTop);
-    Level b = Board(3, 4);
-    AddWall(b, 1, 1, model::kTop);
+    // A wall between (0,1) and (1,1).
+    Level a = LevelOfText("o o o/. - ./o o o/o o o/o o o");
+    Level b = LevelOfText("o o o/. - ./o o o/o o o/o o o");
     std::reverse(b.Cells().begin(), b.Cells().end());
     b.SetPossibleSolutions(9);
     b.SetMinCurvesCount(4);
@@ -87,12 +89,13 @@ TEST(LevelTest, EqualsIgnoresOrderCountsAndSolution) {
     EXPECT_TRUE(a.Equals(b));
     EXPECT_TRUE(b.Equals(a));
 
-    AddWall(b, 2, 2, model::kLeft);
+    FlagOneSide(b, 2, 2, model::kLeft);  // and a wall between (2,1) and (2,2)
+    FlagOneSide(b, 2, 1, model::kRight);
     EXPECT_FALSE(a.Equals(b));
 
     // 3 × 4 and 4 × 3 are never equal, even with cell lists that match.
-    Level tall = Board(3, 4);
-    Level wide = Board(3, 4);
+    Level tall = LevelOfText("o o o/o o o/o o o/o o o");
+    Level wide = LevelOfText("o o o/o o o/o o o/o o o");
     wide.SetWidth(4);
     wide.SetHeight(3);
     EXPECT_FALSE(tall.Equals(wide));
@@ -100,7 +103,7 @@ TEST(LevelTest, EqualsIgnoresOrderCountsAndSolution) {
 }
 
 TEST(LevelTest, SetSolutionCopiesPositions) {
-    Level level = Board(2, 2);
+    Level level = LevelOfText("o o/o o");
     std::vector<Cell*> moves = {level.Cells()[0].get(), level.Cells()[1].get(), level.Cells()[3].get()};
     level.SetSolution(moves);
     ASSERT_TRUE(level.HasSolution());
@@ -117,7 +120,7 @@ TEST(LevelTest, SetSolutionCopiesPositions) {
 }
 
 TEST(LevelTest, CopiesShareCells) {
-    Level level = Board(2, 1);
+    Level level = LevelOfText("o o");
     Level copy = level;
     copy.Cells()[0]->SetRow(5);
     EXPECT_EQ(level.Cells()[0]->Row(), 5);
@@ -128,8 +131,9 @@ TEST(LevelTest, CopiesShareCells) {
 
 // size, walls, possibleSolutions, minCurvesCount
 Level Figures(int width, int height, int walls, int solutions, int curves) {
-    Level level = Board(width, height);
-    for (int i = 0; i < walls; ++i) AddWall(level, 0, i, model::kRight);
+    model::LevelBoard board = model::LevelBoard::Open(width, height);
+    for (int i = 0; i < walls; ++i) board.AddWall(0, i, model::kRight);
+    Level level = model::LevelOf(board);
     level.SetPossibleSolutions(solutions);
     level.SetMinCurvesCount(curves);
     return level;

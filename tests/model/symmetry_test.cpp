@@ -2,11 +2,15 @@
 
 #include <functional>
 
-#include "tests/model/boards.h"
+#include "tests/support/boards.h"
 
 namespace {
 
-using namespace model_test;
+using namespace test_boards;
+using model::Cell;
+using model::CellPtr;
+using model::Coordinates;
+using model::Level;
 
 std::vector<std::pair<int, int>> Positions(const Level& level) {
     std::vector<std::pair<int, int>> out;
@@ -16,8 +20,7 @@ std::vector<std::pair<int, int>> Positions(const Level& level) {
 
 // 3 wide, 2 high, one wall between (0,0) and (0,1).
 Level Example() {
-    Level level = Board(3, 2);
-    AddWall(level, 0, 0, model::kRight);
+    Level level = LevelOfText("o|o o/o o o");
     level.SetPossibleSolutions(2);
     level.SetMinCurvesCount(3);
     level.SetSolution(Path({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}, {1, 2}}));
@@ -85,7 +88,7 @@ TEST(BoardSymmetryTest, CompositionsGiveTheBoardBack) {
 }
 
 TEST(BoardSymmetryTest, SingleCellKeepsItsPlaceAndTurnsItsFlags) {
-    Level one = Board(1, 1);
+    Level one = LevelOfText("o");
     one.Cells()[0]->SetWall({true, true, false, false});  // top, right
     const std::pair<Level (*)(const Level&), std::array<bool, 4>> table[] = {
         {&Level::FlipHorizontal, {true, false, false, true}},
@@ -112,13 +115,13 @@ TEST(SolutionSymmetryTest, FlipsAndHalfTurnOfTheExample) {
     EXPECT_EQ(h.PossibleSolutions(), 0);
     EXPECT_EQ(h.MinCurvesCount(), 0);
 
-    Level second = Board(3, 2);
+    Level second = LevelOfText("o o o/o o o");
     second.SetSolution(Path({{0, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}));
     EXPECT_TRUE(level.HasSameSolution(second));
 }
 
 TEST(SolutionSymmetryTest, QuarterTurns) {
-    Level level = Board(3, 3);
+    Level level = LevelOfText("o o o/o o o/o o o");
     level.SetSolution(Path({{0, 0}, {0, 1}, {1, 2}}));
     EXPECT_EQ(*level.TrasposeSolutionClockwise().Solution(), Path({{0, 2}, {1, 2}, {2, 1}}));
     EXPECT_EQ(*level.TrasposeSolutionUnclockwise().Solution(), Path({{2, 0}, {1, 0}, {0, 1}}));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "scenes/scenes.h"
 #include "sdl_host.h"
@@ -64,10 +65,7 @@ TEST(ToolWindows, CurationStripShowsThumbnailsAndOpensTheOneClicked) {
     Folder folder;
     model::World world;
     for (int w : {2, 3, 4, 5}) {
-        model::Level l(w, 2);
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < w; ++c) l.Cells().push_back(std::make_shared<model::Cell>(r, c));
-        world.Levels().push_back(l);
+        world.Levels().push_back(model::LevelOf(model::LevelBoard::Open(w, 2)));
     }
     std::ofstream(folder.path + "/w.json") << model::WriteWorld(world);
 

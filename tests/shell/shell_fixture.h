@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/headless/headless_platform.h"
@@ -49,14 +50,10 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 
 // A board without walls whose stored solution snakes along the rows.
 inline model::Level OpenLevel(int width, int height) {
-    model::Level level(width, height);
-    std::vector<model::CellPtr> cells;
+    model::Level level = model::LevelOf(model::LevelBoard::Open(width, height));
     std::vector<model::Coordinates> path;
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) cells.push_back(std::make_shared<model::Cell>(r, c));
-    for (int r = 0; r < height; ++r)
         for (int i = 0; i < width; ++i) path.emplace_back(r, r % 2 == 0 ? i : width - 1 - i);
-    level.SetCells(std::move(cells));
     level.SetSolution(std::move(path));
     level.SetPossibleSolutions(1);
     return level;

@@ -11,32 +11,13 @@
 
 #include "puzzle/solver.h"
 #include "puzzle/worker_pool.h"
+#include "tests/support/boards.h"
 
 namespace {
 
 using solver::BatchResult;
 using solver::Board;
-
-Board Walled(std::mt19937& rng, int width, int height, int walls) {
-    Board b = Board::Open(width, height);
-    for (int placed = 0; placed < walls;) {
-        int r = static_cast<int>(rng() % height), c = static_cast<int>(rng() % width);
-        int side = static_cast<int>(rng() % 4);
-        if (b.Neighbor(r * width + c, side) < 0) continue;
-        b.AddWall(r, c, side);
-        ++placed;
-    }
-    return b;
-}
-
-// A single snake through a board 14 wide: a frontier wide enough to share its steps out.
-Board Corridor(int width, int height) {
-    Board b = Board::Open(width, height);
-    for (int r = 0; r + 1 < height; ++r)
-        for (int c = 0; c < width; ++c)
-            if (c != (r % 2 ? 0 : width - 1)) b.AddWall(r, c, 2);
-    return b;
-}
+using test_boards::Corridor;
 
 solver::FrontierOptions Threads(int n, size_t maxMemory = solver::kDefaultMaxMemory) {
     solver::FrontierOptions o;
@@ -50,7 +31,7 @@ TEST(SolverBatch, SideBySideGivesEveryBoardsResultInOrder) {
     std::vector<Board> boards;
     for (int k = 0; k < 24; ++k) {
         const int w = 3 + static_cast<int>(rng() % 6), h = 3 + static_cast<int>(rng() % 6);
-        boards.push_back(Walled(rng, w, h, static_cast<int>(rng() % (w * h / 4 + 1))));
+        boards.push_back(test_boards::RandomBoard(rng, w, h, static_cast<int>(rng() % (w * h / 4 + 1))));
     }
     boards.insert(boards.begin() + 7, Corridor(14, 14));
     boards.push_back(Board::Open(9, 9));

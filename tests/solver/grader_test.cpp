@@ -11,6 +11,7 @@
 
 #include "puzzle/construct.h"
 #include "puzzle/solver.h"
+#include "tests/support/boards.h"
 
 namespace {
 
@@ -172,10 +173,7 @@ TEST(Grader, SoundOnUniqueConstructedBoards) {
         o.seed = seed;
         const auto level = tools::Construct(o);
         ASSERT_TRUE(level);
-        Board board = Board::Open(level->Width(), level->Height());
-        for (const auto& cell : level->Cells())
-            for (int side = 0; side < 4; ++side)
-                if (cell->HasWall(side)) board.AddWall(cell->Row(), cell->Column(), side);
+        const Board board = Board::Of(*level);
         std::vector<GradeStep> trace;
         const solver::Grade grade = solver::GradeBoard(board, &trace);
         std::vector<Path> paths = AllPaths(board);
@@ -186,43 +184,49 @@ TEST(Grader, SoundOnUniqueConstructedBoards) {
     }
 }
 
-// Boards drawn as rows of text: '|' between two dots of a row is a wall, and in the line between
-// two rows '-' under a dot is a wall below it.
-Board Drawn(const std::vector<std::string>& rows) {
-    const int h = int(rows.size() + 1) / 2;
-    const int w = int(rows[0].size() + 1) / 2;
-    Board b = Board::Open(w, h);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const std::string& line = rows[size_t(2 * r)];
-            if (c + 1 < w && line[size_t(2 * c + 1)] == '|') b.AddWall(r, c, 1);
-            if (r + 1 < h && rows[size_t(2 * r + 1)][size_t(2 * c)] == '-') b.AddWall(r, c, 2);
-        }
-    return b;
-}
-
 TEST(Grader, GradesOfHandMadeBoards) {
     struct Case {
         const char* name;
-        std::vector<std::string> rows;
+        const char* board;
         int grade;
     };
     const std::vector<Case> cases = {
         // A snake: every dot has two ways or is a dead end.
-        {"corridor", {"o o o", "- -  ", "o o o", "  - -", "o o o"}, solver::kGradeWalkable},
+        {"corridor",
+         "o o o\n"
+         "- - .\n"
+         "o o o\n"
+         ". - -\n"
+         "o o o",
+         solver::kGradeWalkable},
         // Open 1 x 4: the two end dots have one neighbour each.
-        {"line", {"o o o o"}, solver::kGradeWalkable},
+        {"line", "o o o o", solver::kGradeWalkable},
         // A unique 4 x 3 board: the local rules stall, the loop and region rules go on.
-        {"deduction", {"o o|o o", "-      ", "o|o o o", "       ", "o o o o"}, solver::kGradeDeduction},
+        {"deduction",
+         "o o|o o\n"
+         "- . . .\n"
+         "o|o o o\n"
+         "o o o o",
+         solver::kGradeDeduction},
         // A unique 4 x 4 board that needs one what-if.
         {"what-if",
-         {"o o o o", "      -", "o o o o", "  -    ", "o o o o", "      -", "o o o o"},
+         "o o o o\n"
+         ". . . -\n"
+         "o o o o\n"
+         ". - . .\n"
+         "o o o o\n"
+         ". . . -\n"
+         "o o o o",
          solver::kGradeWhatIf},
         // Three dots in an L with a fourth cut off: no covering path.
-        {"no path", {"o o", "  -", "o|o"}, solver::kGradeNoPath},
+        {"no path",
+         "o o\n"
+         ". -\n"
+         "o|o",
+         solver::kGradeNoPath},
     };
     for (const Case& c : cases) {
-        const Board board = Drawn(c.rows);
+        const Board board = model::ParseBoard(c.board);
         std::vector<GradeStep> trace;
         const solver::Grade g = solver::GradeBoard(board, &trace);
         EXPECT_EQ(g.grade, c.grade) << c.name << ": " << solver::GradeName(g.grade);
@@ -235,11 +239,7 @@ TEST(Grader, GradesOfHandMadeBoards) {
     EXPECT_EQ(solver::GradeBoard(Board::Open(1, 1)).grade, solver::kGradeWalkable);
     // Past the searched size only the deductions run: a big corridor is still walkable, a big open
     // board is left unfinished.
-    Board snake = Board::Open(40, 12);
-    for (int r = 0; r + 1 < 12; ++r)
-        for (int c = 0; c < 40; ++c)
-            if (c != (r % 2 == 0 ? 39 : 0)) snake.AddWall(r, c, 2);
-    const solver::Grade big = solver::GradeBoard(snake);
+    const solver::Grade big = solver::GradeBoard(test_boards::Corridor(40, 12));
     EXPECT_EQ(big.grade, solver::kGradeWalkable);
     EXPECT_FALSE(big.unfinished);
     const solver::Grade open = solver::GradeBoard(Board::Open(21, 21));

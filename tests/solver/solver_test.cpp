@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/solver/naive_search.h"
+#include "tests/support/boards.h"
 
 namespace solver {
 void PrintTo(const Count& c, std::ostream* os) { *os << c.ToString(); }
@@ -17,6 +18,8 @@ namespace {
 
 using solver::Board;
 using solver::Result;
+using test_boards::Corridor;
+using test_boards::RandomBoard;
 
 using Cells = std::vector<std::pair<int, int>>;  // (row, column)
 
@@ -34,21 +37,6 @@ std::string Describe(const Board& b) {
                 s += " (" + std::to_string(i / b.width) + "," + std::to_string(i % b.width) + ")" +
                      (side == 1 ? "R" : "B");
     return s;
-}
-
-// Walls drawn as the generator draws them: a random cell and side, border draws skipped.
-Board RandomBoard(std::mt19937& rng, int width, int height, int walls) {
-    Board b = Board::Open(width, height);
-    int interior = (width - 1) * height + width * (height - 1);
-    walls = std::min(walls, interior);
-    for (int placed = 0; placed < walls;) {
-        int r = static_cast<int>(rng() % height), c = static_cast<int>(rng() % width);
-        int side = static_cast<int>(rng() % 4);
-        if (b.Neighbor(r * width + c, side) < 0) continue;
-        b.AddWall(r, c, side);
-        ++placed;
-    }
-    return b;
 }
 
 // `plain`: `got` comes from the plain search, which keeps neither exact nor fewest-turn counts.
@@ -228,17 +216,24 @@ TEST(SolverFrontier, NonSquareBoards) {
 }
 
 TEST(SolverFrontier, BoardsWithoutACoveringPath) {
-    Board walledOff = Board::Open(3, 3);  // the centre closed in on all sides
-    for (int side = 0; side < 4; ++side) walledOff.AddWall(1, 1, side);
-    Board split = Board::Open(4, 2);  // two halves with no edge between
-    split.AddWall(0, 1, 1);
-    split.AddWall(1, 1, 1);
-    Board threeEnds = Board::Open(3, 3);  // three cells with a single way in
-    threeEnds.AddWall(0, 0, 1);
-    threeEnds.AddWall(0, 2, 2);
-    threeEnds.AddWall(2, 0, 1);
-    Board checker = Board::Open(2, 2);  // a 2 x 2 with one wall still has paths: the control case
-    checker.AddWall(0, 0, 1);
+    const Board walledOff = model::ParseBoard(  // the centre closed in on all sides
+        "o o o\n"
+        ". - .\n"
+        "o|o|o\n"
+        ". - .\n"
+        "o o o");
+    const Board split = model::ParseBoard(  // two halves with no edge between
+        "o o|o o\n"
+        "o o|o o");
+    const Board threeEnds = model::ParseBoard(  // three cells with a single way in
+        "o|o o\n"
+        ". . -\n"
+        "o o o\n"
+        "o|o o");
+    // A 2 x 2 with one wall still has paths: the control case.
+    const Board checker = model::ParseBoard(
+        "o|o\n"
+        "o o");
     for (const Board& b : {walledOff, split, threeEnds}) {
         ExpectAllAgree(b, Result{}, Describe(b));
         EXPECT_EQ(solver::kNoTurns, solver::SolveAllFrontier(b).minTurns);
@@ -344,16 +339,8 @@ TEST(SolverFrontier, ThreadsAndSweepsChangeNothing) {
     ExpectSame(one, many, "8x8 per cell");
 }
 
-// Corridors: walls leave a single snake through the board, so the figures are known on boards
-// wider than the enumeration (or the old 15-plug key) could take.
-Board Corridor(int width, int height) {
-    Board b = Board::Open(width, height);
-    for (int r = 0; r + 1 < height; ++r)
-        for (int c = 0; c < width; ++c)
-            if (c != (r % 2 ? 0 : width - 1)) b.AddWall(r, c, 2);
-    return b;
-}
-
+// Corridors (a single snake through the board): the figures are known on boards wider than the
+// enumeration (or the old 15-plug key) could take.
 TEST(SolverFrontier, BoardsWiderThanFifteen) {
     for (auto [w, h] : std::vector<std::pair<int, int>>{{20, 20}, {24, 17}, {31, 31}}) {
         Board b = Corridor(w, h);

@@ -16,13 +16,9 @@ using model::Level;
 using model::World;
 namespace family = tools::family;
 
-struct Wall {
-    int row, column, side;
-};
-
-Level Board(int w, int h, const std::vector<Wall>& walls, int tag = 0) {
-    Level l = tools_test::OpenLevel(w, h);
-    for (const Wall& x : walls) tools_test::AddWall(l, x.row, x.column, x.side);
+// A level of the board text, `tag` in its minCurvesCount to tell the levels apart.
+Level Board(const char* text, int tag = 0) {
+    Level l = test_boards::LevelOfText(text);
     l.SetMinCurvesCount(tag);
     return l;
 }
@@ -34,7 +30,18 @@ std::vector<int> Tags(const World& world) {
 }
 
 TEST(BoardFamily, TellsTwinsFromDifferentBoards) {
-    const Level base = Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {3, 1, 1}});
+    const Level base = Board(
+        "o|o o o\n"
+        "o o o o\n"
+        ". . - .\n"
+        "o o o o\n"
+        "o o|o o");
+    const char* const kOneMoved =
+        "o|o o o\n"
+        "o o o o\n"
+        ". . - .\n"
+        "o o o|o\n"
+        "o o o o";
     struct Case {
         const char* what;
         Level other;
@@ -44,13 +51,38 @@ TEST(BoardFamily, TellsTwinsFromDifferentBoards) {
         {"itself", base, true, true},
         {"mirrored left to right", Level::FlipHorizontal(base), true, true},
         {"a quarter turn", Level::TrasposeClockwise(base), true, true},
-        {"one wall moved", Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {2, 2, 1}}), true, false},
-        {"one wall moved, then turned", Level::TrasposeUnClockwise(Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {2, 2, 1}})),
+        {"one wall moved", Board(kOneMoved), true, false},
+        {"one wall moved, then turned", Level::TrasposeUnClockwise(Board(kOneMoved)), true, false},
+        {"one wall more",
+         Board("o|o o o\n"
+               "o o o o\n"
+               ". . - .\n"
+               "o o o o\n"
+               "- . . .\n"
+               "o o|o o"),
          true, false},
-        {"one wall more", Board(4, 4, {{0, 0, 1}, {1, 2, 2}, {3, 1, 1}, {2, 0, 2}}), true, false},
-        {"one wall fewer", Board(4, 4, {{0, 0, 1}, {1, 2, 2}}), true, false},
-        {"two walls moved", Board(4, 4, {{0, 0, 1}, {2, 2, 2}, {2, 2, 1}}), false, false},
-        {"another size", Board(4, 5, {{0, 0, 1}, {1, 2, 2}, {3, 1, 1}}), false, false},
+        {"one wall fewer",
+         Board("o|o o o\n"
+               "o o o o\n"
+               ". . - .\n"
+               "o o o o\n"
+               "o o o o"),
+         true, false},
+        {"two walls moved",
+         Board("o|o o o\n"
+               "o o o o\n"
+               "o o o|o\n"
+               ". . - .\n"
+               "o o o o"),
+         false, false},
+        {"another size",
+         Board("o|o o o\n"
+               "o o o o\n"
+               ". . - .\n"
+               "o o o o\n"
+               "o o|o o\n"
+               "o o o o"),
+         false, false},
     };
     const auto walls = family::WallSetsOf(base);
     for (const Case& c : cases) {
@@ -61,21 +93,39 @@ TEST(BoardFamily, TellsTwinsFromDifferentBoards) {
 }
 
 TEST(BoardFamily, AWallFlaggedOnOneCellOnlyStillCounts) {
-    Level half = tools_test::OpenLevel(3, 3);
-    half.Cells()[0]->Wall()[model::kRight] = true;  // the cell beside does not carry it
-    EXPECT_TRUE(family::SameBoard(family::WallSetsOf(half), Board(3, 3, {{0, 0, 1}})));
+    Level half = Board("o o o/o o o/o o o");
+    test_boards::FlagOneSide(half, 0, 0, model::kRight);  // the cell beside does not carry it
+    EXPECT_TRUE(family::SameBoard(family::WallSetsOf(half), Board("o|o o/o o o/o o o")));
 }
 
 // Boards far enough apart that only the twins meant are twins.
-const std::vector<Wall> kTopRow = {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}};
-const std::vector<Wall> kTopRowMoved = {{0, 0, 1}, {0, 1, 1}, {1, 2, 1}};
-const std::vector<Wall> kCentreBox = {{1, 1, 1}, {1, 1, 2}, {1, 2, 2}, {2, 1, 1}};
-const std::vector<Wall> kBottomRowAndCorner = {{3, 0, 1}, {3, 1, 1}, {3, 2, 1}, {1, 1, 1}, {1, 1, 2}};
+const char* const kTopRow =
+    "o|o|o|o\n"
+    "o o o o\n"
+    "o o o o\n"
+    "o o o o";
+const char* const kTopRowMoved =
+    "o|o|o o\n"
+    "o o o|o\n"
+    "o o o o\n"
+    "o o o o";
+const char* const kCentreBox =
+    "o o o o\n"
+    "o o|o o\n"
+    ". - - .\n"
+    "o o|o o\n"
+    "o o o o";
+const char* const kBottomRowAndCorner =
+    "o o o o\n"
+    "o o|o o\n"
+    ". - . .\n"
+    "o o o o\n"
+    "o|o|o|o";
 
 TEST(BoardFamily, RemovalsKeepTheEarlierLevelAndTheOrder) {
     World world;
-    world.Levels() = {Board(4, 4, kTopRow, 1), Board(4, 4, kCentreBox, 2), Board(4, 4, kTopRowMoved, 3),
-                      Level::FlipVertical(Board(4, 4, kCentreBox, 4)), Board(4, 4, kBottomRowAndCorner, 5)};
+    world.Levels() = {Board(kTopRow, 1), Board(kCentreBox, 2), Board(kTopRowMoved, 3),
+                      Level::FlipVertical(Board(kCentreBox, 4)), Board(kBottomRowAndCorner, 5)};
     World twins = world;
     EXPECT_EQ(family::NearTwins(twins).size(), 2u);
     family::RemoveNearTwins(twins);
@@ -83,7 +133,7 @@ TEST(BoardFamily, RemovalsKeepTheEarlierLevelAndTheOrder) {
     EXPECT_TRUE(family::NearTwins(twins).empty());
 
     World shipped;
-    shipped.Levels() = {Level::TrasposeClockwise(world.Levels()[1]), Board(4, 4, {{0, 0, 1}, {0, 1, 1}})};
+    shipped.Levels() = {Level::TrasposeClockwise(world.Levels()[1]), Board("o|o|o o/o o o o/o o o o/o o o o")};
     family::RemoveBoardsIn(world, shipped);
     EXPECT_EQ(Tags(world), (std::vector<int>{1, 3, 5}));  // a wall apart is not the same board
 }
@@ -91,7 +141,7 @@ TEST(BoardFamily, RemovalsKeepTheEarlierLevelAndTheOrder) {
 TEST(BoardFamily, ASolutionMetInAnotherFileGoesWhateverTheBoard) {
     // One snake on a 3 x 2 board, its mirror image and its reverse; and a path of another shape.
     auto withPath = [](const tools_test::Points& path, int tag) {
-        Level l = Board(3, 2, {}, tag);
+        Level l = Board("o o o/o o o", tag);
         l.SetSolution(tools_test::Coords(path));
         return l;
     };
@@ -114,8 +164,7 @@ int RunIn(const std::string& folder, const std::string& command) {
 TEST(BoardFamily, CommandLineRemovesTwinsAndShippedBoards) {
     tools_test::TempDir dir;
     World pool;
-    pool.Levels() = {Board(4, 4, kTopRow, 1), Board(4, 4, kTopRowMoved, 2), Board(4, 4, kCentreBox, 3),
-                     Board(4, 4, kBottomRowAndCorner, 4)};
+    pool.Levels() = {Board(kTopRow, 1), Board(kTopRowMoved, 2), Board(kCentreBox, 3), Board(kBottomRowAndCorner, 4)};
     World shipped;
     shipped.Levels() = {Level::FlipHorizontal(pool.Levels()[3])};
     tools_test::WriteText(dir.File("pool.json"), model::WriteWorld(pool));

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "puzzle/construct.h"
 #include "puzzle/grader.h"
@@ -18,14 +19,6 @@
 namespace {
 
 using tools::ConstructOptions;
-
-solver::Board BoardOfLevel(const model::Level& level) {
-    solver::Board b = solver::Board::Open(level.Width(), level.Height());
-    for (const auto& cell : level.Cells())
-        for (int side = 0; side < 4; ++side)
-            if (cell->HasWall(side)) b.AddWall(cell->Row(), cell->Column(), side);
-    return b;
-}
 
 // The level's walls by position, read from its cells: mirrored on both cells, none on the border.
 void ExpectWellFormedWalls(const model::Level& level) {
@@ -53,7 +46,7 @@ void ExpectWellFormedWalls(const model::Level& level) {
 void ExpectCoveringPath(const model::Level& level) {
     ASSERT_TRUE(level.HasSolution());
     const auto& path = *level.Solution();
-    const solver::Board b = BoardOfLevel(level);
+    const solver::Board b = solver::Board::Of(level);
     ASSERT_EQ(path.size(), size_t(b.Cells()));
     std::set<int> seen;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -97,7 +90,7 @@ TEST(Construct, EveryBoardMeetsItsBoundAsTheSolverCountsIt) {
             ExpectCoveringPath(*level);
 
             // An independent whole-board solve; small boards also by the enumerating search.
-            const solver::Board b = BoardOfLevel(*level);
+            const solver::Board b = solver::Board::Of(*level);
             solver::Result r = solver::SolveAll(b, solver::Method::Auto);
             if (b.Cells() <= 36) {
                 solver::Result e = solver::SolveAllEnumerate(b, true);
@@ -152,7 +145,7 @@ TEST(Construct, WallsOnlyEdgesTheDrawnPathDoesNotUse) {
         tools::Constructor c({6, 5, 0, 1, minimal, 9});
         while (c.Step()) {}
         ASSERT_FALSE(c.Failed()) << c.Error();
-        const solver::Board b = BoardOfLevel(*c.Result());
+        const solver::Board b = solver::Board::Of(*c.Result());
         const auto& path = c.DrawnPath();
         for (size_t i = 0; i + 1 < path.size(); ++i) {
             bool linked = false;
@@ -193,20 +186,8 @@ TEST(Construct, DrawnPathsAreSpreadEvenlyOverEveryCoveringPath) {
     EXPECT_LT(chi2, df + 5 * std::sqrt(2 * df)) << "chi-square over " << paths << " paths";
 }
 
-// A picture of a board: "|" a wall to the right of a cell, "_" a wall below it.
-std::string Picture(const model::Level& level) {
-    const solver::Board b = BoardOfLevel(level);
-    std::string s;
-    for (int r = 0; r < b.height; ++r) {
-        for (int c = 0; c < b.width; ++c) {
-            const uint8_t f = b.walls[size_t(r * b.width + c)];
-            s += (f & 4) ? '_' : '.';
-            if (c + 1 < b.width) s += (f & 2) ? '|' : ' ';
-        }
-        s += '\n';
-    }
-    return s;
-}
+// A board as text, walls on both cells.
+std::string TextOf(const model::Level& level) { return model::FormatBoard(solver::Board::Of(level)); }
 
 TEST(Construct, TheSameSeedGivesTheSameBoard) {
     auto made = [](ConstructOptions o) {
@@ -216,18 +197,23 @@ TEST(Construct, TheSameSeedGivesTheSameBoard) {
     };
     // Pinned: a change here changes every board players have seen for these seeds.
     const model::Level a = made({4, 4, 0, 1, true, 1});
-    EXPECT_EQ(Picture(a),
-              ". . . .\n"
-              ". .|_|.\n"
-              ". . . _\n"
-              ". . . .\n");
+    EXPECT_EQ(TextOf(a),
+              "o o o o\n"
+              "o o|o|o\n"
+              ". . - .\n"
+              "o o o o\n"
+              ". . . -\n"
+              "o o o o");
     const model::Level b = made({6, 5, 0, 3, false, 2});
-    EXPECT_EQ(Picture(b),
-              ". .|_ _ _ .\n"
-              "_ _ _ . . _\n"
-              ". _ _ .|. .\n"
-              ".|. .|. .|.\n"
-              ". . . . . .\n");
+    EXPECT_EQ(TextOf(b),
+              "o o|o o o o\n"
+              ". . - - - .\n"
+              "o o o o o o\n"
+              "- - - . . -\n"
+              "o o o o|o o\n"
+              ". - - . . .\n"
+              "o|o o|o o|o\n"
+              "o o o o o o");
 
     // Larger boards by a hash of their level file text: an 8 x 8 board, and the first boards of a
     // stream as endless play makes them.
@@ -243,7 +229,7 @@ TEST(Construct, TheSameSeedGivesTheSameBoard) {
               (std::vector<uint64_t>{16161455929637256923ull, 5012804531604605080ull, 12284985680497852985ull}));
 
     std::set<std::string> boards;
-    for (uint64_t s = 0; s < 8; ++s) boards.insert(Picture(made({6, 6, 0, 1, true, s})));
+    for (uint64_t s = 0; s < 8; ++s) boards.insert(TextOf(made({6, 6, 0, 1, true, s})));
     EXPECT_GE(boards.size(), 7u) << "different seeds give different boards";
 }
 
@@ -260,13 +246,16 @@ TEST(Construct, SeedsOfStreamsAndDays) {
     // The daily board of a date, as the game would make it.
     auto daily = tools::Construct({6, 6, 0, 1, true, tools::DailySeed(2026, 12, 23)});
     ASSERT_TRUE(daily);
-    EXPECT_EQ(Picture(*daily),
-              ". . . . . .\n"
-              "_ .|. . . _\n"
-              ". . . . . .\n"
-              ". _ . _ . .\n"
-              ". . .|_ . .\n"
-              ". . . .|. .\n");
+    EXPECT_EQ(TextOf(*daily),
+              "o o o o o o\n"
+              "o o|o o o o\n"
+              "- . . . . -\n"
+              "o o o o o o\n"
+              "o o o o o o\n"
+              ". - . - . .\n"
+              "o o o|o o o\n"
+              ". . . - . .\n"
+              "o o o o|o o");
 }
 
 TEST(Construct, TheRandomSourceIsFixedByItsSeed) {

@@ -16,6 +16,7 @@
 namespace {
 
 using model::Level;
+using test_boards::LevelOfText;
 using tools::MazeGenerator;
 using tools_test::Points;
 
@@ -111,15 +112,16 @@ TEST(GenerationRun, MirroredBoardsCountAsAlreadyMet) {
     RunHost t(3, 2, 1);
     // A recorded 3 x 2 board with walls right of (0,0) and below (0,2): no symmetry maps it onto
     // itself, so each mirror image is a different board.
-    Level recorded = tools_test::OpenLevel(3, 2);
-    tools_test::AddWall(recorded, 0, 0, 1);
-    tools_test::AddWall(recorded, 0, 2, 2);
+    Level recorded = LevelOfText(
+        "o|o o\n"
+        ". . -\n"
+        "o o o");
     Level vertical = Level::FlipVertical(recorded);
     Level horizontal = Level::FlipHorizontal(recorded);
     Level half = Level::FlipVertical(horizontal);
-    Level other = tools_test::OpenLevel(3, 2);
-    tools_test::AddWall(other, 0, 0, 1);
-    tools_test::AddWall(other, 1, 0, 1);
+    Level other = LevelOfText(
+        "o|o o\n"
+        "o|o o");
     ASSERT_FALSE(vertical.Equals(recorded));
     ASSERT_FALSE(horizontal.Equals(recorded));
     ASSERT_FALSE(half.Equals(recorded));
@@ -134,9 +136,11 @@ TEST(GenerationRun, MirroredBoardsCountAsAlreadyMet) {
     }
 
     // A square board is also met under quarter turns and diagonal mirrors.
-    Level square = tools_test::OpenLevel(3, 3);
-    tools_test::AddWall(square, 0, 0, 1);
-    tools_test::AddWall(square, 1, 1, 2);
+    Level square = LevelOfText(
+        "o|o o\n"
+        "o o o\n"
+        ". - .\n"
+        "o o o");
     t.generator->levels = {square};
     t.generator->discarded.clear();
     EXPECT_TRUE(t.generator->CheckIfAlreadyBuilded(Level::TrasposeClockwise(square)));
@@ -200,10 +204,8 @@ TEST(GenerationRun, GeneratedFileReadsBackWithCoveringSolutions) {
 // the same or greater length, both ways.
 TEST(GenerationRun, AlreadyMetFollowsListsReplacedFromOutside) {
     RunHost t(3, 2, 1);
-    Level a = tools_test::OpenLevel(3, 2);
-    tools_test::AddWall(a, 0, 0, 1);
-    Level b = tools_test::OpenLevel(3, 2);
-    tools_test::AddWall(b, 0, 1, 2);
+    Level a = LevelOfText("o|o o/o o o");
+    Level b = LevelOfText("o o o/. - ./o o o");
     for (bool inDiscarded : {false, true}) {
         auto& list = inDiscarded ? t.generator->discarded : t.generator->levels;
         t.generator->levels.clear();

@@ -15,12 +15,9 @@ using platform::Vec3;
 
 // A board of w x h cells with a wall between (0,1) and (1,1).
 std::shared_ptr<tools::Grid> Board(int w, int h) {
-    std::vector<model::CellPtr> cells;
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) cells.push_back(std::make_shared<model::Cell>(r, c));
-    cells[size_t(1)]->Wall()[size_t(model::kBottom)] = true;
-    cells[size_t(w + 1)]->Wall()[size_t(model::kTop)] = true;
-    return std::make_shared<tools::Grid>(w, h, cells);
+    model::LevelBoard board = model::LevelBoard::Open(w, h);
+    board.AddWall(0, 1, model::kBottom);
+    return std::make_shared<tools::Grid>(w, h, model::LevelOf(board).Cells());
 }
 
 TEST(GeneratorView, ShowsTheBoardAndItsBestPathAndRedrawsOnlyWhatChanged) {

@@ -236,8 +236,9 @@ TEST(LevelBuilder, SortsByTurnsBothWays) {
     BuilderHost t;
     // Equal turns: the descending sort breaks ties by the reverse natural order (more walls,
     // then fewer solutions first).
-    Level walled = Make(4, 3, kA);
-    tools_test::AddWall(walled, 0, 0, 1);  // one that kA does not cross
+    Level walled = test_boards::LevelOfText("o|o o/o o o", kA);  // a wall kA does not cross
+    walled.SetMinCurvesCount(4);
+    walled.SetPossibleSolutions(3);
     t.Start({Make(2, 5, kB), Make(4, 8, kC), walled, MakeD(6, 1)});
     t.builder->SortByMinCurveAsc();
     EXPECT_EQ(t.Curves(), (std::vector<int>{2, 4, 4, 6}));

@@ -166,8 +166,10 @@ TEST(MazeSolver, WallsComeFromTheGridsCells) {
     // The worked example of the level file: one wall between (0,0) and (1,0). The only covering
     // paths run around it: (0,0) (0,1) (1,1) (1,0) and its reverse.
     SolverHost t(2, 2);
-    model::Level level = tools_test::OpenLevel(2, 2);
-    tools_test::AddWall(level, 0, 0, 2);
+    model::Level level = test_boards::LevelOfText(
+        "o o\n"
+        "- .\n"
+        "o o");
     t.generator->grid = std::make_shared<tools::Grid>(2, 2, level.Cells());
     t.generator->SolveAll();
     t.host.Frame(4);

@@ -5,9 +5,11 @@
 
 #include <chrono>
 
+#include "model/board_text.h"
 #include "model/data_loader.h"
 #include "tools/batch/already_met.h"
 #include "tools/batch/generation_run.h"
+#include "tools/batch/grid.h"
 #include "tools/batch/parallel_run.h"
 
 namespace {
@@ -119,19 +121,15 @@ TEST(ParallelRun, SeedsGiveDifferentRuns) {
 TEST(ParallelRun, OrientationKeyMatchesTheModelsSymmetries) {
     std::mt19937 random(5);
     for (auto [w, h, walls] : {std::tuple{3, 3, 2}, std::tuple{4, 4, 3}, std::tuple{2, 3, 1}, std::tuple{4, 2, 2}}) {
-        std::vector<tools::Grid> grids;
-        for (int i = 0; i < 40; ++i) grids.emplace_back(w, h, walls, random);
+        std::vector<model::LevelBoard> boards;
+        for (int i = 0; i < 40; ++i) boards.push_back({w, h, tools::Grid::DrawWalls(w, h, walls, random)});
         int same = 0;
-        for (const tools::Grid& a : grids) {
-            model::Level la(w, h);
-            for (const auto& row : a.Cells()) la.Cells().insert(la.Cells().end(), row.begin(), row.end());
-            const std::vector<model::Level> orientations = tools::Orientations(la);
-            for (const tools::Grid& b : grids) {
-                model::Level lb(w, h);
-                for (const auto& row : b.Cells()) lb.Cells().insert(lb.Cells().end(), row.begin(), row.end());
-                const bool met = tools::MetInLists(orientations, {lb}, {});
+        for (const model::LevelBoard& a : boards) {
+            const std::vector<model::Level> orientations = tools::Orientations(model::LevelOf(a));
+            for (const model::LevelBoard& b : boards) {
+                const bool met = tools::MetInLists(orientations, {model::LevelOf(b)}, {});
                 const bool sameKey =
-                    tools::OrientationFreeKey(w, h, a.WallBits()) == tools::OrientationFreeKey(w, h, b.WallBits());
+                    tools::OrientationFreeKey(w, h, a.walls) == tools::OrientationFreeKey(w, h, b.walls);
                 EXPECT_EQ(sameKey, met) << w << "x" << h;
                 same += met;
             }

@@ -15,6 +15,7 @@
 #include "model/level.h"
 #include "platform/core/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/boards.h"
 
 namespace tools_test {
 
@@ -86,12 +87,7 @@ private:
 };
 
 // A width x height level without walls, cells row by row.
-inline model::Level OpenLevel(int width, int height) {
-    model::Level level(width, height);
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) level.Cells().push_back(std::make_shared<model::Cell>(r, c));
-    return level;
-}
+inline model::Level OpenLevel(int width, int height) { return model::LevelOf(model::LevelBoard::Open(width, height)); }
 
 inline void AddWall(model::Level& level, int row, int column, int side) {
     static constexpr int dr[] = {-1, 0, 1, 0}, dc[] = {0, 1, 0, -1};
