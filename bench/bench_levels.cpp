@@ -72,22 +72,8 @@ struct Fixture {
     }
 };
 
-void BM_LevelSelectFrame(benchmark::State& state) {
-    Fixture f(int(state.range(0)), int(state.range(1)));
-    if (!f.ok) {
-        state.SkipWithError("no window");
-        return;
-    }
-    for (auto _ : state) {
-        f.engine->Tick(1.0 / 60);
-        f.sdl->DrawFrame(true);
-    }
-    auto stats = f.sdl->Drawer().GetStats();
-    state.counters["commands"] = stats.commands;
-}
-// For comparison, a 10 x 10 board of the same world in the game scene.
-void BM_GameFrame(benchmark::State& state) {
-    Fixture f(720, 1280, "02_Game");
+// One frame after another of the fixture's scene, with the draw commands of the last.
+void RunFrames(benchmark::State& state, Fixture& f) {
     if (!f.ok) {
         state.SkipWithError("no window");
         return;
@@ -97,21 +83,23 @@ void BM_GameFrame(benchmark::State& state) {
         f.sdl->DrawFrame(true);
     }
     state.counters["commands"] = f.sdl->Drawer().GetStats().commands;
+}
+
+void BM_LevelSelectFrame(benchmark::State& state) {
+    Fixture f(int(state.range(0)), int(state.range(1)));
+    RunFrames(state, f);
+}
+// For comparison, a 10 x 10 board of the same world in the game scene.
+void BM_GameFrame(benchmark::State& state) {
+    Fixture f(720, 1280, "02_Game");
+    RunFrames(state, f);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 // The home screen, its world cards and continue button, a frame at a time.
 void BM_HomeFrame(benchmark::State& state) {
     Fixture f(int(state.range(0)), int(state.range(1)), "01_Home");
-    if (!f.ok) {
-        state.SkipWithError("no window");
-        return;
-    }
-    for (auto _ : state) {
-        f.engine->Tick(1.0 / 60);
-        f.sdl->DrawFrame(true);
-    }
-    state.counters["commands"] = f.sdl->Drawer().GetStats().commands;
+    RunFrames(state, f);
 }
 
 BENCHMARK(BM_LevelSelectFrame)
