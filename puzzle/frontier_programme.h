@@ -106,11 +106,12 @@ public:
         threads_ = big && ctx.pool ? ctx.slots : 1;
         // Big tables are split into shards small enough for a core's cache: a step first deals its
         // new states out to the shards in order, then adds each shard's states into its own table.
-        int bits = big ? 6 : 0;
-        while (threads_ > 1 && (1 << bits) < 4 * threads_) ++bits;
-        cur_.Init(bits);
-        next_.Init(bits);
-        localBits_ = kSourceBits - bits;
+        // A step is as slow as its slowest worker: every worker gets as many shards, at least 64 in
+        // all and at least 4 each.
+        const int shards = big ? threads_ * std::max(4, (64 + threads_ - 1) / threads_) : 1;
+        cur_.Init(size_t(shards));
+        next_.Init(size_t(shards));
+        localBits_ = kSourceBits - std::bit_width(unsigned(shards - 1));
     }
 
     struct Job {
@@ -319,7 +320,7 @@ private:
         return sig;
     }
     struct CellEdges {
-        std::vector<uint32_t> edges;    // shard by shard, destination by destination
+        Unfilled<uint32_t> edges;       // shard by shard, destination by destination
         std::vector<size_t> edgeStart;  // per shard, and the end
         std::vector<uint32_t> sizes;    // destinations per shard
         size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
@@ -555,7 +556,10 @@ private:
                     for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
                     rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
                 }
-                rec->edges.assign(rec->edgeStart[shards] + kEdgePad, 0u);
+                // Every edge is written as the shards are grouped, on the workers; only the pad
+                // read ahead past the last is cleared here.
+                rec->edges.resize(rec->edgeStart[shards] + kEdgePad);
+                std::fill(rec->edges.end() - kEdgePad, rec->edges.end(), 0u);
                 rec->sizes.assign(shards, 0u);
                 scratch_.resize(threads);
             }
@@ -624,16 +628,39 @@ private:
             for (const auto& f : *store) n += f.Bytes();
         return n;
     }
-    static void Keep(const Layer<C>& layer, Frozen& f) {
-        f.keys.clear();
-        f.turns.clear();
-        f.keys.reserve(layer.Size());
-        f.turns.reserve(layer.Size());
-        for (const auto& shard : layer.shards)
+    // Copies the layer's states into a stored table, shard by shard on the workers: a line's
+    // states are many, and the thread that runs the board would copy them alone.
+    void Keep(const Layer<C>& layer, Frozen& f) {
+        const size_t shards = layer.shards.size();
+        std::vector<size_t>& at = keepAt_;
+        at.assign(shards + 1, 0);
+        for (size_t s = 0; s < shards; ++s) at[s + 1] = at[s] + layer.shards[s].Size();
+        // Not cleared first: every entry is written below.
+        f.keys.resize(at[shards]);
+        f.turns.resize(at[shards]);
+        auto copy = [&](size_t s) {
+            const auto& shard = layer.shards[s];
+            uint64_t* keys = f.keys.data() + at[s];
+            uint16_t* turns = f.turns.data() + at[s];
             for (size_t i = 0; i < shard.Size(); ++i) {
-                f.keys.push_back(shard.Key(i));
-                f.turns.push_back(static_cast<uint16_t>(shard.Turns(i)));
+                keys[i] = shard.Key(i);
+                turns[i] = static_cast<uint16_t>(shard.Turns(i));
             }
+        };
+        OnShards(at[shards], [&](size_t s) { copy(s); });
+    }
+    // job(s) for every shard s of the tables, shared out among the workers when the states are
+    // many enough.
+    template <class Job>
+    void OnShards(size_t states, Job&& job) {
+        const size_t shards = cur_.shards.size();
+        if (threads_ > 1 && states >= kParallelStates) {
+            OnWorkers([&](int t) {
+                for (size_t s = t; s < shards; s += threads_) job(s);
+            });
+        } else {
+            for (size_t s = 0; s < shards; ++s) job(s);
+        }
     }
 
     size_t SteadyBytes() const {
@@ -741,9 +768,10 @@ private:
     void EndSteadyLine(int i, Mode mode) {
         if (mode == kFollow) {
             const LineGraph& next = graphs_[(i - graphLine_ + 1) % period_];
-            for (size_t s = 0; s < cur_.shards.size(); ++s)
+            OnShards(cur_.Size(), [&](size_t s) {
                 for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
                     cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
+            });
         } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
             if (Close()) {
                 period_ = planned_;
@@ -760,32 +788,35 @@ private:
         const LineGraph& g0 = graphs_[0];
         const size_t shards = cur_.shards.size();
         std::vector<std::vector<uint32_t>> orders(shards);
-        for (size_t s = 0; s < shards; ++s) {
+        // Each shard is matched and reordered on its own, so the shards go side by side.
+        std::vector<char> closes(shards, 0);
+        OnShards(cur_.Size(), [&](size_t s) {
             const auto& table = cur_.shards[s];
             const size_t n = g0.startAt[s + 1] - g0.startAt[s];
-            if (table.Size() != n) return false;
+            if (table.Size() != n) return;
             auto& order = orders[s];
             order.resize(n);
             for (size_t k = 0; k < n; ++k) {
                 const int64_t at = table.Find(g0.startKeys[g0.startAt[s] + k]);
-                if (at < 0) return false;
+                if (at < 0) return;
                 order[k] = static_cast<uint32_t>(at);
             }
-        }
+            closes[s] = 1;
+        });
+        if (std::find(closes.begin(), closes.end(), 0) != closes.end()) return false;
         CellEdges& last = graphs_[planned_ - 1].cells[g_.w - 1];
-        std::vector<size_t> groups;
-        std::vector<uint32_t> sorted;
-        for (size_t s = 0; s < shards; ++s) {
+        OnShards(cur_.Size(), [&](size_t s) {
             const auto& order = orders[s];
             uint32_t* edges = last.edges.data() + last.edgeStart[s];
-            groups.assign(1, 0);
+            std::vector<size_t> groups(1, 0);
             for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
                 if (edges[k] & kLastEdge) groups.push_back(k + 1);
-            sorted.clear();
+            std::vector<uint32_t> sorted;
+            sorted.reserve(last.edgeStart[s + 1] - last.edgeStart[s]);
             for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
             std::copy(sorted.begin(), sorted.end(), edges);
             cur_.shards[s].Reorder(order);
-        }
+        });
         return true;
     }
     void DropSteady() {
@@ -888,6 +919,7 @@ private:
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
     std::vector<int> balance_;               // scratch of Run
+    std::vector<size_t> keepAt_;             // scratch of Keep
     // A traced run's states after each cell, and for each the place of the state it came from
     // among those after the cell before.
     struct Trail {

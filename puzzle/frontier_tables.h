@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -165,6 +167,29 @@ private:
     uint64_t mask_ = 0;
     std::vector<uint16_t> dense_ = {kNone};
 };
+
+// A vector whose resize leaves new elements unset, for arrays that are written whole soon after:
+// clearing them first would touch every page on one thread.
+template <class T>
+struct LeaveUnset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LeaveUnset<U>;
+    };
+    LeaveUnset() = default;
+    template <class U>
+    LeaveUnset(const LeaveUnset<U>&) {}
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using Unfilled = std::vector<T, LeaveUnset<T>>;
 
 // ---- counts ----
 
@@ -401,14 +426,16 @@ private:
 template <class C>
 struct Layer {
     std::vector<StateTable<C>> shards;
-    int shardBits = 0;
+    uint64_t shardCount = 1;
 
-    void Init(int bits) {
-        shardBits = bits;
-        shards.assign(size_t{1} << bits, StateTable<C>{});
+    // Any number of shards, so that they can be dealt out evenly to any number of workers; a power
+    // of two n takes the top log2(n) bits of the mixed key.
+    void Init(size_t count) {
+        shardCount = count;
+        shards.assign(count, StateTable<C>{});
     }
     size_t ShardOf(uint64_t key) const {
-        return shardBits ? static_cast<size_t>(MixShard(key) >> (64 - shardBits)) : 0;
+        return shardCount > 1 ? static_cast<size_t>((u128{MixShard(key)} * shardCount) >> 64) : 0;
     }
     void Clear() {
         for (auto& s : shards) s.Clear();
@@ -432,8 +459,8 @@ struct Layer {
 // first use by which plugs are taken and then by turns, so that a join finds its candidates in one
 // range, the most promising first.
 struct Frozen {
-    std::vector<uint64_t> keys;
-    std::vector<uint16_t> turns;
+    Unfilled<uint64_t> keys;
+    Unfilled<uint16_t> turns;
     bool sorted = false;
     std::vector<Fewest> leading;  // Fewest(*this, w, j + 1) for each place j of a line, once asked
     size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
@@ -459,12 +486,11 @@ struct Frozen {
         const int bits = 64 - std::countl_zero(Compact(all));
         if (bits <= 20 && (size_t{1} << bits) <= 4 * keys.size()) {
             // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
-            std::vector<uint64_t> k2(keys.size());
-            std::vector<uint16_t> t2(keys.size());
+            Unfilled<uint64_t> k2(keys.size());
+            Unfilled<uint16_t> t2(keys.size());
             std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
-            auto pass = [&](auto bucketOf, size_t buckets, const std::vector<uint64_t>& kin,
-                            const std::vector<uint16_t>& tin, std::vector<uint64_t>& kout,
-                            std::vector<uint16_t>& tout) {
+            auto pass = [&](auto bucketOf, size_t buckets, const Unfilled<uint64_t>& kin, const Unfilled<uint16_t>& tin,
+                            Unfilled<uint64_t>& kout, Unfilled<uint16_t>& tout) {
                 std::fill(at.begin(), at.begin() + buckets + 1, 0u);
                 for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
                 for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
