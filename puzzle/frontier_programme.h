@@ -5,6 +5,7 @@
 // Its runs count the paths (wide counts) and answer the kept-path walk's questions (turns only).
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -563,9 +564,9 @@ private:
                 rec->sizes.assign(shards, 0u);
                 scratch_.resize(threads);
             }
-            OnWorkers([&](int t) {
+            ShareShards([&](int t, size_t s) {
                 bool o = false;
-                for (size_t s = t; s < shards; s += threads) {
+                {
                     size_t size = 0;
                     for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
                     // Cleared only now, so that its slots are still in the cache while it fills.
@@ -588,7 +589,7 @@ private:
                     }
                     if constexpr (Record) GroupEdges(s, table.Size(), threads, scratch_[t], *rec);
                 }
-                overs[t] |= o;
+                if (o) overs[t] = 1;
             });
             for (int t = 0; t < threads; ++t) {
                 over |= overs[t] != 0;
@@ -606,6 +607,34 @@ private:
         out.overflow |= over;
         std::swap(cur_, next_);
         return true;
+    }
+
+    // job(t, s) for every shard s of the next table, by the workers t. A worker takes the shards
+    // it reads in the next step first, while they are in its cache, then any another has not
+    // taken yet: a worker that starts late (the machine may be busy) leaves its shards to the rest.
+    // What a shard's job makes does not depend on which worker runs it.
+    template <class Job>
+    void ShareShards(Job&& job) {
+        const size_t shards = next_.shards.size();
+        if (threads_ <= 1) {
+            for (size_t s = 0; s < shards; ++s) job(0, s);
+            return;
+        }
+        if (claimedSize_ != shards) {
+            claimed_ = std::make_unique<std::atomic<uint8_t>[]>(shards);
+            claimedSize_ = shards;
+        }
+        for (size_t s = 0; s < shards; ++s) claimed_[s].store(0, std::memory_order_relaxed);
+        OnWorkers([&](int t) {
+            auto take = [&](size_t s) {
+                if (claimed_[s].load(std::memory_order_relaxed) || claimed_[s].exchange(1, std::memory_order_relaxed))
+                    return;
+                job(t, s);
+            };
+            for (size_t s = t; s < shards; s += threads_) take(s);
+            // Then whatever the others have left.
+            for (size_t k = shards; k-- > 0;) take((k + t) % shards);
+        });
     }
 
     // job(t) for every worker t of this programme.
@@ -842,10 +871,10 @@ private:
         sources_.resize(shards);
         for (size_t s = 0; s < shards; ++s) sources_[s] = cur_.shards[s].Data();
         std::vector<char> overs(threads_, 0);
-        OnWorkers([&](int t) {
+        ShareShards([&](int t, size_t s) {
             bool o = false;
-            for (size_t s = t; s < shards; s += threads_) FollowShard(x, ce, s, o);
-            overs[t] = o;
+            FollowShard(x, ce, s, o);
+            if (o) overs[t] = 1;
         });
         for (char o : overs) over |= o != 0;
         std::swap(cur_, next_);
@@ -917,9 +946,11 @@ private:
         std::vector<uint32_t> from;  // while recording: the edge each item came along
         size_t size = 0;
     };
-    std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
-    std::vector<int> balance_;               // scratch of Run
-    std::vector<size_t> keepAt_;             // scratch of Keep
+    std::vector<std::vector<Bin>> buffers_;            // [worker][shard]
+    std::vector<int> balance_;                         // scratch of Run
+    std::vector<size_t> keepAt_;                       // scratch of Keep
+    std::unique_ptr<std::atomic<uint8_t>[]> claimed_;  // per shard, while the workers share them
+    size_t claimedSize_ = 0;
     // A traced run's states after each cell, and for each the place of the state it came from
     // among those after the cell before.
     struct Trail {
