@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/worker_pool.h"
 #include "tests/solver/naive_search.h"
 #include "tests/support/boards.h"
 
@@ -337,6 +338,22 @@ TEST(SolverFrontier, ThreadsAndSweepsChangeNothing) {
         solver::SearchFromFrontier(b, s, many, Threads(5));
     }
     ExpectSame(one, many, "8x8 per cell");
+}
+
+// However many threads come to help with a shared step, the results are the same: with none
+// the board's own thread runs every part in turn, and the first part takes every shard the others
+// would have; with fewer threads than parts some take on others' shards as they finish. The odd
+// width records and follows a cycle of two lines.
+TEST(SolverFrontier, UnevenHelpWithASharedStepChangesNothing) {
+    const Board b = Board::Open(11, 11);
+    const Result one = solver::SolveAllFrontier(b, Threads(1));
+    for (auto [parts, helpers] : std::vector<std::pair<int, int>>{{4, 0}, {7, 2}, {3, 6}}) {
+        solver::WorkerPool pool(helpers);
+        solver::FrontierOptions o = Threads(parts);
+        o.pool = &pool;
+        ExpectSame(one, solver::SolveAllFrontier(b, o),
+                   std::to_string(parts) + " parts, " + std::to_string(helpers) + " helping");
+    }
 }
 
 // Corridors (a single snake through the board): the figures are known on boards wider than the
