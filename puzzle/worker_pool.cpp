@@ -1,37 +1,9 @@
 #include "puzzle/worker_pool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 
 namespace solver {
-namespace {
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-// How long an idle thread keeps looking for work before it sleeps.
-constexpr auto kSpin = std::chrono::microseconds(500);
-
-// Spins until `done()` or the spin time has passed; returns done().
-template <class Done>
-bool SpinUntil(Done&& done) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (;;) {
-        for (int k = 0; k < 64; ++k) {
-            if (done()) return true;
-            Pause();
-        }
-        if (std::chrono::steady_clock::now() >= until) return done();
-    }
-}
-
-}  // namespace
 
 WorkerPool::WorkerPool(int threads) {
     // A system that gives fewer threads (none in a single-threaded WebAssembly build) gets a
@@ -45,7 +17,6 @@ WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
-        posted_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
@@ -59,7 +30,6 @@ void WorkerPool::Post(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(m_);
         tasks_.push_back(std::move(task));
-        posted_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_one();
 }
@@ -68,17 +38,8 @@ void WorkerPool::HoldTasks(bool hold) {
     {
         std::lock_guard<std::mutex> lock(m_);
         held_ = hold;
-        posted_.fetch_add(1, std::memory_order_release);
     }
     if (!hold) wake_.notify_all();
-}
-
-void WorkerPool::Acquire(std::unique_lock<std::mutex>& lock) {
-    for (int k = 0; k < 4096; ++k) {
-        if (lock.try_lock()) return;
-        Pause();
-    }
-    lock.lock();
 }
 
 void WorkerPool::RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock) {
@@ -90,7 +51,7 @@ void WorkerPool::RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock)
     } catch (...) {
         error = std::current_exception();
     }
-    Acquire(lock);
+    lock.lock();
     if (error && !g.error) g.error = error;
     if (--g.running == 0 && g.next == g.slots) slotDone_.notify_all();
 }
@@ -103,40 +64,24 @@ void WorkerPool::ForEachSlot(int slots, const std::function<void(int)>& job) {
     Group g;
     g.job = &job;
     g.slots = slots;
-    std::unique_lock<std::mutex> lock(m_, std::defer_lock);
-    Acquire(lock);
+    std::unique_lock<std::mutex> lock(m_);
     groups_.push_back(&g);
-    posted_.fetch_add(1, std::memory_order_release);
     lock.unlock();
     wake_.notify_all();
-    Acquire(lock);
+    lock.lock();
     while (g.next < g.slots) {
         const int slot = g.next++;
         if (g.next == g.slots) groups_.erase(std::find(groups_.begin(), groups_.end(), &g));
         RunSlot(g, slot, lock);
-    }
-    if (g.running.load(std::memory_order_acquire) != 0) {
-        lock.unlock();
-        SpinUntil([&] { return g.running.load(std::memory_order_acquire) == 0; });
-        Acquire(lock);
     }
     slotDone_.wait(lock, [&] { return g.running == 0; });
     if (g.error) std::rethrow_exception(g.error);
 }
 
 void WorkerPool::Loop() {
-    std::unique_lock<std::mutex> lock(m_, std::defer_lock);
-    Acquire(lock);
+    std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-        auto ready = [&] { return stop_ || !groups_.empty() || (!tasks_.empty() && !held_); };
-        if (!ready()) {
-            // Look out for the next work a while before sleeping.
-            const uint64_t seen = posted_.load(std::memory_order_acquire);
-            lock.unlock();
-            SpinUntil([&] { return posted_.load(std::memory_order_acquire) != seen; });
-            Acquire(lock);
-            wake_.wait(lock, ready);
-        }
+        wake_.wait(lock, [&] { return stop_ || !groups_.empty() || (!tasks_.empty() && !held_); });
         // Slots first: a board waiting on its own steps holds a thread already.
         if (!groups_.empty()) {
             Group& g = *groups_.front();

@@ -3,7 +3,6 @@
 // that shares out its steps hands them out as numbered slots. The thread that asks for slots runs
 // them itself while idle pool threads help, so a board always finishes, helped or not, and never
 // waits on threads busy with other boards.
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,21 +34,12 @@ public:
 private:
     struct Group {
         const std::function<void(int)>* job = nullptr;
-        int slots = 0, next = 0;
-        std::atomic<int> running{0};  // changed under the lock; read without it by a spinning asker
+        int slots = 0, next = 0, running = 0;
         std::exception_ptr error;
     };
     // Runs one claimed slot of `g`; the lock is held on entry and on return.
     void RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock);
     void Loop();
-    // Takes the lock, spinning first: many threads come for it at once when a step's slots are
-    // handed out or finish, and sleeping on it would wake them one after another.
-    void Acquire(std::unique_lock<std::mutex>& lock);
-
-    // Bumped whenever work is posted, so that an idle thread can spin on it for a while before it
-    // sleeps: a board's steps come one after another, and waking a sleeping thread takes longer
-    // than many of them last.
-    std::atomic<uint64_t> posted_{0};
 
     std::vector<std::thread> threads_;
     std::mutex m_;
