@@ -108,8 +108,10 @@ public:
         // Big tables are split into shards small enough for a core's cache: a step first deals its
         // new states out to the shards in order, then adds each shard's states into its own table.
         // A step is as slow as its slowest worker: every worker gets as many shards, at least 64 in
-        // all and at least 4 each.
-        const int shards = big ? threads_ * std::max(4, (64 + threads_ - 1) / threads_) : 1;
+        // all. From a 14-cell frontier on a line holds millions of states: 16 shards a worker keep
+        // each shard's table within a core's own cache.
+        const int perWorker = sweep.w >= 14 ? 16 : 4;
+        const int shards = big ? threads_ * std::max(perWorker, (64 + threads_ - 1) / threads_) : 1;
         cur_.Init(size_t(shards));
         next_.Init(size_t(shards));
         localBits_ = kSourceBits - std::bit_width(unsigned(shards - 1));
