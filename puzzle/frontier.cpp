@@ -1,4 +1,4 @@
-// The frontier solver's entry points: the count (in 128 bits first, wider on overflow) with the
+// The frontier solver's entry points: the count (in 128 bits, wider from where that overflows) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
 // frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
 // the walk in frontier_walk.cpp.
@@ -20,8 +20,8 @@ namespace {
 
 using namespace frontier;
 
-// Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
-// Hands the states stored on a plain run to `walk`.
+// Counts the covering paths, in 128 bits and, from where that overflows, in wider counts. Hands
+// the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
     Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
     Constraints c;
@@ -32,17 +32,12 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     }
     std::vector<Frozen> tables;
     Counted out;
-    bool done = CountNarrow(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+    if (!CountAll(g, c, ctx, endCell < 0 ? &tables : nullptr, out))
+        throw std::overflow_error("the path count outgrows 16384 bits");
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
     }
-    tables.clear();
-    for (int words : {4, 8, 16})
-        if (!done) done = CountWide(words, g, c, ctx, out);
-    for (int words : {32, 64, 256})
-        if (!done) done = CountWider(words, g, c, ctx, out);
-    if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
     return out;
 }
 
