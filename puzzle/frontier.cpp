@@ -75,15 +75,15 @@ double EstimateFrontierBytes(int width, int height) {
 
 uint64_t OpenBoardBytesAtLeast(int width, int height) {
     // Peak tables of open n x n boards on one thread, about two thirds of what was measured
-    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 9.4 GB); past 16, three times as much per cell of
-    // frontier, below the growth seen from 14 on.
+    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 6.1 GB); past 16, twice as much per
+    // cell of frontier, below the growth seen from 12 on (1.5 to 7.5 times a cell).
     constexpr uint64_t kMiB = uint64_t{1} << 20;
-    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 6144 * kMiB};  // 12 to 16
+    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 4096 * kMiB};  // 12 to 16
     const int w = std::min(width, height);
     if (w < 12) return 0;
     if (w <= 16) return kMeasured[w - 12];
     uint64_t bytes = kMeasured[4];
-    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 3;
+    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 2;
     return bytes;
 }
 
