@@ -42,6 +42,7 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
     job.c = &c;
     job.store = store;
     job.halt = halt;
+    job.spill = ctx.spill;
     Halt<C> widened;
     if (from) {
         widened = Widen<C>(std::move(*from));

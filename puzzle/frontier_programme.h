@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/frontier_count_spill.h"
 #include "puzzle/frontier_tables.h"
 #include "puzzle/solver.h"
 #include "puzzle/worker_pool.h"
@@ -141,8 +142,9 @@ struct Context {
     FrontierStats* stats = nullptr;
     std::unique_ptr<WorkerPool> own;  // a pool of the solve's own, when the caller gave none
     WorkerPool* pool = nullptr;
-    int slots = 1;    // how many parts a big step is shared out in
-    size_t held = 0;  // bytes of stored tables
+    int slots = 1;           // how many parts a big step is shared out in
+    size_t held = 0;         // bytes of stored tables
+    Spill* spill = nullptr;  // where a count's stored tables go once it holds half the limit
 
     void Check(size_t running) const {
         // Summed in 64 bits: on a 32-bit target the sum may pass what a size_t holds.
@@ -199,6 +201,8 @@ public:
         Halt<C>* halt = nullptr;
         // Go on from where a run in narrower counts stopped (the same job otherwise).
         Halt<C>* from = nullptr;
+        // Where the stored tables go once the run holds more than half the memory limit.
+        Spill* spill = nullptr;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -324,7 +328,10 @@ public:
                 ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
                 Keep(cur_, (*sp.store)[cell.i + 1]);
-                stored_ += (*sp.store)[cell.i + 1].Bytes();
+                if (sp.spill && PastHalfTheLimit())
+                    sp.spill->Put(cell.i + 1, (*sp.store)[cell.i + 1]);
+                else
+                    stored_ += (*sp.store)[cell.i + 1].Bytes();
             }
             if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
                 if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
@@ -859,6 +866,7 @@ private:
         }
         DropSteady();
     }
+    bool PastHalfTheLimit() const { return uint64_t{ctx_.held} + Running() > ctx_.options.maxMemory / 2; }
     // Hands the run over at cell v, whose step overflowed: the states from before the step, with
     // their places, so that the recorded edges still apply to them.
     void Stop(int v, Mode mode, const Outcome<C>& before, Halt<C>& h) {

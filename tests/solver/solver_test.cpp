@@ -407,6 +407,22 @@ TEST(SolverFrontier, MemoryLimitEndsTheSolveWithAnError) {
     EXPECT_EQ(8u, solver::SolveAllFrontier(Board::Open(2, 2), tight).directedCount);
 }
 
+TEST(SolverFrontier, TablesSetAsideOnDiskLetASolveFitLessMemory) {
+    // Past half the limit the count's stored tables go to a file of their own: the solve then
+    // fits a limit it did not fit with them all in memory (24 MiB), and finds the same.
+    const Board b = Board::Open(11, 16);
+    const Result want = solver::SolveAllFrontier(b);
+    solver::FrontierOptions tight;
+    tight.maxMemory = size_t{20} << 20;
+    solver::FrontierStats within;
+    const Result r = solver::SolveAllFrontier(b, tight, &within);
+    EXPECT_EQ(want.exactCount, r.exactCount);
+    EXPECT_EQ(want.minTurns, r.minTurns);
+    EXPECT_EQ(want.fewestTurnsCount, r.fewestTurnsCount);
+    EXPECT_EQ(want.keptPath, r.keptPath);
+    EXPECT_LE(within.peakBytes, tight.maxMemory);
+}
+
 TEST(SolverApi, AutoPicksByBoardSizeAndAgrees) {
     EXPECT_EQ(solver::Method::Enumerate, solver::AutoMethod(Board::Open(3, 3)));
     EXPECT_EQ(solver::Method::Frontier, solver::AutoMethod(Board::Open(10, 10)));
