@@ -12,8 +12,8 @@ namespace solver::frontier {
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
-    throw std::runtime_error(std::string("the solver could not ") + what + " its tables set aside on disk: " +
-                             std::strerror(errno));
+    throw std::runtime_error(std::string("the solver could not ") + what +
+                             " its tables set aside on disk: " + std::strerror(errno));
 }
 
 }  // namespace
