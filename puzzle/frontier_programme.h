@@ -68,8 +68,9 @@ struct Outcome {
     uint16_t first = kNoEnd;  // the first end among the ways with the fewest turns
 };
 
-// The recorded steady lines of a programme (see Programme): C-free, so that a run in wider
-// counts can take them over.
+// A programme's recorded steady lines (see Programme), free of the count type so that a run in
+// wider counts can take them over.
+//
 // What a cell asks of the states, up to the colours: a line of the other colour, whose
 // balance is the opposite, keeps and drops the same states.
 struct CellSig {
