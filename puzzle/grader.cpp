@@ -18,6 +18,7 @@ struct Graph {
     std::vector<int> degree;      // edges per cell
     std::vector<uint8_t> colour;  // (row + column) % 2
     int colourCount[2] = {0, 0};
+    std::vector<int> ofColour[2], all;  // the dots of each colour, and every dot, in cell order
 
     explicit Graph(const Board& board) {
         n = board.Cells();
@@ -27,6 +28,8 @@ struct Graph {
         for (int c = 0; c < n; ++c) {
             colour[size_t(c)] = uint8_t((c / board.width + c % board.width) % 2);
             ++colourCount[colour[size_t(c)]];
+            ofColour[colour[size_t(c)]].push_back(c);
+            all.push_back(c);
             for (int side : {1, 2}) {  // right, then below: each edge once, from its lower cell
                 const int d = board.Neighbor(c, side);
                 if (d < 0) continue;
@@ -56,8 +59,45 @@ struct State {
     std::vector<uint8_t> used, avail;
     std::vector<int> partner, length;  // valid at segment ends (dots with fewer than two used edges)
     int ends = 0;                      // dots with at most one possible edge: they must be path ends
+    int endsOfColour[2] = {0, 0};      // the same by colour
     int usedEdges = 0;
+    int closedEdges = 0;
     bool bad = false;
+};
+
+// The deductions of one-deep trials that held, each a whole consistent state with nothing more to
+// deduce; kept while the state they were made from grows inside them.
+struct Known {
+    std::vector<std::vector<uint8_t>> states;
+    std::vector<uint8_t> seen;  // per edge, the values (kUsed | kClosed bits) some kept state has
+    int settled = -1;           // what the state had settled when the kept ones were last checked
+
+    void Add(const std::vector<uint8_t>& edges) {
+        if (seen.empty()) seen.assign(edges.size(), 0);
+        states.push_back(edges);
+        for (size_t e = 0; e < edges.size(); ++e) seen[e] |= edges[e];
+    }
+    // Drops the kept states that s no longer lies inside (s only grows between calls).
+    void Keep(const State& s, int nowSettled) {
+        if (nowSettled == settled) return;
+        settled = nowSettled;
+        const size_t m = s.edge.size();
+        const uint8_t* const now = s.edge.data();
+        size_t kept = 0;
+        for (size_t i = 0; i < states.size(); ++i) {
+            const uint8_t* const f = states[i].data();
+            bool inside = true;
+            for (size_t e = 0; e < m; ++e) inside &= now[e] == 0 || now[e] == f[e];
+            if (!inside) continue;
+            if (kept != i) states[kept] = std::move(states[i]);
+            ++kept;
+        }
+        states.resize(kept);
+        std::fill(seen.begin(), seen.end(), 0);
+        for (const auto& f : states)
+            for (size_t e = 0; e < m; ++e) seen[e] |= f[e];
+    }
+    bool Holds(int e, bool asUsed) const { return !seen.empty() && (seen[size_t(e)] & (asUsed ? kUsed : kClosed)); }
 };
 
 // What the main line of the solve records; trials record nothing.
@@ -101,7 +141,10 @@ public:
         for (int c = 0; c < g_.n; ++c) {
             s.avail[size_t(c)] = uint8_t(g_.degree[size_t(c)]);
             s.partner[size_t(c)] = c;
-            if (g_.degree[size_t(c)] <= 1) ++s.ends;
+            if (g_.degree[size_t(c)] <= 1) {
+                ++s.ends;
+                ++s.endsOfColour[g_.colour[size_t(c)]];
+            }
             if (g_.degree[size_t(c)] == 0) s.bad = true;
         }
         if (s.ends > 2) s.bad = true;
@@ -164,10 +207,12 @@ public:
         }
         if (rec) rec->Note(e, false, how);
         s.edge[size_t(e)] = kClosed;
+        ++s.closedEdges;
         for (int x : {g_.ea[size_t(e)], g_.eb[size_t(e)]}) {
             const int left = --s.avail[size_t(x)];
             if (left == 0 && g_.n > 1) s.bad = true;
             if (left == 1) {
+                ++s.endsOfColour[g_.colour[size_t(x)]];
                 if (++s.ends > 2) s.bad = true;
                 if (s.ends == 2)  // every other dot is now a middle dot
                     for (int c = 0; c < g_.n; ++c)
@@ -178,27 +223,42 @@ public:
     }
 
     // A trial: the edge assumed used (or closed); true when that leads to a contradiction with
-    // deductions and, past depth 1, trials one level shallower inside it.
-    bool Refutes(const State& s, int e, bool asUsed, int depth) {
-        State t = s;
+    // deductions and, past depth 1, trials one level shallower inside it. A one-deep trial that
+    // holds leaves its deductions in *known.
+    bool Refutes(const State& s, int e, bool asUsed, int depth, Known* known) {
+        State& t = Scratch(depth);
+        t = s;
         if (asUsed)
             Use(t, e, How::Local, nullptr);
         else
             Close(t, e, How::Local, nullptr);
         Propagate(t, 1, nullptr);
         if (t.bad) return true;
-        if (depth >= 2)
+        if (depth >= 2) {
+            Known inner;
             while (!Solved(t)) {
-                const bool settled = Sweep(t, depth - 1, nullptr, false);
+                const bool settled = Sweep(t, depth - 1, nullptr, false, -1, &inner);
                 if (t.bad) return true;
                 if (!settled) break;
             }
+        } else if (known) {
+            known->Add(t.edge);
+        }
         return false;
     }
 
     // Tries the open edges, the most constrained first; a refuted assumption settles the opposite.
     // True when something was settled. With firstOnly the sweep ends at the first settlement.
-    bool Sweep(State& s, int depth, Recorder* rec, bool firstOnly, int maxCandidates = -1) {
+    //
+    // One-deep trials are skipped when their answer is already known: deductions are monotone, so
+    // an assumption that lies inside the deductions of an earlier trial that held (made from a
+    // state that s still lies inside) deduces nothing beyond them and holds too. A skipped trial
+    // counts as tried and as the work it would have done, so the figures and the work budget are
+    // the same as when every trial is made.
+    bool Sweep(State& s, int depth, Recorder* rec, bool firstOnly, int maxCandidates = -1, Known* known = nullptr) {
+        Known local;
+        if (depth == 1 && !known) known = &local;
+        if (depth != 1) known = nullptr;
         std::vector<std::pair<int, int>> order;
         for (int e = 0; e < g_.Edges(); ++e) {
             if (s.edge[size_t(e)] != kOpen) continue;
@@ -213,9 +273,14 @@ public:
             (void)freedom;
             if (Spent()) break;
             if (s.edge[size_t(e)] != kOpen) continue;
+            if (known) known->Keep(s, Settled(s));
             for (const bool asUsed : {true, false}) {
                 if (rec) ++(depth == 1 ? rec->grade->whatIfTrials : rec->grade->nestedTrials);
-                if (!Refutes(s, e, asUsed, depth)) continue;
+                if (known && known->Holds(e, asUsed)) {
+                    ++work_;  // the propagation the trial would have made
+                    continue;
+                }
+                if (!Refutes(s, e, asUsed, depth, known)) continue;
                 const How how = depth == 1 ? How::WhatIf : How::Nested;
                 if (asUsed)
                     Close(s, e, how, rec);
@@ -314,7 +379,7 @@ private:
 
     // The whole-board rules; true when one of them settled something.
     bool Global(State& s, Recorder* rec) {
-        const size_t before = Settled(s);
+        const int before = Settled(s);
         // No loop, and no joining of two known ends while dots are left over.
         for (int e = 0; e < g_.Edges() && !s.bad; ++e) {
             if (s.edge[size_t(e)] != kOpen) continue;
@@ -334,20 +399,14 @@ private:
         return s.bad || Settled(s) != before;
     }
 
-    size_t Settled(const State& s) const {
-        size_t k = 0;
-        for (uint8_t v : s.edge) k += v != kOpen;
-        return k;
-    }
+    static int Settled(const State& s) { return s.usedEdges + s.closedEdges; }
 
     // A path alternates colours: with one colour more, both ends have that colour; with equal
     // counts the ends differ. A dot that cannot be an end needs two edges.
     void Parity(State& s, Recorder* rec) {
         const int diff = g_.colourCount[0] - g_.colourCount[1];
         bool endColour[2] = {diff >= 0, diff <= 0};
-        int knownEnds[2] = {0, 0};
-        for (int c = 0; c < g_.n; ++c)
-            if (s.avail[size_t(c)] <= 1) ++knownEnds[g_.colour[size_t(c)]];
+        const int knownEnds[2] = {s.endsOfColour[0], s.endsOfColour[1]};
         for (int k = 0; k < 2; ++k)
             if (knownEnds[k] && !endColour[k]) {
                 s.bad = true;
@@ -361,49 +420,59 @@ private:
             if (knownEnds[0]) endColour[0] = false;  // the one end of that colour is known
             if (knownEnds[1]) endColour[1] = false;
         }
-        for (int c = 0; c < g_.n && !s.bad; ++c) {
-            if (endColour[g_.colour[size_t(c)]]) continue;
-            if (s.avail[size_t(c)] <= 1) continue;  // the known end itself
+        if (endColour[0] && endColour[1]) return;
+        // The middle dots in cell order: one colour's list, or every dot when both colours are.
+        const std::vector<int>& middles = endColour[0] ? g_.ofColour[1] : endColour[1] ? g_.ofColour[0] : g_.all;
+        for (const int c : middles) {
+            if (s.bad) break;
             if (s.avail[size_t(c)] == 2 && s.used[size_t(c)] < 2)
                 ForOpen(s, c, [&](int e) { Use(s, e, How::Global, rec); });
         }
     }
 
     // The dots must stay one region over the edges still possible, and a bridge must be used.
+    // Bridges by the depth-first low-link walk from dot 0, on arrays kept between calls.
     void Region(State& s, Recorder* rec) {
-        const size_t n = size_t(g_.n);
-        disc_.assign(n, -1);
-        low_.assign(n, 0);
+        const int n = g_.n;
+        if (int(disc_.size()) != n) {
+            disc_.assign(size_t(n), -1);
+            low_.assign(size_t(n), 0);
+            frames_.resize(size_t(n));
+        }
+        int* const disc = disc_.data();
+        int* const low = low_.data();
+        Frame* const stack = frames_.data();
+        const int* const incident = g_.incident.data();
+        const int* const degree = g_.degree.data();
+        const uint8_t* const edge = s.edge.data();
+        std::fill(disc, disc + n, -1);
         bridges_.clear();
-        std::vector<Frame>& stack = frames_;
-        stack.clear();
-        int time = 0;
-        disc_[0] = low_[0] = time++;
-        stack.push_back({0, -1, 0});
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next < g_.degree[size_t(f.cell)]) {
-                const int e = g_.incident[size_t(f.cell) * 4 + size_t(f.next++)];
-                if (e == f.parentEdge || s.edge[size_t(e)] == kClosed) continue;
+        int time = 0, top = 0;
+        disc[0] = low[0] = time++;
+        stack[top++] = {0, -1, 0};
+        while (top > 0) {
+            Frame& f = stack[top - 1];
+            if (f.next < degree[f.cell]) {
+                const int e = incident[f.cell * 4 + f.next++];
+                if (e == f.parentEdge || edge[e] == kClosed) continue;
                 const int d = g_.Other(e, f.cell);
-                if (disc_[size_t(d)] < 0) {
-                    disc_[size_t(d)] = low_[size_t(d)] = time++;
-                    stack.push_back({d, e, 0});
-                } else {
-                    low_[size_t(f.cell)] = std::min(low_[size_t(f.cell)], disc_[size_t(d)]);
+                if (disc[d] < 0) {
+                    disc[d] = low[d] = time++;
+                    stack[top++] = {d, e, 0};
+                } else if (disc[d] < low[f.cell]) {
+                    low[f.cell] = disc[d];
                 }
                 continue;
             }
             const Frame done = f;
-            stack.pop_back();
-            if (!stack.empty()) {
-                const int parent = stack.back().cell;
-                low_[size_t(parent)] = std::min(low_[size_t(parent)], low_[size_t(done.cell)]);
-                if (low_[size_t(done.cell)] > disc_[size_t(parent)] && s.edge[size_t(done.parentEdge)] == kOpen)
+            if (--top > 0) {
+                const int parent = stack[top - 1].cell;
+                if (low[done.cell] < low[parent]) low[parent] = low[done.cell];
+                if (low[done.cell] > disc[parent] && edge[done.parentEdge] == kOpen)
                     bridges_.push_back(done.parentEdge);
             }
         }
-        if (time < g_.n) {
+        if (time < n) {
             s.bad = true;
             return;
         }
@@ -441,8 +510,12 @@ private:
         int cell, parentEdge, next;
     };
 
+    // The trial state of each depth, kept so trials do not allocate.
+    State& Scratch(int depth) { return scratch_.at(size_t(depth)); }
+
     Graph g_;
     int64_t work_ = 0;
+    std::vector<State> scratch_ = std::vector<State>(3);  // trials go two deep
     std::vector<int> queue_;
     std::vector<uint8_t> queued_;
     std::vector<int> disc_, low_, bridges_;
