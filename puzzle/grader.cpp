@@ -1,6 +1,7 @@
 #include "puzzle/grader.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace solver {
@@ -98,6 +99,13 @@ struct Known {
             for (size_t e = 0; e < m; ++e) seen[e] |= f[e];
     }
     bool Holds(int e, bool asUsed) const { return !seen.empty() && (seen[size_t(e)] & (asUsed ? kUsed : kClosed)); }
+    // The states of `from` that have the edge as assumed.
+    void Seed(const Known& from, int e, bool asUsed) {
+        if (!from.Holds(e, asUsed)) return;
+        const uint8_t want = asUsed ? kUsed : kClosed;
+        for (const auto& f : from.states)
+            if (f[size_t(e)] == want) Add(f);
+    }
 };
 
 // What the main line of the solve records; trials record nothing.
@@ -236,6 +244,7 @@ public:
         if (t.bad) return true;
         if (depth >= 2) {
             Known inner;
+            if (known) inner.Seed(*known, e, asUsed);
             while (!Solved(t)) {
                 const bool settled = Sweep(t, depth - 1, nullptr, false, -1, &inner);
                 if (t.bad) return true;
@@ -255,10 +264,25 @@ public:
     // state that s still lies inside) deduces nothing beyond them and holds too. A skipped trial
     // counts as tried and as the work it would have done, so the figures and the work budget are
     // the same as when every trial is made.
+    //
+    // `known` holds what is known of s: the sweep adds to it one deep; deeper, each trial starts
+    // from the kept states that lie inside its assumption (they lie inside its deductions too).
     bool Sweep(State& s, int depth, Recorder* rec, bool firstOnly, int maxCandidates = -1, Known* known = nullptr) {
         Known local;
         if (depth == 1 && !known) known = &local;
-        if (depth != 1) known = nullptr;
+        bool settled = false;
+        for (const auto& [freedom, e] : Candidates(s, maxCandidates)) {
+            (void)freedom;
+            if (Spent()) break;
+            if (s.edge[size_t(e)] != kOpen) continue;
+            settled |= Try(s, e, depth, rec, known);
+            if (s.bad || Solved(s) || (settled && firstOnly)) break;
+        }
+        return settled;
+    }
+
+    // A sweep's open edges, the most constrained first (freedom, edge), at most maxCandidates.
+    std::vector<std::pair<int, int>> Candidates(const State& s, int maxCandidates) const {
         std::vector<std::pair<int, int>> order;
         for (int e = 0; e < g_.Edges(); ++e) {
             if (s.edge[size_t(e)] != kOpen) continue;
@@ -268,31 +292,30 @@ public:
         }
         std::sort(order.begin(), order.end());
         if (maxCandidates >= 0 && int(order.size()) > maxCandidates) order.resize(size_t(maxCandidates));
-        bool settled = false;
-        for (const auto& [freedom, e] : order) {
-            (void)freedom;
-            if (Spent()) break;
-            if (s.edge[size_t(e)] != kOpen) continue;
-            if (known) known->Keep(s, Settled(s));
-            for (const bool asUsed : {true, false}) {
-                if (rec) ++(depth == 1 ? rec->grade->whatIfTrials : rec->grade->nestedTrials);
-                if (known && known->Holds(e, asUsed)) {
-                    ++work_;  // the propagation the trial would have made
-                    continue;
-                }
-                if (!Refutes(s, e, asUsed, depth, known)) continue;
-                const How how = depth == 1 ? How::WhatIf : How::Nested;
-                if (asUsed)
-                    Close(s, e, how, rec);
-                else
-                    Use(s, e, how, rec);
-                Propagate(s, 1, rec);
-                settled = true;
-                break;
+        return order;
+    }
+
+    // One edge of a sweep: assumed used, then closed; true when one was refuted and the opposite
+    // settled.
+    bool Try(State& s, int e, int depth, Recorder* rec, Known* known) {
+        if (depth > 2) known = nullptr;
+        if (known) known->Keep(s, Settled(s));
+        for (const bool asUsed : {true, false}) {
+            if (rec) ++(depth == 1 ? rec->grade->whatIfTrials : rec->grade->nestedTrials);
+            if (depth == 1 && known->Holds(e, asUsed)) {
+                ++work_;  // the propagation the trial would have made
+                continue;
             }
-            if (s.bad || Solved(s) || (settled && firstOnly)) break;
+            if (!Refutes(s, e, asUsed, depth, known)) continue;
+            const How how = depth == 1 ? How::WhatIf : How::Nested;
+            if (asUsed)
+                Close(s, e, how, rec);
+            else
+                Use(s, e, how, rec);
+            Propagate(s, 1, rec);
+            return true;
         }
-        return settled;
+        return false;
     }
 
     // The exact search: a completion of s (with propagation), into *found; at most `budget`
@@ -552,55 +575,112 @@ int Work(const Grade& r) {
 
 }  // namespace
 
-Grade GradeBoard(const Board& board) { return GradeBoard(board, nullptr); }
-
-Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
+struct GradeRun::Impl {
     Grade result;
-    if (trace) trace->clear();
-    result.cells = board.Cells();
-    if (board.width < 1 || board.height < 1) return result;
-    Grader grader(board);
-    const Graph& g = grader.G();
-    result.edges = g.Edges();
-    if (g.n == 1) {
-        result.grade = kGradeWalkable;
-        result.score = Work(result);
-        return result;
-    }
-    Recorder rec{&result, trace, &g};
-    State s = grader.Start();
+    std::vector<GradeStep>* trace;
+    Grader grader;
+    Recorder rec;
+    State s;
+    Known known;                   // deductions of one-deep trials from s that held
     std::vector<uint8_t> witness;  // a covering path that agrees with s, once one was needed
     bool haveWitness = false;
+    enum class Phase : uint8_t { Sweep, Witness, Free, Nested };
+    Phase phase = Phase::Sweep;
+    std::vector<std::pair<int, int>> nested;  // the nested sweep under way: its edges, the next one
+    size_t nextNested = 0;
+    int nestedEdge = 0;  // the edge it was made for, fixed from the witness when nothing settles
+    bool nestedWitnessUses = false;
     int tier = kGradeWalkable;
-    grader.Propagate(s, 1, &rec);
-    if (result.globalSettled) tier = kGradeDeduction;
-    auto noPath = [&] {
+    bool done = false;
+
+    // A board of no size gets a grader of nothing.
+    static Board Usable(const Board& board) { return board.width < 1 || board.height < 1 ? Board::Open(0, 0) : board; }
+
+    Impl(const Board& board, std::vector<GradeStep>* steps) : trace(steps), grader(Usable(board)) {
+        if (trace) trace->clear();
+        result.cells = board.Cells();
+        if (board.width < 1 || board.height < 1) {
+            done = true;
+            return;
+        }
+        const Graph& g = grader.G();
+        result.edges = g.Edges();
+        if (g.n == 1) {
+            result.grade = kGradeWalkable;
+            result.score = Work(result);
+            done = true;
+            return;
+        }
+        rec = {&result, trace, &g};
+        s = grader.Start();
+        grader.Propagate(s, 1, &rec);
+        if (result.globalSettled) tier = kGradeDeduction;
+        if (s.bad || grader.Solved(s)) Finish();
+    }
+
+    void NoPath() {
         Grade none;
         none.cells = result.cells;
         none.edges = result.edges;
         if (trace) trace->clear();
-        return none;
-    };
-    bool unfinished = false;
-    while (!s.bad && !grader.Solved(s)) {
-        if (g.n > kMaxSearchedCells || grader.Spent()) {
-            unfinished = true;
-            break;
-        }
-        if (grader.Sweep(s, 1, &rec, false)) {
-            ++result.whatIfMoments;
-            tier = std::max(tier, kGradeWhatIf);
-            continue;
-        }
-        if (grader.Spent()) continue;
-        if (!haveWitness) {
-            bool spent = false;
-            if (!grader.Complete(s, &witness, -1, &spent)) {
-                if (spent) continue;
-                return noPath();
+        result = none;
+        done = true;
+    }
+
+    void Finish() {
+        if (s.bad) return NoPath();
+        if (result.globalSettled && tier < kGradeDeduction) tier = kGradeDeduction;
+        result.grade = tier;
+        result.score = tier * 1000 + Work(result);
+        done = true;
+    }
+
+    // Unsolved by the tiers within their budget: every open edge counts as beyond them.
+    void Unfinished() {
+        result.unfinished = true;
+        for (uint8_t v : s.edge) result.beyond += v == kOpen;
+        result.grade = kGradeNested;
+        result.score = kGradeNested * 1000 + Work(result);
+        done = true;
+    }
+
+    // One turn of the solve: the one-deep trials, a free choice, a nested trial or an edge fixed
+    // beyond the tiers, whichever comes first.
+    void Step() {
+        const Graph& g = grader.G();
+        if (g.n > kMaxSearchedCells || grader.Spent()) return Unfinished();
+        Turn();
+        if (!done && (s.bad || grader.Solved(s))) Finish();
+    }
+
+    // The turns of one round: the one-deep sweep; once that stalls, a witness path (once), then
+    // the free-choice test of the first open edge, then the nested sweep an edge a turn.
+    void Turn() {
+        switch (phase) {
+            case Phase::Sweep:
+                if (grader.Sweep(s, 1, &rec, false, -1, &known)) {
+                    ++result.whatIfMoments;
+                    tier = std::max(tier, kGradeWhatIf);
+                } else {
+                    phase = haveWitness ? Phase::Free : Phase::Witness;
+                }
+                return;
+            case Phase::Witness: {
+                bool spent = false;
+                if (!grader.Complete(s, &witness, -1, &spent)) {
+                    if (!spent) NoPath();
+                    return;  // spent: the next turn ends the solve
+                }
+                haveWitness = true;
+                phase = Phase::Free;
+                return;
             }
-            haveWitness = true;
+            case Phase::Free: return FreeTurn();
+            case Phase::Nested: return NestedTurn();
         }
+    }
+
+    void FreeTurn() {
         int e = 0;
         while (s.edge[size_t(e)] != kOpen) ++e;
         const bool witnessUses = witness[size_t(e)] == kUsed;
@@ -616,34 +696,65 @@ Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
             if (!witnessUses) witness = std::move(otherPath);
             grader.Use(s, e, How::Free, &rec);
             grader.Propagate(s, 1, &rec);
-            continue;
+            phase = Phase::Sweep;
+            return;
         }
-        if (grader.Sweep(s, 2, &rec, true, kNestedCandidates)) {
-            ++result.nestedMoments;
-            tier = kGradeNested;
-            continue;
+        // The nested trials, an edge a turn (each is a sweep of one-deep trials).
+        nested = grader.Candidates(s, kNestedCandidates);
+        nextNested = 0;
+        nestedEdge = e;
+        nestedWitnessUses = witnessUses;
+        phase = Phase::Nested;
+    }
+
+    // One edge of the pending nested sweep; the sweep ends at the first settlement, and when
+    // nothing settles the edge it was made for is fixed from the witness.
+    void NestedTurn() {
+        while (nextNested < nested.size()) {
+            if (grader.Spent()) break;
+            const int e = nested[nextNested++].second;
+            if (s.edge[size_t(e)] != kOpen) continue;
+            if (grader.Try(s, e, 2, &rec, &known)) {
+                nested.clear();
+                phase = Phase::Sweep;
+                ++result.nestedMoments;
+                tier = kGradeNested;
+                return;
+            }
+            if (s.bad || grader.Solved(s)) break;
+            if (nextNested < nested.size()) return;  // the next edge in the next turn
         }
-        if (grader.Spent()) continue;
-        if (witnessUses)
+        nested.clear();
+        phase = Phase::Sweep;
+        if (s.bad || grader.Solved(s) || grader.Spent()) return;
+        const int e = nestedEdge;
+        if (nestedWitnessUses)
             grader.Use(s, e, How::Beyond, &rec);
         else
             grader.Close(s, e, How::Beyond, &rec);
         grader.Propagate(s, 1, &rec);
         tier = kGradeNested;
     }
-    if (unfinished) {
-        // Unsolved by the tiers within their budget: every open edge counts as beyond them.
-        result.unfinished = true;
-        for (uint8_t v : s.edge) result.beyond += v == kOpen;
-        result.grade = kGradeNested;
-        result.score = kGradeNested * 1000 + Work(result);
-        return result;
-    }
-    if (s.bad) return noPath();
-    if (result.globalSettled && tier < kGradeDeduction) tier = kGradeDeduction;
-    result.grade = tier;
-    result.score = tier * 1000 + Work(result);
-    return result;
+};
+
+GradeRun::GradeRun(const Board& board, std::vector<GradeStep>* trace) : impl_(std::make_unique<Impl>(board, trace)) {}
+GradeRun::~GradeRun() = default;
+GradeRun::GradeRun(GradeRun&&) noexcept = default;
+GradeRun& GradeRun::operator=(GradeRun&&) noexcept = default;
+
+bool GradeRun::Step() {
+    if (!impl_->done) impl_->Step();
+    return impl_->done;
+}
+bool GradeRun::Done() const { return impl_->done; }
+const Grade& GradeRun::Result() const { return impl_->result; }
+
+Grade GradeBoard(const Board& board) { return GradeBoard(board, nullptr); }
+
+Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace) {
+    GradeRun run(board, trace);
+    while (!run.Step()) {}
+    return run.Result();
 }
 
 const char* GradeName(int grade) {
