@@ -61,8 +61,11 @@ struct State {
     std::vector<int> partner, length;  // valid at segment ends (dots with fewer than two used edges)
     int ends = 0;                      // dots with at most one possible edge: they must be path ends
     int endsOfColour[2] = {0, 0};      // the same by colour
+    int terminal[2] = {-1, -1};        // the first two of them
     int usedEdges = 0;
     int closedEdges = 0;
+    int regionAt = -1;  // closedEdges when the region rule last ran through: until more close, it has
+                        // nothing to add (it depends on the closed edges only, and used its bridges)
     bool bad = false;
 };
 
@@ -150,6 +153,7 @@ public:
             s.avail[size_t(c)] = uint8_t(g_.degree[size_t(c)]);
             s.partner[size_t(c)] = c;
             if (g_.degree[size_t(c)] <= 1) {
+                if (s.ends < 2) s.terminal[s.ends] = c;
                 ++s.ends;
                 ++s.endsOfColour[g_.colour[size_t(c)]];
             }
@@ -220,6 +224,7 @@ public:
             const int left = --s.avail[size_t(x)];
             if (left == 0 && g_.n > 1) s.bad = true;
             if (left == 1) {
+                if (s.ends < 2) s.terminal[s.ends] = x;
                 ++s.endsOfColour[g_.colour[size_t(x)]];
                 if (++s.ends > 2) s.bad = true;
                 if (s.ends == 2)  // every other dot is now a middle dot
@@ -318,37 +323,38 @@ public:
         return false;
     }
 
-    // The exact search: a completion of s (with propagation), into *found; at most `budget`
-    // branchings, after which the answer is "unknown" (false, with *exhausted set).
-    bool Complete(const State& s, std::vector<uint8_t>* found, int budget, bool* exhausted) {
-        std::vector<State> stack{s};
-        int spent = 0;
-        while (!stack.empty()) {
-            if (Spent()) {
-                if (exhausted) *exhausted = true;
-                return false;
-            }
-            State t = std::move(stack.back());
-            stack.pop_back();
+    // The exact search for a completion of a state (with propagation), depth first, used first.
+    // It can stop and go on: a search run in parts visits the same states in the same order.
+    struct Search {
+        std::vector<State> stack;
+        int spent = 0;    // branchings so far
+        int budget = -1;  // at most this many, after which the answer is "unknown"; -1: no cap
+    };
+    enum class Found : uint8_t { Yes, No, Unknown, Paused };
+
+    // Goes on with the search for at most maxStates states; a completion into *found.
+    Found Complete(Search& q, std::vector<uint8_t>* found, int maxStates) {
+        for (int states = 0; !q.stack.empty(); ++states) {
+            if (states >= maxStates) return Found::Paused;
+            if (Spent()) return Found::Unknown;
+            State t = std::move(q.stack.back());
+            q.stack.pop_back();
             for (int c = 0; c < g_.n; ++c) Push(c);
             Propagate(t, 1, nullptr);
             if (t.bad) continue;
             if (Solved(t)) {
                 if (found) *found = CompleteEdges(t);
-                return true;
+                return Found::Yes;
             }
-            if (budget >= 0 && ++spent > budget) {
-                if (exhausted) *exhausted = true;
-                return false;
-            }
+            if (q.budget >= 0 && ++q.spent > q.budget) return Found::Unknown;
             const int e = BranchEdge(t);
             State closed = t;
             Close(closed, e, How::Local, nullptr);
             Use(t, e, How::Local, nullptr);
-            stack.push_back(std::move(closed));  // tried second
-            stack.push_back(std::move(t));
+            q.stack.push_back(std::move(closed));  // tried second
+            q.stack.push_back(std::move(t));
         }
-        return false;
+        return Found::No;
     }
 
     const Graph& G() const { return g_; }
@@ -404,7 +410,7 @@ private:
     bool Global(State& s, Recorder* rec) {
         const int before = Settled(s);
         // No loop, and no joining of two known ends while dots are left over.
-        for (int e = 0; e < g_.Edges() && !s.bad; ++e) {
+        for (int e = LoopRuleMayClose(s) ? 0 : g_.Edges(); e < g_.Edges() && !s.bad; ++e) {
             if (s.edge[size_t(e)] != kOpen) continue;
             const int a = g_.ea[size_t(e)], b = g_.eb[size_t(e)];
             if (s.used[size_t(a)] >= 2 || s.used[size_t(b)] >= 2) continue;
@@ -423,6 +429,27 @@ private:
     }
 
     static int Settled(const State& s) { return s.usedEdges + s.closedEdges; }
+
+    // Whether the loop rule has an edge to close: only an open edge between the two ends of one
+    // segment, or between the far ends of the two segments that start at the known ends, can be
+    // one. The rule's scan closes nothing when none is.
+    bool LoopRuleMayClose(const State& s) const {
+        auto open = [&](int a, int b) {
+            const int e = g_.EdgeBetween(a, b);
+            return e >= 0 && s.edge[size_t(e)] == kOpen;
+        };
+        if (s.ends >= 2 && s.terminal[0] >= 0 && s.terminal[1] >= 0) {
+            const int a = s.partner[size_t(s.terminal[0])], b = s.partner[size_t(s.terminal[1])];
+            if (s.used[size_t(a)] < 2 && s.used[size_t(b)] < 2 && open(a, b)) return true;
+        }
+        const uint8_t* const used = s.used.data();
+        for (int c = 0; c < g_.n; ++c) {
+            if (used[c] != 1) continue;
+            const int d = s.partner[size_t(c)];
+            if (d > c && open(c, d)) return true;
+        }
+        return false;
+    }
 
     // A path alternates colours: with one colour more, both ends have that colour; with equal
     // counts the ends differ. A dot that cannot be an end needs two edges.
@@ -456,6 +483,7 @@ private:
     // The dots must stay one region over the edges still possible, and a bridge must be used.
     // Bridges by the depth-first low-link walk from dot 0, on arrays kept between calls.
     void Region(State& s, Recorder* rec) {
+        if (s.regionAt == s.closedEdges) return;
         const int n = g_.n;
         if (int(disc_.size()) != n) {
             disc_.assign(size_t(n), -1);
@@ -504,6 +532,7 @@ private:
             if (s.bad) return;
             Use(s, e, How::Global, rec);
         }
+        if (!s.bad) s.regionAt = s.closedEdges;
     }
 
     // The edge to branch on in the exact search: the most constrained open edge.
@@ -548,6 +577,8 @@ private:
 // The cap on the exact search when a choice is tested for being free; past it the choice counts
 // as not free (the answer stays the same on every platform: it counts branchings, not time).
 constexpr int kFreeCheckBudget = 4096;
+// States the exact search visits in one turn of a graded solve (a few milliseconds at most).
+constexpr int kSearchStatesPerTurn = 256;
 // Outer assumptions a nested sweep tries, the most constrained first.
 constexpr int kNestedCandidates = 24;
 
@@ -584,6 +615,10 @@ struct GradeRun::Impl {
     Known known;                   // deductions of one-deep trials from s that held
     std::vector<uint8_t> witness;  // a covering path that agrees with s, once one was needed
     bool haveWitness = false;
+    Grader::Search search;  // the exact search under way, for the witness or a free choice
+    bool searching = false;
+    int freeEdge = 0;  // the edge tested for a free choice
+    bool freeWitnessUses = false;
     enum class Phase : uint8_t { Sweep, Witness, Free, Nested };
     Phase phase = Phase::Sweep;
     std::vector<std::pair<int, int>> nested;  // the nested sweep under way: its edges, the next one
@@ -666,11 +701,15 @@ struct GradeRun::Impl {
                 }
                 return;
             case Phase::Witness: {
-                bool spent = false;
-                if (!grader.Complete(s, &witness, -1, &spent)) {
-                    if (!spent) NoPath();
-                    return;  // spent: the next turn ends the solve
+                if (!searching) {
+                    search = {{s}, 0, -1};
+                    searching = true;
                 }
+                const Grader::Found found = grader.Complete(search, &witness, kSearchStatesPerTurn);
+                if (found == Grader::Found::Paused) return;
+                searching = false;
+                if (found == Grader::Found::No) return NoPath();
+                if (found == Grader::Found::Unknown) return;  // spent: the next turn ends the solve
                 haveWitness = true;
                 phase = Phase::Free;
                 return;
@@ -681,24 +720,37 @@ struct GradeRun::Impl {
     }
 
     void FreeTurn() {
-        int e = 0;
-        while (s.edge[size_t(e)] != kOpen) ++e;
-        const bool witnessUses = witness[size_t(e)] == kUsed;
-        // Free when the other choice completes too.
-        State other = s;
-        if (witnessUses)
-            grader.Close(other, e, How::Local, nullptr);
-        else
-            grader.Use(other, e, How::Local, nullptr);
-        std::vector<uint8_t> otherPath;
-        bool exhausted = false;
-        if (!other.bad && grader.Complete(other, &otherPath, kFreeCheckBudget, &exhausted)) {
-            if (!witnessUses) witness = std::move(otherPath);
-            grader.Use(s, e, How::Free, &rec);
-            grader.Propagate(s, 1, &rec);
-            phase = Phase::Sweep;
-            return;
+        if (!searching) {
+            int e = 0;
+            while (s.edge[size_t(e)] != kOpen) ++e;
+            freeEdge = e;
+            freeWitnessUses = witness[size_t(e)] == kUsed;
+            // Free when the other choice completes too.
+            State other = s;
+            if (freeWitnessUses)
+                grader.Close(other, e, How::Local, nullptr);
+            else
+                grader.Use(other, e, How::Local, nullptr);
+            if (!other.bad) {
+                search = {{std::move(other)}, 0, kFreeCheckBudget};
+                searching = true;
+            }
         }
+        if (searching) {
+            std::vector<uint8_t> otherPath;
+            const Grader::Found found = grader.Complete(search, &otherPath, kSearchStatesPerTurn);
+            if (found == Grader::Found::Paused) return;
+            searching = false;
+            if (found == Grader::Found::Yes) {
+                if (!freeWitnessUses) witness = std::move(otherPath);
+                grader.Use(s, freeEdge, How::Free, &rec);
+                grader.Propagate(s, 1, &rec);
+                phase = Phase::Sweep;
+                return;
+            }
+        }
+        const int e = freeEdge;
+        const bool witnessUses = freeWitnessUses;
         // The nested trials, an edge a turn (each is a sweep of one-deep trials).
         nested = grader.Candidates(s, kNestedCandidates);
         nextNested = 0;
