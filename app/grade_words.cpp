@@ -57,19 +57,11 @@ int GradeOfLevel(const model::Level& level) {
 GradeSlices::GradeSlices(const model::LevelBoard& board) : board_(board), run_(board_) {}
 
 bool GradeSlices::Work(double budgetMs) {
+    // A turn of the solve is at most a millisecond or two: a slice may overrun its budget by one.
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
-    auto since = [](Clock::time_point t) {
-        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-    };
-    bool first = true;
-    while (!run_.Done()) {
-        if (!first && since(began) + longestMs_ > budgetMs) return false;
-        first = false;
-        const auto t0 = Clock::now();
-        run_.Step();
-        longestMs_ = std::max(longestMs_, since(t0));
-    }
+    while (!run_.Step())
+        if (std::chrono::duration<double, std::milli>(Clock::now() - began).count() >= budgetMs) return false;
     RememberGrade(board_, run_.Result().grade);
     return true;
 }

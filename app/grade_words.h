@@ -27,15 +27,14 @@ int GradeOfLevel(const model::Level& level);
 class GradeSlices {
 public:
     explicit GradeSlices(const model::LevelBoard& board);
-    // Grades on for about budgetMs (at least one turn of the solve); true once the grade is known,
-    // and then it is remembered.
+    // Grades on for about budgetMs (turns of the solve until the budget is spent, at least one);
+    // true once the grade is known, and then it is remembered.
     bool Work(double budgetMs);
     int Grade() const { return run_.Result().grade; }
 
 private:
     model::LevelBoard board_;
     solver::GradeRun run_;
-    double longestMs_ = 0;  // the longest turn so far: a slice ends before one would overrun it
 };
 
 // A level's caption with its grade below it ("5 × 5  ·  LEVEL 3 / 30", then "Tricky"); unchanged
