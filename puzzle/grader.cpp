@@ -72,6 +72,7 @@ struct State {
 // The deductions of one-deep trials that held, each a whole consistent state with nothing more to
 // deduce; kept while the state they were made from grows inside them.
 struct Known {
+    static constexpr size_t kMostKept = 1024;  // past this, new ones are not kept (only speed is lost)
     std::vector<std::vector<uint8_t>> states;
     std::vector<uint8_t> seen;  // per edge, the values (kUsed | kClosed bits) some kept state has
     int settled = -1;           // what the state had settled when the kept ones were last checked
@@ -250,11 +251,21 @@ public:
         if (depth >= 2) {
             Known inner;
             if (known) inner.Seed(*known, e, asUsed);
+            const size_t seeded = inner.states.size();
+            bool refuted = false;
             while (!Solved(t)) {
                 const bool settled = Sweep(t, depth - 1, nullptr, false, -1, &inner);
-                if (t.bad) return true;
+                if (t.bad) {
+                    refuted = true;
+                    break;
+                }
                 if (!settled) break;
             }
+            // What the inner trials deduced holds for every trial from s that lies inside it.
+            if (known)
+                for (size_t i = seeded; i < inner.states.size() && known->states.size() < Known::kMostKept; ++i)
+                    known->Add(inner.states[i]);
+            if (refuted) return true;
         } else if (known) {
             known->Add(t.edge);
         }
