@@ -74,35 +74,49 @@ struct State {
 struct Known {
     static constexpr size_t kMostKept = 1024;  // past this, new ones are not kept (only speed is lost)
     std::vector<std::vector<uint8_t>> states;
-    std::vector<uint8_t> seen;  // per edge, the values (kUsed | kClosed bits) some kept state has
-    int settled = -1;           // what the state had settled when the kept ones were last checked
+    std::vector<int> with[2];      // per edge, the kept states that have it used, and closed
+    std::vector<uint8_t> checked;  // the state they all lie inside (empty before the first check)
+    std::vector<int> changed;
+    int settled = -1;  // what that state had settled
 
-    void Add(const std::vector<uint8_t>& edges) {
-        if (seen.empty()) seen.assign(edges.size(), 0);
-        states.push_back(edges);
-        for (size_t e = 0; e < edges.size(); ++e) seen[e] |= edges[e];
+    void Count(const std::vector<uint8_t>& f, int by) {
+        for (size_t e = 0; e < f.size(); ++e)
+            if (f[e] != kOpen) with[f[e] == kUsed ? 0 : 1][e] += by;
     }
-    // Drops the kept states that s no longer lies inside (s only grows between calls).
+    void Add(const std::vector<uint8_t>& edges) {
+        if (with[0].empty()) {
+            with[0].assign(edges.size(), 0);
+            with[1].assign(edges.size(), 0);
+        }
+        states.push_back(edges);
+        Count(edges, 1);
+    }
+    // Drops the kept states that s no longer lies inside. s only grows between calls, so only the
+    // edges it settled since the last call need a look.
     void Keep(const State& s, int nowSettled) {
         if (nowSettled == settled) return;
         settled = nowSettled;
         const size_t m = s.edge.size();
-        const uint8_t* const now = s.edge.data();
+        changed.clear();
+        for (size_t e = 0; e < m; ++e)
+            if (s.edge[e] != kOpen && (checked.size() != m || checked[e] == kOpen)) changed.push_back(int(e));
+        checked = s.edge;
+        if (changed.empty()) return;
         size_t kept = 0;
         for (size_t i = 0; i < states.size(); ++i) {
             const uint8_t* const f = states[i].data();
             bool inside = true;
-            for (size_t e = 0; e < m; ++e) inside &= now[e] == 0 || now[e] == f[e];
-            if (!inside) continue;
-            if (kept != i) states[kept] = std::move(states[i]);
+            for (const int e : changed) inside &= f[e] == s.edge[size_t(e)];
+            if (!inside) {
+                Count(states[i], -1);
+                continue;
+            }
+            if (kept != i) std::swap(states[kept], states[i]);
             ++kept;
         }
         states.resize(kept);
-        std::fill(seen.begin(), seen.end(), 0);
-        for (const auto& f : states)
-            for (size_t e = 0; e < m; ++e) seen[e] |= f[e];
     }
-    bool Holds(int e, bool asUsed) const { return !seen.empty() && (seen[size_t(e)] & (asUsed ? kUsed : kClosed)); }
+    bool Holds(int e, bool asUsed) const { return !with[0].empty() && with[asUsed ? 0 : 1][size_t(e)] > 0; }
     // The states of `from` that have the edge as assumed.
     void Seed(const Known& from, int e, bool asUsed) {
         if (!from.Holds(e, asUsed)) return;
