@@ -28,13 +28,13 @@ public:
     void LevelStarting() override;     // "level_start"
     void LevelLaidOut() override;      // the background picture follows the level
     void LevelNumberShown() override;  // the bars come with the number; the grading starts
+    void DrawingStarted() override;    // and go when drawing starts
+    void LevelWon() override;          // "level_complete", then the progress is stored
+    void HelpAsked() override;         // "asked"
+    void LeaveRequested() override;    // home, behind the fade where the scene has one
 
-    // The grading's share of a frame.
+    // The grading's share of a frame, in milliseconds.
     double gradeBudgetMs = 4;
-    void DrawingStarted() override;  // and go when drawing starts
-    void LevelWon() override;        // "level_complete", then the progress is stored
-    void HelpAsked() override;       // "asked"
-    void LeaveRequested() override;  // home, behind the fade where the scene has one
 
 private:
     // Grades the level on show, then the next one of the world, so that it starts with its word.

@@ -22,8 +22,8 @@ void ForgetGrades();
 // remembered.
 int GradeOfLevel(const model::Level& level);
 
-// A board's grading a slice at a time, for a frame task: the hardest shipped boards take a
-// quarter of a second on a desktop, several times that on a phone.
+// A board's grading a slice at a time, for a frame task: the hardest shipped board takes about
+// 0.15 s on a desktop, several times that on a phone.
 class GradeSlices {
 public:
     explicit GradeSlices(const model::LevelBoard& board);

@@ -98,8 +98,8 @@ struct GradeStep {
 // used edges of the trace form one covering path.
 Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace);
 
-// The same solve a turn at a time, for callers that must not wait for a whole grading (a turn is
-// at most a few milliseconds on the shipped boards). The result equals GradeBoard's.
+// The same solve a turn at a time, for callers that must not wait for a whole grading (a turn
+// takes about a millisecond at most on the shipped boards). The result equals GradeBoard's.
 class GradeRun {
 public:
     explicit GradeRun(const Board& board, std::vector<GradeStep>* trace = nullptr);
