@@ -166,6 +166,12 @@ private:
     std::vector<uint16_t> dense_ = {kNone};
 };
 
+// Gives a vector's memory back (assigning {} would only clear it).
+template <class V>
+void Release(V& v) {
+    V().swap(v);
+}
+
 // ---- counts ----
 
 template <int N>
@@ -351,9 +357,9 @@ public:
     const Entry<C>& At(size_t i) const { return entries_[i]; }
     void SetFirst(size_t i, uint16_t first) { entries_[i].first = first; }
 
-    // Lines that follow recorded edges fill the entries by place and leave the slots empty; the
-    // keys are written back and the slots rebuilt where hashing takes over again.
-    void Unindex() { std::fill(slots_.begin(), slots_.end(), 0u); }
+    // Lines that follow recorded edges fill the entries by place and need no slots; the keys are
+    // written back and the slots rebuilt where hashing takes over again.
+    void Unindex() { Release(slots_); }
     Entry<C>* Overwrite(size_t n) {
         entries_.resize(n);
         return entries_.data();
