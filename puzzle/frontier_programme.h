@@ -471,7 +471,7 @@ private:
         const int threads = threads_;
         bool over = false;
         if (states < kParallelStates || cur_.shards.size() == 1) {
-            next_.Clear();
+            next_.TakeSlots(cur_);
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
             if (next_.shards.size() == 1 && states < kSmallStates) {
                 // A small table stays in the cache: fetching ahead in batches only costs.
@@ -572,7 +572,7 @@ private:
                     for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
                     // Cleared only now, so that its slots are still in the cache while it fills.
                     auto& table = next_.shards[s];
-                    table.Clear();
+                    table.TakeSlots(cur_.shards[s]);
                     table.Reserve(size / 2);
                     uint32_t* at = nullptr;
                     if constexpr (Record) {
