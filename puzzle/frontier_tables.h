@@ -493,15 +493,19 @@ template <class C>
 struct Layer {
     std::vector<StateTable<C>> shards;
     uint64_t shardCount = 1;
+    int shardShift = 0;  // for a power of two, the shift that gives the same shard
 
     // Any number of shards, so that they can be dealt out evenly to any number of workers; a power
     // of two n takes the top log2(n) bits of the mixed key.
     void Init(size_t count) {
         shardCount = count;
+        shardShift = count > 1 && std::has_single_bit(count) ? 64 - std::countr_zero(count) : 0;
         shards.assign(count, StateTable<C>{});
     }
     size_t ShardOf(uint64_t key) const {
-        return shardCount > 1 ? static_cast<size_t>((u128{MixShard(key)} * shardCount) >> 64) : 0;
+        if (shardCount <= 1) return 0;
+        const uint64_t m = MixShard(key);
+        return shardShift ? static_cast<size_t>(m >> shardShift) : static_cast<size_t>((u128{m} * shardCount) >> 64);
     }
     void Clear() {
         for (auto& s : shards) s.Clear();
@@ -525,6 +529,7 @@ struct Layer {
     template <class D>
     void WidenFrom(Layer<D>&& from) {
         shardCount = from.shardCount;
+        shardShift = from.shardShift;
         shards.resize(from.shards.size());
         for (size_t s = 0; s < shards.size(); ++s) shards[s].WidenFrom(std::move(from.shards[s]));
         from.shards = {};
