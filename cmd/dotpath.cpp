@@ -99,37 +99,42 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
 }
 
 int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
-    sdl::SdlPlatform host(engine);
-    if (!host.Init(o)) {
-        host.Shutdown();
+    // On the heap: in the browser the frames outlive this function's stack (see below).
+    auto host = std::make_unique<sdl::SdlPlatform>(engine);
+    if (!host->Init(o)) {
+        host->Shutdown();
         owner.reset();
         return 1;
     }
     std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) {
         autoplay = std::make_unique<app::Autoplay>(engine);
-        host.beforeFrame = [&autoplay] { autoplay->BeforeFrame(); };
+        host->beforeFrame = [a = autoplay.get()] { a->BeforeFrame(); };
     }
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
     if (!engine.LoadSceneNow(first)) {
         log::Error("No such scene: " + first);
-        host.Shutdown();
+        host->Shutdown();
         owner.reset();
         return 1;
     }
 #ifdef __EMSCRIPTEN__
-    // The browser calls the frames; this does not return, and nothing here is destroyed.
-    sdl::browser::RunLoop(host, [&host, &autoplay, &owner] {
-        host.Shutdown();
-        host.beforeFrame = nullptr;
-        autoplay.reset();
-        owner.reset();
+    // The browser calls the frames. Handing main over to it unwinds the stack (a thrown
+    // exception; the handlers on the way restore the stack pointer, and may run destructors),
+    // so what the frames reach must not live on it: the loop takes the platform, the autoplay
+    // and the engine, and they stay until the last frame.
+    sdl::SdlPlatform* h = host.release();
+    sdl::browser::RunLoop(*h, [h, a = autoplay.release(), e = owner.release()] {
+        h->Shutdown();
+        h->beforeFrame = nullptr;
+        delete a;
+        delete e;
         log::CloseFile();
     });
 #endif
-    while (host.RunFrame()) {}
-    host.Shutdown();  // the screenshot, then the settings are flushed
-    host.beforeFrame = nullptr;
+    while (host->RunFrame()) {}
+    host->Shutdown();  // the screenshot, then the settings are flushed
+    host->beforeFrame = nullptr;
     autoplay.reset();
     owner.reset();
     return 0;
