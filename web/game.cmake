@@ -13,12 +13,11 @@ set(libs ${DOTPATH_WEB_LIBS})
 include_directories(${CMAKE_SOURCE_DIR})
 include(cmake/layer.cmake)
 set(web ${CMAKE_SOURCE_DIR}/web)
-# Optimisation of the link and of the code (scripts/build-web passes them). With this compiler,
-# code at -Os or -Oz gives a game that stops before its first frame (cause not found yet), so it
-# stays at -O3; the solver and the constructive generator, where the time to a new board goes,
-# are at -O3 whatever is chosen (below).
-set(DOTPATH_WEB_OPT -O3 CACHE STRING "Optimisation of the browser build's link")
-set(DOTPATH_WEB_CODE_OPT -O3 CACHE STRING "Optimisation of the browser build's code")
+# Optimisation of the link and of the code (scripts/build-web passes them): the download is
+# most of the first visit, so the code is optimised for size, less the few files the start-up
+# and the solver spend their time in (below).
+set(DOTPATH_WEB_OPT -Oz CACHE STRING "Optimisation of the browser build's link")
+set(DOTPATH_WEB_CODE_OPT -Os CACHE STRING "Optimisation of the browser build's code")
 set(CMAKE_CXX_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 if(NOT DOTPATH_WEB_OUT)
@@ -57,9 +56,9 @@ target_link_libraries(SDL2_mixer::SDL2_mixer INTERFACE SDL2::SDL2)
 # The frame tasks' coroutines: this libc++ ships only the experimental header.
 include_directories(BEFORE SYSTEM ${web}/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# The level reader and the settings stores report failures by exceptions. WebAssembly's own
-# (-fwasm-exceptions) would be smaller, but with them too the game stops before its first frame.
-set(DOTPATH_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the browser build throws")
+# The level reader and the settings stores report failures by exceptions: WebAssembly's own,
+# smaller and faster than the ones made of calls through JavaScript.
+set(DOTPATH_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "How the browser build throws")
 add_compile_options(${DOTPATH_WEB_EXCEPTIONS})
 add_link_options(${DOTPATH_WEB_EXCEPTIONS})
 
@@ -72,7 +71,18 @@ add_subdirectory(platform/sdl)
 add_subdirectory(app)
 add_subdirectory(play)
 add_subdirectory(puzzle)
-target_compile_options(dotpath_solver PRIVATE -O3)
+# Fully inlined, the solver's many instantiations would be a third of the download.
+target_compile_options(dotpath_solver PRIVATE -O3 -fno-inline-functions)
+# The start-up's own loops (the music and the sounds rendered, the sprites drawn and uploaded)
+# are several times slower in size-optimised code. Note that after -Os or -Oz this compiler
+# keeps -fno-inline-functions whatever -O follows, so each faster file says both.
+set(fast -O2 -finline-functions)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/synth.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/platform
+  PROPERTIES COMPILE_OPTIONS "${fast}")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/draw/sprite_art.cpp ${CMAKE_SOURCE_DIR}/platform/draw/draw_list.cpp
+  DIRECTORY ${CMAKE_SOURCE_DIR}/platform/draw PROPERTIES COMPILE_OPTIONS "${fast}")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/sdl/renderer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/platform/sdl
+  PROPERTIES COMPILE_OPTIONS "${fast}")
 add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.
