@@ -13,11 +13,12 @@ set(libs ${DOTPATH_WEB_LIBS})
 include_directories(${CMAKE_SOURCE_DIR})
 include(cmake/layer.cmake)
 set(web ${CMAKE_SOURCE_DIR}/web)
-# Optimisation of the link and of the code (scripts/build-web passes them): the download is
-# most of the first visit, so the code is optimised for size, less the few files the start-up
-# and the solver spend their time in (below).
+# Optimisation of the link and of the code (scripts/build-web passes them). The link is for
+# size; code at -Os or -Oz would be a little smaller again, but it makes the start-up (the music
+# rendered, the pictures drawn) a good deal slower. Note that after -Os or -Oz this compiler
+# keeps -fno-inline-functions whatever -O follows.
 set(DOTPATH_WEB_OPT -Oz CACHE STRING "Optimisation of the browser build's link")
-set(DOTPATH_WEB_CODE_OPT -Os CACHE STRING "Optimisation of the browser build's code")
+set(DOTPATH_WEB_CODE_OPT -O2 CACHE STRING "Optimisation of the browser build's code")
 set(CMAKE_CXX_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 if(NOT DOTPATH_WEB_OUT)
@@ -73,16 +74,6 @@ add_subdirectory(play)
 add_subdirectory(puzzle)
 # Fully inlined, the solver's many instantiations would be a third of the download.
 target_compile_options(dotpath_solver PRIVATE -O3 -fno-inline-functions)
-# The start-up's own loops (the music and the sounds rendered, the sprites drawn and uploaded)
-# are several times slower in size-optimised code. Note that after -Os or -Oz this compiler
-# keeps -fno-inline-functions whatever -O follows, so each faster file says both.
-set(fast -O2 -finline-functions)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/synth.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/platform
-  PROPERTIES COMPILE_OPTIONS "${fast}")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/draw/sprite_art.cpp ${CMAKE_SOURCE_DIR}/platform/draw/draw_list.cpp
-  DIRECTORY ${CMAKE_SOURCE_DIR}/platform/draw PROPERTIES COMPILE_OPTIONS "${fast}")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/sdl/renderer.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/platform/sdl
-  PROPERTIES COMPILE_OPTIONS "${fast}")
 add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.
