@@ -72,8 +72,10 @@ add_subdirectory(platform/sdl)
 add_subdirectory(app)
 add_subdirectory(play)
 add_subdirectory(puzzle)
-# Fully inlined, the solver's many instantiations would be a third of the download.
-target_compile_options(dotpath_solver PRIVATE -O3 -fno-inline-functions)
+# Fully inlined, the solver's many instantiations would be a third of the download; with no
+# inlining at all it makes boards much slower (and its copies of the shared library templates,
+# which the link may pick for everyone, slow the rest down too). Small functions only:
+target_compile_options(dotpath_solver PRIVATE -O3 "SHELL:-mllvm -inline-threshold=75")
 add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.
