@@ -8,6 +8,7 @@
 #include "app/my_analytics_event_manager.h"
 #include "app/my_application.h"
 #include "app/scene_loader.h"
+#include "play/maze_manager.h"
 
 namespace app {
 
@@ -18,6 +19,10 @@ MyAnalyticsEventManager* Analytics() {
     return MyAnalyticsEventManager::HasLiveInstance() ? MyAnalyticsEventManager::Instance() : nullptr;
 }
 MenuActionButton* Bars() { return MenuActionButton::HasLiveInstance() ? MenuActionButton::Instance() : nullptr; }
+
+bool SameBoard(const model::LevelBoard& a, const model::LevelBoard& b) {
+    return a.width == b.width && a.height == b.height && a.walls == b.walls;
+}
 
 }  // namespace
 
@@ -50,12 +55,42 @@ model::PathOptions GameShell::PathRules() const {
 
 std::string GameShell::CaptionOf(const model::Level& level, const play::LevelNumber& number) const {
     const std::string caption = BoardShell::CaptionOf(level, number);
-    return IsTutorial() ? caption : WithGrade(caption, GradeOfLevel(level));
+    if (IsTutorial()) return caption;
+    model::LevelBoard board = model::LevelBoard::Of(level);
+    if (const std::optional<int> grade = KnownGrade(board)) return WithGrade(caption, *grade);
+    waiting_ = std::move(board);
+    waitingCaption_ = caption;
+    return caption;
 }
 
 void GameShell::LevelStarting() {
+    StopAllTasks();  // the grading of the board before, if it was still going on
+    waiting_.reset();
     if (auto* bars = Bars()) bars->HoldHidden(false);
     if (auto* analytics = Analytics()) analytics->LevelStart();
+}
+
+platform::Task GameShell::GradeInSlices(model::LevelBoard board, std::optional<model::LevelBoard> next) {
+    for (;;) {
+        co_await platform::NextFrame();  // the level is laid out and its number on show first
+        if (!KnownGrade(board)) {
+            GradeSlices slices(board);
+            while (!slices.Work(gradeBudgetMs)) co_await platform::NextFrame();
+        }
+        ShowGrade(board);
+        if (!next) co_return;
+        board = *std::exchange(next, std::nullopt);
+    }
+}
+
+void GameShell::ShowGrade(const model::LevelBoard& board) {
+    if (!waiting_ || !SameBoard(*waiting_, board)) return;
+    const std::optional<int> grade = KnownGrade(board);
+    if (!grade) return;
+    if (play::MazeManager* maze = play::MazeManager::HasLiveInstance() ? play::MazeManager::Instance() : nullptr;
+        maze && maze->caption)
+        maze->caption->text = WithGrade(waitingCaption_, *grade);
+    waiting_.reset();
 }
 
 void GameShell::LevelLaidOut() {
@@ -64,6 +99,14 @@ void GameShell::LevelLaidOut() {
 
 void GameShell::LevelNumberShown() {
     if (auto* bars = Bars()) bars->Show();
+    const model::World* world = World();
+    if (IsTutorial() || !world) return;
+    const auto& levels = world->Levels();
+    const size_t index = size_t(LevelIndex());
+    if (index >= levels.size()) return;
+    std::optional<model::LevelBoard> next;
+    if (index + 1 < levels.size()) next = model::LevelBoard::Of(levels[index + 1]);
+    StartTask(GradeInSlices(model::LevelBoard::Of(levels[index]), std::move(next)));
 }
 
 void GameShell::DrawingStarted() {

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version",
                          std::string("dotpath-solve ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
-    std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory;
+    std::string file, open, boardText, linkCheck = "on", method = "auto", maxMemory, sweep = "auto";
     bool check = false, json = false, grade = false;
     int threads = 0;
     cmd::This().name = "dotpath-solve";
@@ -217,6 +217,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--solver", method, "enumerate, frontier or auto")
         ->check(CLI::IsMember({"enumerate", "frontier", "auto"}))
+        ->capture_default_str();
+    app.add_option("--sweep", sweep,
+                   "the frontier count's order: rows, columns, or auto (along the shorter side; an open "
+                   "square board by columns, a walled one by rows); the results are the same")
+        ->check(CLI::IsMember({"auto", "rows", "columns"}))
         ->capture_default_str();
     app.add_flag("--check", check, "compare with the file's stored figures; exit 1 at the first difference");
     app.add_flag("--json", json, "write the results as a JSON array of objects");
@@ -247,6 +252,8 @@ int main(int argc, char** argv) {
     solver::FrontierOptions options;
     options.threads = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
     options.maxMemory = defaultMemory;
+    // From the far end, as the solver's own choice is: its stored states then serve the kept path.
+    if (sweep != "auto") options.countSweep = sweep == "rows" ? 1 : 3;
     if (!maxMemory.empty()) {
         std::optional<size_t> bytes = tools::ParseBytes(maxMemory);
         if (!bytes) {

@@ -1,4 +1,4 @@
-// The frontier solver's entry points: the count (in 128 bits first, wider on overflow) with the
+// The frontier solver's entry points: the count (in 128 bits, wider from where that overflows) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
 // frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
 // the walk in frontier_walk.cpp.
@@ -20,8 +20,8 @@ namespace {
 
 using namespace frontier;
 
-// Counts the covering paths, first in 128 bits and, should that overflow, again in wider counts.
-// Hands the states stored on a plain run to `walk`.
+// Counts the covering paths, in 128 bits and, from where that overflows, in wider counts. Hands
+// the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
     Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
     Constraints c;
@@ -32,17 +32,12 @@ Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk
     }
     std::vector<Frozen> tables;
     Counted out;
-    bool done = CountNarrow(g, c, ctx, endCell < 0 ? &tables : nullptr, out);
+    if (!CountAll(g, c, ctx, endCell < 0 ? &tables : nullptr, out))
+        throw std::overflow_error("the path count outgrows 16384 bits");
     if (endCell < 0) {
         walk.SetTarget(out.minTurns == kUnreachable ? 0 : out.minTurns);
         walk.Adopt(g.kind, std::move(tables));
     }
-    tables.clear();
-    for (int words : {4, 8, 16})
-        if (!done) done = CountWide(words, g, c, ctx, out);
-    for (int words : {32, 64, 256})
-        if (!done) done = CountWider(words, g, c, ctx, out);
-    if (!done) throw std::overflow_error("the path count outgrows 16384 bits");
     return out;
 }
 
@@ -80,15 +75,15 @@ double EstimateFrontierBytes(int width, int height) {
 
 uint64_t OpenBoardBytesAtLeast(int width, int height) {
     // Peak tables of open n x n boards on one thread, about two thirds of what was measured
-    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 9.4 GB); past 16, three times as much per cell of
-    // frontier, below the growth seen from 14 on.
+    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 6.1 GB); past 16, twice as much per
+    // cell of frontier, below the growth seen from 12 on (1.5 to 7.5 times a cell).
     constexpr uint64_t kMiB = uint64_t{1} << 20;
-    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 6144 * kMiB};  // 12 to 16
+    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 4096 * kMiB};  // 12 to 16
     const int w = std::min(width, height);
     if (w < 12) return 0;
     if (w <= 16) return kMeasured[w - 12];
     uint64_t bytes = kMeasured[4];
-    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 3;
+    for (int k = 16; k < w && bytes < (uint64_t{1} << 60); ++k) bytes *= 2;
     return bytes;
 }
 

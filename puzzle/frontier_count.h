@@ -1,7 +1,10 @@
 #pragma once
 // The counting runs, one file per group of count widths so that the build compiles them side by
-// side: 128 bits first (frontier_count.cpp), and on overflow 256 to 1024 bits
-// (frontier_count_wide.cpp) and 2048 to 16384 bits (frontier_count_wider.cpp).
+// side: 128 bits first and 192 on overflow (frontier_count.cpp), then 256 to 1024 bits
+// (frontier_count_wide.cpp) and 2048 to 16384 bits (frontier_count_wider.cpp). A run that
+// overflows stops before the step that did and the next width goes on from there: the counts are
+// widened in place and nothing is counted twice.
+#include <utility>
 #include <vector>
 
 #include "puzzle/frontier_programme.h"
@@ -16,26 +19,39 @@ struct Counted {
     int first = -1;  // the first cell at which a path with the fewest turns ends; -1: not known
 };
 
-// A plain run in 128-bit counts, storing the states at every line boundary into `store` (when
-// given); false when a count overflowed (turns and first ends are set even then).
-bool CountNarrow(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out);
-// The same in counts of 64 * words bits, words 4, 8 or 16 (CountWide) or 32, 64 or 256 (CountWider).
-bool CountWide(int words, const Sweep& g, const Constraints& c, Context& ctx, Counted& out);
-bool CountWider(int words, const Sweep& g, const Constraints& c, Context& ctx, Counted& out);
+// The count, storing the states at every line boundary into `store` (when given); false when
+// even the widest counts overflowed.
+bool CountAll(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out);
+// Going on from a halted run in 256 bits and wider (CountFrom256), or 2048 bits and wider
+// (CountFrom2048).
+bool CountFrom256(Halt<Wide<3>>&& from, const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store,
+                  Counted& out);
+bool CountFrom2048(Halt<Wide<16>>&& from, const Sweep& g, const Constraints& c, Context& ctx,
+                   std::vector<Frozen>* store, Counted& out);
 
 namespace {
 
-template <class C>
-bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
+// One run in counts C: from the start, or going on from `from` (in narrower counts). With `halt`
+// it stops there on overflow and returns false; without, an overflow runs to the end and is
+// reported by returning false.
+template <class C, class From = C>
+bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out,
+              Halt<From>* from, Halt<C>* halt) {
     Programme<C> p(g, ctx);
     typename Programme<C>::Job job;
     job.c = &c;
     job.store = store;
+    job.halt = halt;
+    job.spill = ctx.spill;
+    Halt<C> widened;
+    if (from) {
+        widened = Widen<C>(std::move(*from));
+        job.from = &widened;
+    }
     Outcome<C> o = p.Run(job);
-    // Turns and first ends do not overflow: they hold even when the counts did not fit.
+    if (o.overflow) return false;
     out.minTurns = o.minTurns;
     out.first = o.first == kNoEnd ? -1 : o.first;
-    if (o.overflow) return false;
     out.count = ToCount(o.count);
     out.atMin = ToCount(o.atMin);
     return true;

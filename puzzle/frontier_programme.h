@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "puzzle/frontier_count_spill.h"
 #include "puzzle/frontier_tables.h"
 #include "puzzle/solver.h"
 #include "puzzle/worker_pool.h"
@@ -66,6 +68,74 @@ struct Outcome {
     uint16_t first = kNoEnd;  // the first end among the ways with the fewest turns
 };
 
+// A programme's recorded steady lines (see Programme), free of the count type so that a run in
+// wider counts can take them over.
+//
+// What a cell asks of the states, up to the colours: a line of the other colour, whose
+// balance is the opposite, keeps and drops the same states.
+struct CellSig {
+    uint8_t kind = kNormal;
+    bool canDown = false, canRight = false;
+    int maxSingles = 2, endOrient = kNone, balance = 0;
+    uint64_t blackPlugs = 0;
+    bool operator==(const CellSig&) const = default;
+};
+struct CellEdges {
+    std::vector<uint32_t> edges;    // shard by shard, destination by destination
+    std::vector<size_t> edgeStart;  // per shard, and the end
+    std::vector<uint32_t> sizes;    // destinations per shard
+    size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+};
+struct LineGraph {
+    std::vector<CellSig> sig;
+    std::vector<CellEdges> cells;
+    std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
+    std::vector<size_t> startAt;      // per shard, and the end
+    size_t Bytes() const {
+        size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+        for (const auto& c : cells) n += c.Bytes();
+        return n;
+    }
+};
+
+// Where a counting run stopped when a count outgrew C: the states before the cell whose step
+// overflowed, what the run had found before it, and its steady lines, so that a run in wider
+// counts can go on from that cell.
+template <class C>
+struct Halt {
+    int cell = -1;  // -1: the run did not stop
+    int mode = 0;
+    Layer<C> states;
+    Outcome<C> out;
+    std::vector<LineGraph> graphs;
+    std::vector<size_t> lineStart;
+    size_t lineSteps = 0;
+    int firstLine = 0, graphLine = -1, planned = 0, period = 0;
+    bool unindexed = false;
+};
+
+// The same halt in wider counts. Frees the narrow states as it goes.
+template <class To, class From>
+Halt<To> Widen(Halt<From>&& h) {
+    Halt<To> to;
+    to.cell = h.cell;
+    to.mode = h.mode;
+    to.states.WidenFrom(std::move(h.states));
+    to.out.count = Widen<To>(h.out.count);
+    to.out.atMin = Widen<MinCount<To>>(h.out.atMin);
+    to.out.minTurns = h.out.minTurns;
+    to.out.first = h.out.first;
+    to.graphs = std::move(h.graphs);
+    to.lineStart = std::move(h.lineStart);
+    to.lineSteps = h.lineSteps;
+    to.firstLine = h.firstLine;
+    to.graphLine = h.graphLine;
+    to.planned = h.planned;
+    to.period = h.period;
+    to.unindexed = h.unindexed;
+    return to;
+}
+
 // Shared by every run of one solve: the memory limit and what is held outside the running
 // programme, the workers, and the figures.
 struct Context {
@@ -73,8 +143,9 @@ struct Context {
     FrontierStats* stats = nullptr;
     std::unique_ptr<WorkerPool> own;  // a pool of the solve's own, when the caller gave none
     WorkerPool* pool = nullptr;
-    int slots = 1;    // how many parts a big step is shared out in
-    size_t held = 0;  // bytes of stored tables
+    int slots = 1;           // how many parts a big step is shared out in
+    size_t held = 0;         // bytes of stored tables
+    Spill* spill = nullptr;  // where a count's stored tables go once it holds half the limit
 
     void Check(size_t running) const {
         // Summed in 64 bits: on a 32-bit target the sum may pass what a size_t holds.
@@ -127,6 +198,12 @@ public:
         const std::vector<Fewest>* leading = nullptr;
         // Keep the states after every cell and where each came from, for TraceBack.
         bool trace = false;
+        // Counting runs: on overflow, stop before the step and hand the run over into *halt.
+        Halt<C>* halt = nullptr;
+        // Go on from where a run in narrower counts stopped (the same job otherwise).
+        Halt<C>* from = nullptr;
+        // Where the stored tables go once the run holds more than half the memory limit.
+        Spill* spill = nullptr;
     };
 
     // Runs the programme; with a stop line the outcome is empty and States() holds the frontier
@@ -168,10 +245,10 @@ public:
                 if ((Occupied(code) & takenOut) || !CanBalance(boundary, code)) continue;
                 cur_.Add(code, sp.start->turns[i], C{}, MinCount<C>{}, kNoEnd, over);
             }
-        } else {
+        } else if (!sp.from) {
             cur_.Add(0, 0, One<C>(), One<MinCount<C>>(), kNoEnd, over);
         }
-        if (sp.store) {
+        if (sp.store && !sp.from) {
             sp.store->assign(g_.h + 1, Frozen{});
             Keep(cur_, (*sp.store)[sp.firstLine]);
         }
@@ -223,10 +300,13 @@ public:
         lineStart_.assign(g_.h, 0);
         lineSteps_ = 0;
         Mode mode = kHash;
-        for (int v = sp.firstLine * w; v < end; ++v) {
+        const int from = sp.from ? TakeOver(std::move(*sp.from), out, mode) : sp.firstLine * w;
+        Outcome<C> before;
+        for (int v = from; v < end; ++v) {
             const Cell cell = cellAt(v);
-            if (cell.j == 0) mode = PlanLine(cell.i, lineSig);
+            if (cell.j == 0 && !(sp.from && v == from)) mode = PlanLine(cell.i, lineSig);
             lineSteps_ += cur_.Size();
+            if (sp.halt) before = out;
             if (mode == kFollow) {
                 Follow(cell, graphs_[(cell.i - graphLine_) % period_].cells[cell.j], over);
             } else if (mode == kRecord) {
@@ -237,6 +317,11 @@ public:
             } else {
                 Step<false>(cell, out, nullptr);
             }
+            if (sp.halt && (over || out.overflow)) {
+                Stop(v, mode, before, *sp.halt);
+                out.overflow = true;
+                return out;
+            }
             if (cell.j == w - 1 && mode != kHash) EndSteadyLine(cell.i, mode);
             if (sp.trace) Mark(trail_[v - sp.firstLine * w + 1]);
             if (ctx_.stats) ctx_.stats->peakStates = std::max(ctx_.stats->peakStates, cur_.Size());
@@ -244,7 +329,10 @@ public:
                 ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if (sp.store && cell.j == w - 1 && cell.i + 1 < g_.h) {
                 Keep(cur_, (*sp.store)[cell.i + 1]);
-                stored_ += (*sp.store)[cell.i + 1].Bytes();
+                if (sp.spill && PastHalfTheLimit())
+                    sp.spill->Put(cell.i + 1, (*sp.store)[cell.i + 1]);
+                else
+                    stored_ += (*sp.store)[cell.i + 1].Bytes();
             }
             if (sp.capture && cell.j == w - 1 && cell.i + 1 <= sp.captureTo) {
                 if (sp.capture->size() <= size_t(cell.i + 1)) sp.capture->resize(cell.i + 2);
@@ -300,15 +388,6 @@ private:
     static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
     static constexpr uint32_t kSourceBits = 29;
     static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
-    // What a cell asks of the states, up to the colours: a line of the other colour, whose
-    // balance is the opposite, keeps and drops the same states.
-    struct CellSig {
-        uint8_t kind = kNormal;
-        bool canDown = false, canRight = false;
-        int maxSingles = 2, endOrient = kNone, balance = 0;
-        uint64_t blackPlugs = 0;
-        bool operator==(const CellSig&) const = default;
-    };
     CellSig SigOf(const Cell& x) const {
         const uint64_t plugs = 2 * (g_.w + 1) >= 64 ? kLow : kLow & ((1ull << (2 * (g_.w + 1))) - 1);
         CellSig sig{x.kind, x.canDown, x.canRight, x.maxSingles, x.endOrient, x.balance, x.blackPlugs & plugs};
@@ -318,23 +397,6 @@ private:
         }
         return sig;
     }
-    struct CellEdges {
-        std::vector<uint32_t> edges;    // shard by shard, destination by destination
-        std::vector<size_t> edgeStart;  // per shard, and the end
-        std::vector<uint32_t> sizes;    // destinations per shard
-        size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
-    };
-    struct LineGraph {
-        std::vector<CellSig> sig;
-        std::vector<CellEdges> cells;
-        std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
-        std::vector<size_t> startAt;      // per shard, and the end
-        size_t Bytes() const {
-            size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
-            for (const auto& c : cells) n += c.Bytes();
-            return n;
-        }
-    };
     struct Scratch {
         std::vector<uint32_t> at, count;
     };
@@ -804,6 +866,45 @@ private:
             unindexed_ = false;
         }
         DropSteady();
+    }
+    bool PastHalfTheLimit() const { return uint64_t{ctx_.held} + Running() > ctx_.options.maxMemory / 2; }
+    // Hands the run over at cell v, whose step overflowed: the states from before the step, with
+    // their places, so that the recorded edges still apply to them.
+    void Stop(int v, Mode mode, const Outcome<C>& before, Halt<C>& h) {
+        std::swap(cur_, next_);
+        lineSteps_ -= cur_.Size();
+        h.cell = v;
+        h.mode = mode;
+        h.out = before;
+        h.states = std::move(cur_);
+        h.graphs = std::move(graphs_);
+        h.lineStart = lineStart_;
+        h.lineSteps = lineSteps_;
+        h.firstLine = firstLine_;
+        h.graphLine = graphLine_;
+        h.planned = planned_;
+        h.period = period_;
+        h.unindexed = unindexed_;
+        cur_.Init(next_.shardBits);
+        next_.Init(next_.shardBits);
+        unindexed_ = false;
+        DropSteady();
+    }
+    // Takes over a run that stopped; returns the cell to go on from.
+    int TakeOver(Halt<C>&& h, Outcome<C>& out, Mode& mode) {
+        if (h.states.shards.size() != cur_.shards.size()) throw std::logic_error("a run taken over in other shards");
+        cur_ = std::move(h.states);
+        out = h.out;
+        mode = static_cast<Mode>(h.mode);
+        graphs_ = std::move(h.graphs);
+        lineStart_ = std::move(h.lineStart);
+        lineSteps_ = h.lineSteps;
+        firstLine_ = h.firstLine;
+        graphLine_ = h.graphLine;
+        planned_ = h.planned;
+        period_ = h.period;
+        unindexed_ = h.unindexed;
+        return h.cell;
     }
     // One cell of a followed line: each new state from the states its edges come from.
     void Follow(const Cell& x, const CellEdges& ce, bool& over) {

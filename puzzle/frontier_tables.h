@@ -194,6 +194,7 @@ inline void AddTo(uint32_t& a, const uint32_t& b, bool& over) {
     over |= s < a;
     a = s;
 }
+inline void AddTo(uint64_t& a, const uint64_t& b, bool& over) { over |= __builtin_add_overflow(a, b, &a); }
 template <class C>
 struct AtMinOf {
     using type = C;
@@ -201,6 +202,12 @@ struct AtMinOf {
 template <>
 struct AtMinOf<Narrow> {
     using type = uint32_t;
+};
+// The step after 128 bits: 192 for the count (enough for open boards up to 17 x 17, whose
+// counts stay below 2^160) and 64 for the ways with the fewest turns, in a 48-byte entry.
+template <>
+struct AtMinOf<Wide<3>> {
+    using type = uint64_t;
 };
 template <class C>
 using MinCount = typename AtMinOf<C>::type;
@@ -217,7 +224,7 @@ inline void AddTo(Wide<N>& a, const Wide<N>& b, bool& over) {
 template <class C>
 C One() {
     C c{};
-    if constexpr (std::is_same_v<C, u128> || std::is_same_v<C, uint32_t>)
+    if constexpr (std::is_same_v<C, u128> || std::is_same_v<C, uint32_t> || std::is_same_v<C, uint64_t>)
         c = 1;
     else if constexpr (std::is_same_v<C, Narrow>)
         c.lo = 1;
@@ -227,9 +234,35 @@ C One() {
 }
 inline Count ToCount(const Narrow& v) { return Count::FromWords({v.lo, v.hi}); }
 inline Count ToCount(uint32_t v) { return Count(v); }
+inline Count ToCount(uint64_t v) { return Count(v); }
 template <int N>
 Count ToCount(const Wide<N>& v) {
     return Count::FromWords(std::vector<uint64_t>(v.w.begin(), v.w.end()));
+}
+
+// A count in a wider type, for a run that goes on in wider counts where a narrower one overflowed.
+inline std::array<uint64_t, 2> WordsOf(const Narrow& v) { return {v.lo, v.hi}; }
+inline std::array<uint64_t, 1> WordsOf(uint32_t v) { return {v}; }
+inline std::array<uint64_t, 1> WordsOf(uint64_t v) { return {v}; }
+template <int N>
+const std::array<uint64_t, N>& WordsOf(const Wide<N>& v) {
+    return v.w;
+}
+template <class To, class From>
+To Widen(const From& v) {
+    if constexpr (std::is_same_v<To, From>) {
+        return v;
+    } else if constexpr (std::is_same_v<To, uint64_t>) {
+        const auto words = WordsOf(v);
+        static_assert(words.size() == 1);
+        return words[0];
+    } else {
+        const auto words = WordsOf(v);
+        static_assert(words.size() <= std::tuple_size_v<decltype(To{}.w)>);
+        To out{};
+        std::copy(words.begin(), words.end(), out.w.begin());
+        return out;
+    }
 }
 
 // ---- state tables ----
@@ -376,11 +409,26 @@ public:
         std::copy(sorted.begin(), sorted.end(), entries_.begin());
         Reindex();
     }
+    // Takes over another table's states in wider counts: the same keys at the same places, so
+    // the slots are taken as they are. Frees `from` as it goes.
+    template <class D>
+    void WidenFrom(StateTable<D>&& from) {
+        entries_.clear();
+        entries_.shrink_to_fit();
+        entries_.reserve(from.entries_.size());
+        for (const auto& e : from.entries_)
+            entries_.push_back(Entry<C>{e.key, Widen<C>(e.count), Widen<MinCount<C>>(e.atMin), e.turns, e.first});
+        from.entries_ = {};
+        slots_ = std::move(from.slots_);
+        shift_ = from.shift_;
+    }
     uint64_t Key(size_t i) const { return entries_[i].key; }
     int Turns(size_t i) const { return entries_[i].turns; }
     size_t Bytes() const { return entries_.capacity() * sizeof(Entry<C>) + slots_.capacity() * 4; }
 
 private:
+    template <class>
+    friend class StateTable;
     void Rehash(size_t n) {
         slots_.assign(n, 0u);
         shift_ = 64 - std::countr_zero(n);
@@ -425,6 +473,13 @@ struct Layer {
     }
     void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
         shards[ShardOf(key)].Add(key, turns, count, atMin, first, over);
+    }
+    template <class D>
+    void WidenFrom(Layer<D>&& from) {
+        shardBits = from.shardBits;
+        shards.resize(from.shards.size());
+        for (size_t s = 0; s < shards.size(); ++s) shards[s].WidenFrom(std::move(from.shards[s]));
+        from.shards = {};
     }
 };
 

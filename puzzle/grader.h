@@ -46,6 +46,7 @@
 //
 // Engine-free; only the standard library and the solver's board record.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "puzzle/solver.h"
@@ -96,6 +97,25 @@ struct GradeStep {
 // The same grade, and every edge the solve settled, in order. On a board with a covering path the
 // used edges of the trace form one covering path.
 Grade GradeBoard(const Board& board, std::vector<GradeStep>* trace);
+
+// The same solve a turn at a time, for callers that must not wait for a whole grading (a turn
+// takes about a millisecond at most on the shipped boards). The result equals GradeBoard's.
+class GradeRun {
+public:
+    explicit GradeRun(const Board& board, std::vector<GradeStep>* trace = nullptr);
+    ~GradeRun();
+    GradeRun(GradeRun&&) noexcept;
+    GradeRun& operator=(GradeRun&&) noexcept;
+
+    // One turn of the solve; true once the grade is known (and on every call after).
+    bool Step();
+    bool Done() const;
+    const Grade& Result() const;  // final once Done()
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // "walkable", "deduction", "one what-if", "nested"; "no path" for kGradeNoPath.
 const char* GradeName(int grade);

@@ -251,4 +251,67 @@ TEST(Grader, GradesOfHandMadeBoards) {
     EXPECT_STREQ(solver::GradeWord(solver::kGradeWalkable), "Warm-up");
 }
 
+// The figures of boards that need nested trials, pinned: the costly tier's work is what orders the
+// shipped worlds, so a faster solve must give exactly these. The boards are the last levels of
+// three shipped worlds. Graded a turn at a time, each gives the same figures and steps.
+TEST(Grader, NestedBoardsKeepTheirFiguresAndATurnAtATimeGivesTheSame) {
+    struct Case {
+        const char* name;
+        const char* board;
+        int score, whatIfTrials, whatIfSettled, nestedTrials, nestedSettled, freeChoices;
+    };
+    const std::vector<Case> cases = {
+        {"6 x 8",
+         "o o o o o o\n. . . - - .\no o o|o o o\no o o o o o\n- . . . . .\no o o o o|o\n. . - - - .\n"
+         "o|o o o o o\n. . . - . .\no o o o o o\n. - . . . .\no o o|o o o\n. . . . - .\no o o|o o o",
+         3583, 1617, 30, 33, 8, 8},
+        {"7 x 7",
+         "o o o o o|o o\no o|o o o o o\n. . . - . - .\no o o o o o o\no|o o o o o o\n. . . - . . .\n"
+         "o|o o o o o|o\n. . . - . . .\no o|o o o|o|o\n. - - - . . .\no o o o o o o",
+         3334, 1239, 10, 32, 3, 13},
+        {"8 x 8",
+         "o o o o o o|o o\n. . - - . . . .\no o o o o o o o\no o o o o|o o o\n. . - . . . - .\n"
+         "o o o o o|o o o\n- . - . . - - .\no o o o|o|o o o\n. . . - . . . .\no o o o o|o o o\n"
+         ". - . - . . . -\no o o o o o o o\no o o o|o o o o",
+         3654, 4307, 30, 42, 13, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Board board = model::ParseBoard(c.board);
+        std::vector<GradeStep> trace;
+        const solver::Grade g = solver::GradeBoard(board, &trace);
+        EXPECT_EQ(g.grade, solver::kGradeNested);
+        EXPECT_EQ(g.score, c.score);
+        EXPECT_EQ(g.whatIfTrials, c.whatIfTrials);
+        EXPECT_EQ(g.whatIfSettled, c.whatIfSettled);
+        EXPECT_EQ(g.nestedTrials, c.nestedTrials);
+        EXPECT_EQ(g.nestedSettled, c.nestedSettled);
+        EXPECT_EQ(g.freeChoices, c.freeChoices);
+        EXPECT_EQ(g.beyond, 0);
+
+        std::vector<GradeStep> stepped;
+        solver::GradeRun run(board, &stepped);
+        int turns = 1;
+        while (!run.Step()) ++turns;
+        EXPECT_GT(turns, 10) << "the solve is cut into turns";
+        EXPECT_TRUE(run.Step()) << "and stays done";
+        EXPECT_EQ(run.Result().score, g.score);
+        EXPECT_EQ(run.Result().whatIfTrials, g.whatIfTrials);
+        EXPECT_EQ(run.Result().nestedTrials, g.nestedTrials);
+        ASSERT_EQ(stepped.size(), trace.size());
+        for (size_t i = 0; i < trace.size(); ++i) {
+            EXPECT_EQ(stepped[i].a, trace[i].a);
+            EXPECT_EQ(stepped[i].b, trace[i].b);
+            EXPECT_EQ(stepped[i].used, trace[i].used);
+            EXPECT_EQ(stepped[i].how, trace[i].how);
+        }
+    }
+    // Boards that end before any turn: no size, one dot, no path.
+    for (const Board& b : {Board::Open(0, 3), Board::Open(1, 1), model::ParseBoard("o o\n. -\no|o")}) {
+        solver::GradeRun run(b);
+        EXPECT_TRUE(run.Done());
+        EXPECT_EQ(run.Result().grade, solver::GradeBoard(b).grade);
+    }
+}
+
 }  // namespace

@@ -123,6 +123,23 @@ TEST_F(SolveCommand, LabelledColumnsAndJsonSayTheSame) {
     EXPECT_TRUE(b["seconds"].is_number());
 }
 
+TEST_F(SolveCommand, EverySweepGivesTheSameFigures) {
+    // Columns but the seconds.
+    auto figures = [](const std::string& out) { return out.substr(0, out.rfind(' ')); };
+    for (const char* board : {"--open 7x5", "--board 'o o o|o/. - . ./o o o o/. . . ./o|o o o'"}) {
+        const Outcome automatic = Solve(std::string(board) + " -q");
+        ASSERT_EQ(0, automatic.code) << automatic.err;
+        for (const char* sweep : {" --sweep rows", " --sweep columns"}) {
+            const Outcome r = Solve(std::string(board) + sweep + " -q");
+            ASSERT_EQ(0, r.code) << board << sweep << ": " << r.err;
+            EXPECT_EQ(figures(automatic.out), figures(r.out)) << board << sweep;
+        }
+    }
+    const Outcome tooWide = Solve("--open 40x3 --sweep rows -q");
+    EXPECT_EQ(1, tooWide.code);
+    EXPECT_NE(std::string::npos, tooWide.err.find("frontier is wider than 31")) << tooWide.err;
+}
+
 TEST_F(SolveCommand, CountsPastSixtyFourBitsArePrintedWhole) {
     Outcome r = Solve("--open 6x40 --json");
     ASSERT_EQ(0, r.code) << r.err;
@@ -158,6 +175,7 @@ TEST_F(SolveCommand, RefusesHopelessBoardsUpFront) {
         {"--open 4x4 --max-memory 12Q", 2, "--max-memory takes a size"},
         {"--open 4x4 --max-memory 0", 2, "--max-memory takes a size"},
         {"--open 4x4 --threads -1", 2, ""},
+        {"--open 4x4 --sweep diagonal", 2, "--sweep"},
     };
     for (const Case& c : cases) {
         Outcome r = Solve(c.args);

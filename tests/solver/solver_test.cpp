@@ -261,6 +261,30 @@ TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturateTheNarrowFigureOnly) {
     EXPECT_EQ(336u, longer.keptPath.size());
 }
 
+TEST(SolverFrontier, CountsThatOutgrowTheirWidthGoOnFromWhereTheyStopped) {
+    // A 10-wide strip outgrows 128 bits and then 192 in the middle of lines that follow recorded
+    // edges; the count goes on in wider numbers from the step that overflowed. The figures were
+    // taken by counting the whole board again in wider numbers.
+    const Board strip = Board::Open(10, 40);
+    const std::string want = "141018376920380028647976006202065112314246417835200859291988";
+    Result first;
+    for (const auto& [threads, sweep] : {std::pair{1, -1}, std::pair{3, 0}}) {
+        solver::FrontierOptions o;
+        o.threads = threads;
+        o.countSweep = sweep;
+        const Result r = solver::SolveAllFrontier(strip, o);
+        SCOPED_TRACE(testing::Message() << threads << " threads, sweep " << sweep);
+        EXPECT_EQ(want, r.exactCount.ToString());
+        EXPECT_EQ(18, r.minTurns);
+        EXPECT_EQ("28120", r.fewestTurnsCount.ToString());
+        EXPECT_EQ(400u, r.keptPath.size());
+        if (first.keptPath.empty())
+            first = r;
+        else
+            EXPECT_EQ(first.keptPath, r.keptPath);
+    }
+}
+
 TEST(SolverCount, AddsCarriesHalvesAndPrints) {
     using solver::Count;
     const Count two64 = Count::FromWords({0, 1});
@@ -381,6 +405,22 @@ TEST(SolverFrontier, MemoryLimitEndsTheSolveWithAnError) {
     // What fits, solves.
     EXPECT_EQ(1u, solver::SolveAllFrontier(Board::Open(1, 1), tight).directedCount);
     EXPECT_EQ(8u, solver::SolveAllFrontier(Board::Open(2, 2), tight).directedCount);
+}
+
+TEST(SolverFrontier, TablesSetAsideOnDiskLetASolveFitLessMemory) {
+    // Past half the limit the count's stored tables go to a file of their own: the solve then
+    // fits a limit it did not fit with them all in memory (24 MiB), and finds the same.
+    const Board b = Board::Open(11, 16);
+    const Result want = solver::SolveAllFrontier(b);
+    solver::FrontierOptions tight;
+    tight.maxMemory = size_t{20} << 20;
+    solver::FrontierStats within;
+    const Result r = solver::SolveAllFrontier(b, tight, &within);
+    EXPECT_EQ(want.exactCount, r.exactCount);
+    EXPECT_EQ(want.minTurns, r.minTurns);
+    EXPECT_EQ(want.fewestTurnsCount, r.fewestTurnsCount);
+    EXPECT_EQ(want.keptPath, r.keptPath);
+    EXPECT_LE(within.peakBytes, tight.maxMemory);
 }
 
 TEST(SolverApi, AutoPicksByBoardSizeAndAgrees) {
