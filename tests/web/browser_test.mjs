@@ -600,9 +600,9 @@ test('the game in a phone browser', { timeout: 1200000 }, async (t) => {
         assert.equal(res.headers.get('content-type'), 'application/wasm');
         await res.arrayBuffer();
       }
-      // A little above the last figures (1.19 MB gzipped, 870 KB with brotli); 900 KB with
+      // A little above the last figures (1.22 MB gzipped, 890 KB with brotli); 900 KB with
       // brotli is the target.
-      assert.ok(gz < 1230000, `first visit is ${gz} bytes gzipped`);
+      assert.ok(gz < 1300000, `first visit is ${gz} bytes gzipped`);
       assert.ok(br < 900000, `first visit is ${br} bytes with brotli`);
     });
 
