@@ -75,10 +75,10 @@ double EstimateFrontierBytes(int width, int height) {
 
 uint64_t OpenBoardBytesAtLeast(int width, int height) {
     // Peak tables of open n x n boards on one thread, about two thirds of what was measured
-    // (12: 80 MB, 13: 119 MB, 14: 676 MB, 15: 1.26 GB, 16: 6.1 GB); past 16, twice as much per
+    // (12: 61 MB, 13: 113 MB, 14: 496 MB, 15: 1.19 GB, 16: 4.5 GB); past 16, twice as much per
     // cell of frontier, below the growth seen from 12 on (1.5 to 7.5 times a cell).
     constexpr uint64_t kMiB = uint64_t{1} << 20;
-    static constexpr uint64_t kMeasured[] = {50 * kMiB, 80 * kMiB, 450 * kMiB, 850 * kMiB, 4096 * kMiB};  // 12 to 16
+    static constexpr uint64_t kMeasured[] = {40 * kMiB, 72 * kMiB, 320 * kMiB, 750 * kMiB, 2880 * kMiB};  // 12 to 16
     const int w = std::min(width, height);
     if (w < 12) return 0;
     if (w <= 16) return kMeasured[w - 12];

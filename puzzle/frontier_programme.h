@@ -533,7 +533,7 @@ private:
         const int threads = threads_;
         bool over = false;
         if (states < kParallelStates || cur_.shards.size() == 1) {
-            next_.Clear();
+            next_.TakeSlots(cur_);
             for (auto& shard : next_.shards) shard.Reserve(states / next_.shards.size());
             if (next_.shards.size() == 1 && states < kSmallStates) {
                 // A small table stays in the cache: fetching ahead in batches only costs.
@@ -580,8 +580,7 @@ private:
                 Bin* bins = buffers_[t].data();
                 for (size_t s = 0; s < shards; ++s) {
                     bins[s].size = 0;
-                    if constexpr (Record)
-                        if (bins[s].from.size() < bins[s].items.size()) bins[s].from.resize(bins[s].items.size());
+                    bins[s].KeepFor(Record);
                 }
                 bool o = false;
                 for (size_t s = t; s < shards; s += threads)
@@ -590,20 +589,27 @@ private:
                         [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
                             __attribute__((always_inline)) {
                                 Bin& b = bins[next_.ShardOf(key)];
-                                // Grown by hand: emplace_back would clear each entry before it is written.
-                                if (b.size == b.items.size()) {
-                                    b.items.resize(std::max<size_t>(256, 2 * b.size));
-                                    if constexpr (Record) b.from.resize(b.items.size());
+                                if constexpr (Record) {
+                                    // Grown by hand: emplace_back would clear each item before it is written.
+                                    if (b.size == b.keys.size()) {
+                                        b.keys.resize(std::max<size_t>(256, 2 * b.size));
+                                        b.from.resize(b.keys.size());
+                                    }
+                                    // The bins' ends are far apart: fetch ahead the line this bin writes next.
+                                    if (b.size + 8 < b.keys.size()) __builtin_prefetch(&b.keys[b.size + 8], 1);
+                                    b.from[b.size] = from;
+                                    b.keys[b.size++] = key;
+                                } else {
+                                    (void)from;
+                                    if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                    if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                    Entry<C>& e = b.items[b.size++];
+                                    e.key = key;
+                                    e.count = n0;
+                                    e.atMin = m0;
+                                    e.turns = static_cast<uint16_t>(turns);
+                                    e.first = f;
                                 }
-                                // The bins' ends are far apart: fetch ahead the line this bin writes next.
-                                if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
-                                if constexpr (Record) b.from[b.size] = from;
-                                Entry<C>& e = b.items[b.size++];
-                                e.key = key;
-                                e.count = n0;
-                                e.atMin = m0;
-                                e.turns = static_cast<uint16_t>(turns);
-                                e.first = f;
                             });
                 overs[t] = o;
             });
@@ -628,7 +634,7 @@ private:
                     for (int u = 0; u < threads; ++u) size += buffers_[u][s].size;
                     // Cleared only now, so that its slots are still in the cache while it fills.
                     auto& table = next_.shards[s];
-                    table.Clear();
+                    table.TakeSlots(cur_.shards[s]);
                     table.Reserve(size / 2);
                     uint32_t* at = nullptr;
                     if constexpr (Record) {
@@ -637,11 +643,21 @@ private:
                     }
                     for (int u = 0; u < threads; ++u) {
                         const Bin& b = buffers_[u][s];
-                        // A shard's table is in the cache: fetching its slots ahead costs more than it saves.
+                        // A shard's table is in the cache: fetching its slots ahead costs more than it
+                        // saves. While recording the sources are read from the layer, each bin's in
+                        // their order.
                         for (size_t k = 0; k < b.size; ++k) {
-                            const Entry<C>& e = b.items[k];
-                            const uint32_t place = table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
-                            if constexpr (Record) *at++ = place;
+                            if constexpr (Record) {
+                                if (k + 16 < b.size) __builtin_prefetch(&Source(b.from[k + 16]));
+                                const uint32_t edge = b.from[k];
+                                const Entry<C>& e = Source(edge);
+                                const uint16_t f = edge & kPlacesEnd ? std::min(e.first, x.real) : e.first;
+                                *at++ =
+                                    table.Add(b.keys[k], e.turns + ((edge & kAddsTurn) != 0), e.count, e.atMin, f, o);
+                            } else {
+                                const Entry<C>& e = b.items[k];
+                                table.Add(e.key, e.turns, e.count, e.atMin, e.first, o);
+                            }
                         }
                     }
                     if constexpr (Record) GroupEdges(s, table.Size(), threads, scratch_[t], *rec);
@@ -677,7 +693,8 @@ private:
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.from.capacity() * 4;
+            for (const auto& b : t)
+                n += b.items.capacity() * sizeof(Entry<C>) + b.keys.capacity() * 8 + b.from.capacity() * 4;
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -706,13 +723,22 @@ private:
     }
     size_t Running() const { return cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes(); }
 
+    // Whether every state's place fits an edge (a step deals its states out to shards by edge).
+    bool PlacesFit() const {
+        for (const auto& shard : cur_.shards)
+            if (shard.Size() >= (size_t{1} << localBits_)) return false;
+        return true;
+    }
+    // The state an edge comes from.
+    const Entry<C>& Source(uint32_t edge) const {
+        const uint32_t at = edge & ((1u << kSourceBits) - 1);
+        return cur_.shards[at >> localBits_].At(at & ((1u << localBits_) - 1));
+    }
     // Whether the next step can record its edges: it must deal its states out to shards, their
     // places must fit an edge, and the edges the memory limit.
     bool CanRecord() const {
         const size_t states = cur_.Size();
-        if (states < kParallelStates || cur_.shards.size() < 2) return false;
-        for (const auto& shard : cur_.shards)
-            if (shard.Size() >= (size_t{1} << localBits_)) return false;
+        if (states < kParallelStates || cur_.shards.size() < 2 || !PlacesFit()) return false;
         const uint64_t extra = uint64_t{states} * 2 * 16;  // edges, their sources in the bins, and grouping
         return uint64_t{ctx_.held} + Running() + extra <= ctx_.options.maxMemory;
     }
@@ -809,10 +835,9 @@ private:
         } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
             if (Close()) {
                 period_ = planned_;
-                // What only recording needs.
+                // What only hashing needs.
                 scratch_ = {};
-                for (auto& t : buffers_)
-                    for (auto& b : t) b.from = {};
+                buffers_ = {};
             } else {
                 DropSteady();
             }
@@ -854,8 +879,6 @@ private:
         graphs_.clear();
         graphs_.shrink_to_fit();
         scratch_.clear();
-        for (auto& t : buffers_)
-            for (auto& b : t) b.from = {};
         period_ = planned_ = 0;
         graphLine_ = -1;
     }
@@ -981,11 +1004,24 @@ private:
     int planned_ = 0;         // the lines of the cycle being recorded
     int period_ = 0;          // the lines of the recorded cycle; 0 until it is closed
     bool unindexed_ = false;  // the tables hold entries by place, without their slots
-    // A worker's states for one shard of the next step: the first `size` of `items`.
+    // A worker's new states for one shard of the next step, the first `size` of them. Hashing
+    // keeps whole entries. Recording, which holds the line's edges besides, keeps only each
+    // state's key and the edge it came along: that names the state it came from (still in the
+    // layer stepped from) and whether the step turns or places a path end.
     struct Bin {
         std::vector<Entry<C>> items;
-        std::vector<uint32_t> from;  // while recording: the edge each item came along
+        std::vector<uint64_t> keys;
+        std::vector<uint32_t> from;
         size_t size = 0;
+        // Frees what the other kind of step uses.
+        void KeepFor(bool recording) {
+            if (recording) {
+                Release(items);
+            } else {
+                Release(keys);
+                Release(from);
+            }
+        }
     };
     std::vector<std::vector<Bin>> buffers_;  // [worker][shard]
     std::vector<int> balance_;               // scratch of Run

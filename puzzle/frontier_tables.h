@@ -166,6 +166,12 @@ private:
     std::vector<uint16_t> dense_ = {kNone};
 };
 
+// Gives a vector's memory back (assigning {} would only clear it).
+template <class V>
+void Release(V& v) {
+    V().swap(v);
+}
+
 // ---- counts ----
 
 template <int N>
@@ -305,8 +311,21 @@ template <class C>
 class StateTable {
 public:
     void Clear() {
-        // A table left large by an earlier run clears only the slots it uses, latest first, so
-        // that every probe still runs over the slots of the entries placed before it.
+        ClearSlots();
+        entries_.clear();
+    }
+    // A step reads the table it steps from by place only. The table it fills takes that one's
+    // slots, cleared, so that the two tables of a step hold one index between them.
+    void TakeSlots(StateTable& from) {
+        from.ClearSlots();
+        Release(slots_);
+        std::swap(slots_, from.slots_);
+        shift_ = from.shift_;
+        entries_.clear();
+    }
+    // Zeroes the slots. A table left large by an earlier run clears only the slots it uses,
+    // latest first, so that every probe still runs over the slots of the entries placed before it.
+    void ClearSlots() {
         if (entries_.size() * 16 < slots_.size()) {
             const size_t mask = slots_.size() - 1;
             for (size_t k = entries_.size(); k-- > 0;) {
@@ -318,7 +337,6 @@ public:
         } else if (!slots_.empty()) {
             std::fill(slots_.begin(), slots_.end(), 0u);
         }
-        entries_.clear();
     }
     void Reserve(size_t states) {
         size_t want = 64;
@@ -384,9 +402,9 @@ public:
     const Entry<C>& At(size_t i) const { return entries_[i]; }
     void SetFirst(size_t i, uint16_t first) { entries_[i].first = first; }
 
-    // Lines that follow recorded edges fill the entries by place and leave the slots empty; the
-    // keys are written back and the slots rebuilt where hashing takes over again.
-    void Unindex() { std::fill(slots_.begin(), slots_.end(), 0u); }
+    // Lines that follow recorded edges fill the entries by place and need no slots; the keys are
+    // written back and the slots rebuilt where hashing takes over again.
+    void Unindex() { Release(slots_); }
     Entry<C>* Overwrite(size_t n) {
         entries_.resize(n);
         return entries_.data();
@@ -460,6 +478,9 @@ struct Layer {
     }
     void Clear() {
         for (auto& s : shards) s.Clear();
+    }
+    void TakeSlots(Layer& from) {
+        for (size_t s = 0; s < shards.size(); ++s) shards[s].TakeSlots(from.shards[s]);
     }
     size_t Size() const {
         size_t n = 0;

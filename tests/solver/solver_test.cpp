@@ -388,6 +388,35 @@ TEST(SolverFrontier, BoardsWiderThanFifteen) {
     EXPECT_GE(r.directedCount, 2u);
 }
 
+// A tighter memory limit may leave no room to record a steady line's edges, or end the solve;
+// it never changes the result.
+TEST(SolverFrontier, EveryMemoryLimitGivesTheSameResultOrTheError) {
+    const Board b = Board::Open(10, 14);
+    for (int threads : {1, 3}) {
+        solver::FrontierStats st;
+        const Result want = solver::SolveAllFrontier(b, Threads(threads), &st);
+        ASSERT_GT(st.peakBytes, 0u);
+        int solved = 0, refused = 0;
+        for (int percent : {60, 95, 105, 110, 120, 150}) {
+            solver::FrontierOptions o = Threads(threads);
+            o.maxMemory = st.peakBytes * percent / 100;
+            const std::string what = std::to_string(percent) + "% on " + std::to_string(threads) + " threads";
+            try {
+                const Result got = solver::SolveAllFrontier(b, o);
+                EXPECT_EQ(want.exactCount, got.exactCount) << what;
+                EXPECT_EQ(want.minTurns, got.minTurns) << what;
+                EXPECT_EQ(want.fewestTurnsCount, got.fewestTurnsCount) << what;
+                EXPECT_EQ(want.keptPath, got.keptPath) << what;
+                ++solved;
+            } catch (const solver::MemoryLimit&) {
+                ++refused;
+            }
+        }
+        EXPECT_GT(solved, 1) << threads;
+        EXPECT_GT(refused, 0) << threads;
+    }
+}
+
 TEST(SolverFrontier, MemoryLimitEndsTheSolveWithAnError) {
     solver::FrontierOptions tight;
     tight.maxMemory = size_t{2} << 20;
