@@ -2,7 +2,9 @@
 // fast as the processor allows. Exit status: 0 after a normal quit, 1 when the game could not
 // start (no data folder or no readable world, no window, unknown scene, log file refused or not
 // writable), 2 for a bad command line.
+#ifndef __EMSCRIPTEN__
 #include <CLI/CLI.hpp>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#ifndef __EMSCRIPTEN__
 #include "cmd/cli.h"
 #include "cmd/cli_checks.h"
+#endif
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -56,6 +60,7 @@ std::string DataProblem(const platform::DataFolderSearch& found) {
     return "No readable world in the data folder " + found.path + (firstError.empty() ? "" : ": " + firstError);
 }
 
+#ifndef __EMSCRIPTEN__
 // The files a log must never be written over: the data folder's and the settings folder's.
 std::vector<std::string> OwnFiles(const std::string& dataDir, const std::string& prefDir) {
     namespace fs = std::filesystem;
@@ -74,6 +79,7 @@ std::vector<std::string> OwnFiles(const std::string& dataDir, const std::string&
             if (own.size() < 10000) own.push_back(it->path().string());
     return own;
 }
+#endif
 
 int RunHeadless(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     if (!o.screenshot.empty()) log::Warning("No screenshot without a window, ignored: " + o.screenshot);
@@ -99,53 +105,57 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
 }
 
 int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
-    sdl::SdlPlatform host(engine);
-    if (!host.Init(o)) {
-        host.Shutdown();
+    // On the heap: in the browser the frames outlive this function's stack (see below).
+    auto host = std::make_unique<sdl::SdlPlatform>(engine);
+    if (!host->Init(o)) {
+        host->Shutdown();
         owner.reset();
         return 1;
     }
     std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) {
         autoplay = std::make_unique<app::Autoplay>(engine);
-        host.beforeFrame = [&autoplay] { autoplay->BeforeFrame(); };
+        host->beforeFrame = [a = autoplay.get()] { a->BeforeFrame(); };
     }
     const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
     if (!engine.LoadSceneNow(first)) {
         log::Error("No such scene: " + first);
-        host.Shutdown();
+        host->Shutdown();
         owner.reset();
         return 1;
     }
 #ifdef __EMSCRIPTEN__
-    // The browser calls the frames; this does not return, and nothing here is destroyed.
-    sdl::browser::RunLoop(host, [&host, &autoplay, &owner] {
-        host.Shutdown();
-        host.beforeFrame = nullptr;
-        autoplay.reset();
-        owner.reset();
+    // The browser calls the frames. Handing main over to it unwinds the stack (a thrown
+    // exception; the handlers on the way restore the stack pointer, and may run destructors),
+    // so what the frames reach must not live on it: the loop takes the platform, the autoplay
+    // and the engine, and they stay until the last frame.
+    sdl::SdlPlatform* h = host.release();
+    sdl::browser::RunLoop(*h, [h, a = autoplay.release(), e = owner.release()] {
+        h->Shutdown();
+        h->beforeFrame = nullptr;
+        delete a;
+        delete e;
         log::CloseFile();
     });
 #endif
-    while (host.RunFrame()) {}
-    host.Shutdown();  // the screenshot, then the settings are flushed
-    host.beforeFrame = nullptr;
+    while (host->RunFrame()) {}
+    host->Shutdown();  // the screenshot, then the settings are flushed
+    host->beforeFrame = nullptr;
     autoplay.reset();
     owner.reset();
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+// Fills `o` and `verbose` from the command line; the exit status when the game is not to start
+// (a bad command line, --help, --version), else -1.
+int ParseCommandLine(int argc, char** argv, platform::Options& o, bool& verbose) {
     CLI::App app{"dotpath: draw one path through every dot", "dotpath"};
     app.footer(
         "Exit codes: 0 normal quit, 1 the game could not start (no data folder or readable world,\n"
         "no window, log file refused), 2 bad command line.");
     app.set_version_flag("--version", std::string("dotpath ") + DOTPATH_VERSION_TEXT + "\n" + DOTPATH_LICENSE_TEXT);
     app.option_defaults()->always_capture_default();
-    platform::Options o;
-    bool verbose = false;
     app.add_option("--data-dir", o.dataDir,
                    "Read-only data folder (default: $DOTPATH_DATA_DIR, else data/ beside the executable, "
                    "else ../share/dotpath relative to it)");
@@ -177,9 +187,24 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cmd::ParseFailure(app, e);
     }
+    return -1;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::Options o;
+    bool verbose = false;
 #ifdef __EMSCRIPTEN__
+    // The page gives no command line: the game starts with the defaults (and the parser stays
+    // out of the download).
+    (void)argc;
+    (void)argv;
     // The browser's console is a developer's tool, not a player's terminal: every line goes there.
     verbose = true;
+#else
+    if (int status = ParseCommandLine(argc, argv, o, verbose); status >= 0) return status;
 #endif
     log::SetTerminalLevel(verbose ? log::Level::Info : log::Level::Warning);
 #ifdef __EMSCRIPTEN__
@@ -193,6 +218,7 @@ int main(int argc, char** argv) {
     // The window's settings folder is known before the log opens, so the log can be kept off it.
     const bool userFolder = !o.headless && o.prefDir.empty();
     if (userFolder) o.prefDir = sdl::DefaultPrefDir(false);
+#ifndef __EMSCRIPTEN__
     if (!o.screenshot.empty()) {
         std::vector<std::string> own = OwnFiles(o.dataDir, o.prefDir);
         if (!o.logFile.empty()) own.push_back(o.logFile);
@@ -207,6 +233,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#endif
     if (userFolder) platform::MoveOldPrefFolderAndSay(o.prefDir);  // after the log opens, so it has the line
     if (std::string problem = DataProblem(found); !problem.empty()) {
         log::Error(problem);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "build_paths.h"
 #include "platform/atomic_file.h"
@@ -60,14 +59,17 @@ model::FileText DataFolder::ReadDiskFile(const std::string& path) {
         r.error = "cannot open " + path + ": " + std::strerror(errno);
         return r;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // In blocks: a stream copied into a string stream goes a character at a time, which the
+    // browser build feels in its start-up (the fonts, the worlds).
+    std::string text;
+    char block[1 << 14];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, size_t(in.gcount()));
     if (in.bad()) {
         r.error = "cannot read " + path;
         return r;
     }
     r.found = true;
-    r.text = ss.str();
+    r.text = std::move(text);
     return r;
 }
 

@@ -13,12 +13,12 @@ set(libs ${DOTPATH_WEB_LIBS})
 include_directories(${CMAKE_SOURCE_DIR})
 include(cmake/layer.cmake)
 set(web ${CMAKE_SOURCE_DIR}/web)
-# Optimisation of the link and of the code (scripts/build-web passes them). With this compiler,
-# code at -Os or -Oz gives a game that stops before its first frame (cause not found yet), so it
-# stays at -O3; the solver and the constructive generator, where the time to a new board goes,
-# are at -O3 whatever is chosen (below).
-set(DOTPATH_WEB_OPT -O3 CACHE STRING "Optimisation of the browser build's link")
-set(DOTPATH_WEB_CODE_OPT -O3 CACHE STRING "Optimisation of the browser build's code")
+# Optimisation of the link and of the code (scripts/build-web passes them). The link is for
+# size; code at -Os or -Oz would be a little smaller again, but it makes the start-up (the music
+# rendered, the pictures drawn) a good deal slower. Note that after -Os or -Oz this compiler
+# keeps -fno-inline-functions whatever -O follows.
+set(DOTPATH_WEB_OPT -Oz CACHE STRING "Optimisation of the browser build's link")
+set(DOTPATH_WEB_CODE_OPT -O2 CACHE STRING "Optimisation of the browser build's code")
 set(CMAKE_CXX_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 if(NOT DOTPATH_WEB_OUT)
@@ -57,9 +57,9 @@ target_link_libraries(SDL2_mixer::SDL2_mixer INTERFACE SDL2::SDL2)
 # The frame tasks' coroutines: this libc++ ships only the experimental header.
 include_directories(BEFORE SYSTEM ${web}/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# The level reader and the settings stores report failures by exceptions. WebAssembly's own
-# (-fwasm-exceptions) would be smaller, but with them too the game stops before its first frame.
-set(DOTPATH_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the browser build throws")
+# The level reader and the settings stores report failures by exceptions: WebAssembly's own,
+# smaller and faster than the ones made of calls through JavaScript.
+set(DOTPATH_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "How the browser build throws")
 add_compile_options(${DOTPATH_WEB_EXCEPTIONS})
 add_link_options(${DOTPATH_WEB_EXCEPTIONS})
 
@@ -72,7 +72,10 @@ add_subdirectory(platform/sdl)
 add_subdirectory(app)
 add_subdirectory(play)
 add_subdirectory(puzzle)
-target_compile_options(dotpath_solver PRIVATE -O3)
+# Fully inlined, the solver's many instantiations would be a third of the download; with no
+# inlining at all it makes boards much slower (and its copies of the shared library templates,
+# which the link may pick for everyone, slow the rest down too). Small functions only:
+target_compile_options(dotpath_solver PRIVATE -O3 "SHELL:-mllvm -inline-threshold=75")
 add_subdirectory(tools/batch)
 # The tools' scenes are registered by the scene list but never opened here; their panels need
 # Dear ImGui, which the browser build does not have.

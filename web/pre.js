@@ -84,12 +84,22 @@ Module.preRun.unshift(function () {
     Module.framesDrawn++;
     if (Module.framesDrawn === 1) {
       if (Module.onFirstFrame) Module.onFirstFrame();
-      // The offline copy is made once the game runs, so it does not compete with the first load.
-      if (Module.registerWorker) Module.registerWorker();
+      // The offline copy is made once the first screen is up (a board, or a while after the
+      // first frame), so it does not compete with the first load; the colour read stalls the
+      // drawing, so it waits as long.
+      workerTimer = setTimeout(settled, 2000);
     }
-    followTheme();
+    if (isSettled) followTheme();
     if (!boardPending) return;
     boardPending = false;
     Module.boardsDrawn.push(performance.now());
+    settled();
   };
+  var workerTimer = 0, isSettled = false;
+  function settled() {
+    if (isSettled) return;
+    isSettled = true;
+    clearTimeout(workerTimer);
+    if (Module.registerWorker) Module.registerWorker();
+  }
 })();

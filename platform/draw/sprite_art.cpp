@@ -176,7 +176,15 @@ const std::unordered_map<std::string, IconFn>& Icons() {
     return icons;
 }
 
-uint8_t Byte(float v) { return uint8_t(std::lrint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// The byte nearest to v * 255, halves to even as std::lrint rounds, without a library call for
+// every channel of every pixel: adding 2^23 leaves a float no fraction bits. Its own statement,
+// so that the product is rounded before the sum (never fused).
+uint8_t Byte(float v) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    if (!(scaled > 0)) return 0;  // and NaN
+    constexpr float kShift = 8388608.0f;
+    return uint8_t(int((scaled + kShift) - kShift));
+}
 
 void DrawIcon(IconFn fn, Image& img) {
     // Drawn in the centred square, so that the icon keeps its shape in any rectangle.

@@ -53,8 +53,8 @@ void ViewportSize(int& width, int& height) {
 void RunLoop(SdlPlatform& host, std::function<void()> done) {
     g_loop.host = &host;
     g_loop.done = std::move(done);
-    // 0 frames per second: the browser's animation frames. The caller's stack is left as it
-    // is (nothing on it is destroyed) and this never returns.
+    // 0 frames per second: the browser's animation frames. This leaves main by a thrown
+    // exception, and this never returns.
     emscripten_set_main_loop(OneFrame, 0, true);
 }
 

@@ -21,7 +21,9 @@ inline constexpr const char kDataDir[] = "/data";
 // The page's size in CSS pixels.
 void ViewportSize(int& width, int& height);
 // Calls host.RunFrame() once per animation frame; after the last frame (a quit), `done`.
-// Never returns; the caller's objects stay alive for the loop.
+// Never returns, and the frames run after the callers' stack frames are gone (unwound, and
+// with some ways of throwing their destructors run): `host` and all it reaches must live
+// elsewhere.
 void RunLoop(SdlPlatform& host, std::function<void()> done);
 // Starts writing the settings folder to IndexedDB when the settings file changed since the
 // last call.

@@ -600,8 +600,10 @@ test('the game in a phone browser', { timeout: 1200000 }, async (t) => {
         assert.equal(res.headers.get('content-type'), 'application/wasm');
         await res.arrayBuffer();
       }
-      assert.ok(gz < 1.5 * 1024 * 1024, `first visit is ${gz} bytes gzipped`);
-      assert.ok(br < 1.1 * 1024 * 1024, `first visit is ${br} bytes with brotli`);
+      // A little above the last figures (1.22 MB gzipped, 890 KB with brotli); 900 KB with
+      // brotli is the target.
+      assert.ok(gz < 1300000, `first visit is ${gz} bytes gzipped`);
+      assert.ok(br < 900000, `first visit is ${br} bytes with brotli`);
     });
 
     await t.test('a 10 x 10 board while a finger drags', async () => {
