@@ -739,7 +739,7 @@ test('the game in a phone browser', { timeout: 1200000 }, async (t) => {
       }
       const seed = '20260101';
       const runDesktop = (scene) => new Promise((resolve, reject) => {
-        const proc = spawn(desktop, ['--headless', '--scene', scene, '--seconds', '5', '--verbose'],
+        const proc = spawn(desktop, ['--headless', '--scene', scene, '--seconds', '60', '--verbose'],
           { env: { ...process.env, DOTPATH_ENDLESS_SEED: seed }, stdio: ['ignore', 'pipe', 'pipe'] });
         let out = '';
         proc.stdout.on('data', (d) => { out += d; });
