@@ -20,10 +20,6 @@ MyAnalyticsEventManager* Analytics() {
 }
 MenuActionButton* Bars() { return MenuActionButton::HasLiveInstance() ? MenuActionButton::Instance() : nullptr; }
 
-bool SameBoard(const model::LevelBoard& a, const model::LevelBoard& b) {
-    return a.width == b.width && a.height == b.height && a.walls == b.walls;
-}
-
 }  // namespace
 
 const model::World* GameShell::World() const {
@@ -84,7 +80,7 @@ platform::Task GameShell::GradeInSlices(model::LevelBoard board, std::optional<m
 }
 
 void GameShell::ShowGrade(const model::LevelBoard& board) {
-    if (!waiting_ || !SameBoard(*waiting_, board)) return;
+    if (waiting_ != board) return;
     const std::optional<int> grade = KnownGrade(board);
     if (!grade) return;
     if (play::MazeManager* maze = play::MazeManager::HasLiveInstance() ? play::MazeManager::Instance() : nullptr;

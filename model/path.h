@@ -54,6 +54,7 @@ struct LevelBoard {
     // A board of width x height without walls.
     static LevelBoard Open(int width, int height);
     BoardView View() const { return {width, height, walls}; }
+    bool operator==(const LevelBoard&) const = default;
     int Cells() const { return width * height; }
     // Sets the wall on both cells; a border side is left alone.
     void AddWall(int row, int column, int side);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puzzle/frontier_count_spill.h"
@@ -99,6 +100,19 @@ struct LineGraph {
     }
 };
 
+// Where a run stands in its lines and what it has recorded of them; free of counts, so that a
+// run in wider counts takes it over as it is.
+struct LinePlace {
+    std::vector<LineGraph> graphs;
+    std::vector<size_t> lineStart;  // states at the start of each line
+    size_t lineSteps = 0;           // states stepped in the line so far
+    int firstLine = 0;
+    int graphLine = -1;      // the first recorded line
+    int planned = 0;         // the lines of the cycle being recorded
+    int period = 0;          // the lines of the recorded cycle; 0 until it is closed
+    bool unindexed = false;  // the tables hold entries by place, without their slots
+};
+
 // Where a counting run stopped when a count outgrew C: the states before the cell whose step
 // overflowed, what the run had found before it, and its steady lines, so that a run in wider
 // counts can go on from that cell.
@@ -108,11 +122,7 @@ struct Halt {
     int mode = 0;
     Layer<C> states;
     Outcome<C> out;
-    std::vector<LineGraph> graphs;
-    std::vector<size_t> lineStart;
-    size_t lineSteps = 0;
-    int firstLine = 0, graphLine = -1, planned = 0, period = 0;
-    bool unindexed = false;
+    LinePlace lines;
 };
 
 // The same halt in wider counts. Frees the narrow states as it goes.
@@ -126,14 +136,7 @@ Halt<To> Widen(Halt<From>&& h) {
     to.out.atMin = Widen<MinCount<To>>(h.out.atMin);
     to.out.minTurns = h.out.minTurns;
     to.out.first = h.out.first;
-    to.graphs = std::move(h.graphs);
-    to.lineStart = std::move(h.lineStart);
-    to.lineSteps = h.lineSteps;
-    to.firstLine = h.firstLine;
-    to.graphLine = h.graphLine;
-    to.planned = h.planned;
-    to.period = h.period;
-    to.unindexed = h.unindexed;
+    to.lines = std::move(h.lines);
     return to;
 }
 
@@ -300,21 +303,21 @@ public:
             return sig;
         };
         LeaveSteady();
-        firstLine_ = sp.firstLine;
-        lineStart_.assign(g_.h, 0);
-        lineSteps_ = 0;
+        lines_.firstLine = sp.firstLine;
+        lines_.lineStart.assign(g_.h, 0);
+        lines_.lineSteps = 0;
         Mode mode = kHash;
         const int from = sp.from ? TakeOver(std::move(*sp.from), out, mode) : sp.firstLine * w;
         Outcome<C> before;
         for (int v = from; v < end; ++v) {
             const Cell cell = cellAt(v);
             if (cell.j == 0 && !(sp.from && v == from)) mode = PlanLine(cell.i, lineSig);
-            lineSteps_ += cur_.Size();
+            lines_.lineSteps += cur_.Size();
             if (sp.halt) before = out;
             if (mode == kFollow) {
-                Follow(cell, graphs_[(cell.i - graphLine_) % period_].cells[cell.j], over);
+                Follow(cell, lines_.graphs[(cell.i - lines_.graphLine) % lines_.period].cells[cell.j], over);
             } else if (mode == kRecord) {
-                if (!Step<true>(cell, out, &graphs_[cell.i - graphLine_].cells[cell.j])) {
+                if (!Step<true>(cell, out, &lines_.graphs[cell.i - lines_.graphLine].cells[cell.j])) {
                     DropSteady();
                     mode = kHash;
                 }
@@ -775,7 +778,7 @@ private:
 
     size_t SteadyBytes() const {
         size_t n = 0;
-        for (const auto& g : graphs_) n += g.Bytes();
+        for (const auto& g : lines_.graphs) n += g.Bytes();
         for (const auto& t : scratch_) n += (t.at.capacity() + t.count.capacity()) * 4;
         return n;
     }
@@ -803,28 +806,28 @@ private:
 
     template <class Sig>
     Mode PlanLine(int i, Sig&& lineSig) {
-        lineStart_[i] = cur_.Size();
-        const size_t lineSteps = lineSteps_;
-        lineSteps_ = 0;
-        if (period_ > 0) {
-            if (lineSig(i) == graphs_[(i - graphLine_) % period_].sig) {
-                if (!unindexed_) {
+        lines_.lineStart[i] = cur_.Size();
+        const size_t lineSteps = lines_.lineSteps;
+        lines_.lineSteps = 0;
+        if (lines_.period > 0) {
+            if (lineSig(i) == lines_.graphs[(i - lines_.graphLine) % lines_.period].sig) {
+                if (!lines_.unindexed) {
                     for (auto& shard : cur_.shards) shard.Unindex();
                     for (auto& shard : next_.shards) shard.Unindex();
-                    unindexed_ = true;
+                    lines_.unindexed = true;
                 }
                 return kFollow;
             }
             LeaveSteady();
             return kHash;
         }
-        if (!graphs_.empty()) {  // recording the next line of the cycle
+        if (!lines_.graphs.empty()) {  // recording the next line of the cycle
             auto sig = lineSig(i);
             if (sig.empty()) {
                 DropSteady();
                 return kHash;
             }
-            StartGraph(i - graphLine_, std::move(sig));
+            StartGraph(i - lines_.graphLine, std::move(sig));
             return kRecord;
         }
         // Recording pays where at least twice as many lines as it records follow alike (with
@@ -833,8 +836,8 @@ private:
         // a few.
         if (cur_.shards.size() < 2 || cur_.Size() < kParallelStates) return kHash;
         for (int p = 1; p <= 2; ++p) {
-            if (i - p < firstLine_) break;
-            const size_t a = cur_.Size(), b = lineStart_[i - p];
+            if (i - p < lines_.firstLine) break;
+            const size_t a = cur_.Size(), b = lines_.lineStart[i - p];
             if ((a > b ? a - b : b - a) * 2048 > a) continue;
             auto sig = lineSig(i);
             if (sig.empty()) return kHash;
@@ -844,16 +847,16 @@ private:
             if (!alike) continue;
             if (uint64_t{ctx_.held} + Running() + uint64_t(p) * lineSteps * 2 * 4 > ctx_.options.maxMemory)
                 return kHash;
-            planned_ = p;
-            graphLine_ = i;
-            graphs_.resize(p);
+            lines_.planned = p;
+            lines_.graphLine = i;
+            lines_.graphs.resize(p);
             StartGraph(0, std::move(sig));
             return kRecord;
         }
         return kHash;
     }
     void StartGraph(int k, std::vector<CellSig> sig) {
-        LineGraph& g = graphs_[k];
+        LineGraph& g = lines_.graphs[k];
         g.sig = std::move(sig);
         g.cells.assign(g_.w, CellEdges{});
         g.startKeys.clear();
@@ -886,14 +889,14 @@ private:
     // its last edges renumbered to the start's order; a followed line writes its keys back.
     void EndSteadyLine(int i, Mode mode) {
         if (mode == kFollow) {
-            const LineGraph& next = graphs_[(i - graphLine_ + 1) % period_];
+            const LineGraph& next = lines_.graphs[(i - lines_.graphLine + 1) % lines_.period];
             OnShards(cur_.Size(), [&](size_t s) {
                 for (size_t k = next.startAt[s]; k < next.startAt[s + 1]; ++k)
                     cur_.shards[s].SetKey(k - next.startAt[s], next.startKeys[k]);
             });
-        } else if (mode == kRecord && i - graphLine_ + 1 == planned_) {
+        } else if (mode == kRecord && i - lines_.graphLine + 1 == lines_.planned) {
             if (Close()) {
-                period_ = planned_;
+                lines_.period = lines_.planned;
                 // What only hashing needs.
                 scratch_ = {};
                 buffers_ = {};
@@ -903,7 +906,7 @@ private:
         }
     }
     bool Close() {
-        const LineGraph& g0 = graphs_[0];
+        const LineGraph& g0 = lines_.graphs[0];
         const size_t shards = cur_.shards.size();
         std::vector<std::vector<uint32_t>> orders(shards);
         // Each shard is matched and reordered on its own, so the shards go side by side.
@@ -922,7 +925,7 @@ private:
             closes[s] = 1;
         });
         if (std::find(closes.begin(), closes.end(), 0) != closes.end()) return false;
-        CellEdges& last = graphs_[planned_ - 1].cells[g_.w - 1];
+        CellEdges& last = lines_.graphs[lines_.planned - 1].cells[g_.w - 1];
         OnShards(cur_.Size(), [&](size_t s) {
             const auto& order = orders[s];
             uint32_t* edges = last.edges.data() + last.edgeStart[s];
@@ -938,17 +941,17 @@ private:
         return true;
     }
     void DropSteady() {
-        graphs_.clear();
-        graphs_.shrink_to_fit();
+        lines_.graphs.clear();
+        lines_.graphs.shrink_to_fit();
         scratch_.clear();
-        period_ = planned_ = 0;
-        graphLine_ = -1;
+        lines_.period = lines_.planned = 0;
+        lines_.graphLine = -1;
     }
     void LeaveSteady() {
-        if (unindexed_) {
+        if (lines_.unindexed) {
             for (auto& shard : cur_.shards) shard.Reindex();
             for (auto& shard : next_.shards) shard.Forget();
-            unindexed_ = false;
+            lines_.unindexed = false;
         }
         DropSteady();
     }
@@ -957,22 +960,14 @@ private:
     // their places, so that the recorded edges still apply to them.
     void Stop(int v, Mode mode, const Outcome<C>& before, Halt<C>& h) {
         std::swap(cur_, next_);
-        lineSteps_ -= cur_.Size();
+        lines_.lineSteps -= cur_.Size();
         h.cell = v;
         h.mode = mode;
         h.out = before;
         h.states = std::move(cur_);
-        h.graphs = std::move(graphs_);
-        h.lineStart = lineStart_;
-        h.lineSteps = lineSteps_;
-        h.firstLine = firstLine_;
-        h.graphLine = graphLine_;
-        h.planned = planned_;
-        h.period = period_;
-        h.unindexed = unindexed_;
+        h.lines = std::exchange(lines_, LinePlace{});
         cur_.Init(next_.shards.size());
         next_.Init(next_.shards.size());
-        unindexed_ = false;
         DropSteady();
     }
     // Takes over a run that stopped; returns the cell to go on from.
@@ -981,14 +976,7 @@ private:
         cur_ = std::move(h.states);
         out = h.out;
         mode = static_cast<Mode>(h.mode);
-        graphs_ = std::move(h.graphs);
-        lineStart_ = std::move(h.lineStart);
-        lineSteps_ = h.lineSteps;
-        firstLine_ = h.firstLine;
-        graphLine_ = h.graphLine;
-        planned_ = h.planned;
-        period_ = h.period;
-        unindexed_ = h.unindexed;
+        lines_ = std::move(h.lines);
         return h.cell;
     }
     // One cell of a followed line: each new state from the states its edges come from.
@@ -1056,16 +1044,9 @@ private:
     int localBits_ = kSourceBits;  // the bits of an edge's source place within its shard
     Layer<C> cur_, next_;
     size_t stored_ = 0;  // bytes of the run's stored tables
-    std::vector<LineGraph> graphs_;
+    LinePlace lines_;
     std::vector<Scratch> scratch_;
     std::vector<const Entry<C>*> sources_;
-    std::vector<size_t> lineStart_;  // states at the start of each line
-    size_t lineSteps_ = 0;           // states stepped in the line so far
-    int firstLine_ = 0;
-    int graphLine_ = -1;      // the first recorded line
-    int planned_ = 0;         // the lines of the cycle being recorded
-    int period_ = 0;          // the lines of the recorded cycle; 0 until it is closed
-    bool unindexed_ = false;  // the tables hold entries by place, without their slots
     // A worker's new states for one shard of the next step, the first `size` of them. Hashing
     // keeps whole entries. Recording, which holds the line's edges besides, keeps only each
     // state's key and the edge it came along: that names the state it came from (still in the

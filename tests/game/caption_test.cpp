@@ -6,20 +6,8 @@
 namespace gametest {
 namespace {
 
-// Unique boards: one for the whole-board rules, one that needs a what-if.
-constexpr const char* kDeduction =
-    "o o|o o\n"
-    "- . . .\n"
-    "o|o o o\n"
-    "o o o o";
-constexpr const char* kWhatIf =
-    "o o o o\n"
-    ". . . -\n"
-    "o o o o\n"
-    ". - . .\n"
-    "o o o o\n"
-    ". . . -\n"
-    "o o o o";
+using test_boards::kDeductionBoard;
+using test_boards::kWhatIfBoard;
 
 struct Forgetting {
     Forgetting() { app::ForgetGrades(); }
@@ -42,7 +30,7 @@ protected:
 
 TEST_F(CaptionTest, TheCaptionGainsItsGradeOnceWorkedOutAndAKnownGradeIsShownAtOnce) {
     const Forgetting forgetting;
-    const model::Level first = LevelOfText(kDeduction), second = LevelOfText(kWhatIf);
+    const model::Level first = LevelOfText(kDeductionBoard), second = LevelOfText(kWhatIfBoard);
     const model::LevelBoard firstBoard = model::LevelBoard::Of(first), secondBoard = model::LevelBoard::Of(second);
     LoadBoard(WorldOf({first, second}));
     // Laid out without waiting for the grade: the caption has no word yet.

@@ -187,7 +187,7 @@ TEST(Grader, SoundOnUniqueConstructedBoards) {
 TEST(Grader, GradesOfHandMadeBoards) {
     struct Case {
         const char* name;
-        const char* board;
+        std::string_view board;
         int grade;
     };
     const std::vector<Case> cases = {
@@ -202,22 +202,9 @@ TEST(Grader, GradesOfHandMadeBoards) {
         // Open 1 x 4: the two end dots have one neighbour each.
         {"line", "o o o o", solver::kGradeWalkable},
         // A unique 4 x 3 board: the local rules stall, the loop and region rules go on.
-        {"deduction",
-         "o o|o o\n"
-         "- . . .\n"
-         "o|o o o\n"
-         "o o o o",
-         solver::kGradeDeduction},
+        {"deduction", test_boards::kDeductionBoard, solver::kGradeDeduction},
         // A unique 4 x 4 board that needs one what-if.
-        {"what-if",
-         "o o o o\n"
-         ". . . -\n"
-         "o o o o\n"
-         ". - . .\n"
-         "o o o o\n"
-         ". . . -\n"
-         "o o o o",
-         solver::kGradeWhatIf},
+        {"what-if", test_boards::kWhatIfBoard, solver::kGradeWhatIf},
         // Three dots in an L with a fourth cut off: no covering path.
         {"no path",
          "o o\n"

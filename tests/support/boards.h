@@ -15,6 +15,22 @@
 
 namespace test_boards {
 
+// Unique boards a person solves in different ways: a 4 x 3 one on which the local rules stall
+// and the whole-board rules (no loop, regions) go on, and a 4 x 4 one that needs one what-if.
+inline constexpr std::string_view kDeductionBoard =
+    "o o|o o\n"
+    "- . . .\n"
+    "o|o o o\n"
+    "o o o o";
+inline constexpr std::string_view kWhatIfBoard =
+    "o o o o\n"
+    ". . . -\n"
+    "o o o o\n"
+    ". - . .\n"
+    "o o o o\n"
+    ". . . -\n"
+    "o o o o";
+
 // The cell of `level` at (row, column), or null.
 inline model::CellPtr At(const model::Level& level, int row, int column) {
     for (const model::CellPtr& cell : level.Cells())
