@@ -583,42 +583,52 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
-            OnWorkers([&](int t) {
-                Bin* bins = buffers_[t].data();
-                for (size_t s = 0; s < shards; ++s) {
-                    bins[s].size = 0;
-                    bins[s].KeepFor(Record);
+            // A worker that is done with its own shards deals out a late one's where its bins have
+            // room for all it makes without growing: bins kept as large as the largest share a
+            // worker ever drew would add up to far more than any step needs. A shard's states go
+            // to a few shards mostly (a step changes a few plugs of each key), so that is counted
+            // first.
+            scratch_.resize(threads);
+            auto room = [&](int t, size_t s) {
+                return BinsHaveRoom<Record>(buffers_[t].data(), cur_.shards[s], x, scratch_[t].count);
+            };
+            auto start = [&](int t) {
+                for (auto& b : buffers_[t]) {
+                    b.size = 0;
+                    b.KeepFor(Record);
                 }
+            };
+            ShareShards(shards, start, room, [&](int t, size_t s) {
+                Bin* bins = buffers_[t].data();
                 bool o = false;
-                for (size_t s = t; s < shards; s += threads)
-                    StepShard(
-                        cur_.shards[s], x, outs[t], o, static_cast<uint32_t>(s << localBits_),
-                        [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
-                            __attribute__((always_inline)) {
-                                Bin& b = bins[next_.ShardOf(key)];
-                                if constexpr (Record) {
-                                    // Grown by hand: emplace_back would clear each item before it is written.
-                                    if (b.size == b.keys.size()) {
-                                        b.keys.resize(std::max<size_t>(256, 2 * b.size));
-                                        b.from.resize(b.keys.size());
-                                    }
-                                    // The bins' ends are far apart: fetch ahead the line this bin writes next.
-                                    if (b.size + 8 < b.keys.size()) __builtin_prefetch(&b.keys[b.size + 8], 1);
-                                    b.from[b.size] = from;
-                                    b.keys[b.size++] = key;
-                                } else {
-                                    (void)from;
-                                    if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
-                                    if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
-                                    Entry<C>& e = b.items[b.size++];
-                                    e.key = key;
-                                    e.count = n0;
-                                    e.atMin = m0;
-                                    e.turns = static_cast<uint16_t>(turns);
-                                    e.first = f;
+                StepShard(
+                    cur_.shards[s], x, outs[t], o, static_cast<uint32_t>(s << localBits_),
+                    [&](uint64_t key, int turns, const C& n0, const MinCount<C>& m0, uint16_t f, uint32_t from)
+                        __attribute__((always_inline)) {
+                            Bin& b = bins[next_.ShardOf(key)];
+                            if constexpr (Record) {
+                                // Grown by hand: emplace_back would clear each item before it is written.
+                                if (b.size == b.keys.size()) {
+                                    b.keys.resize(std::max<size_t>(256, 2 * b.size));
+                                    b.from.resize(b.keys.size());
                                 }
-                            });
-                overs[t] = o;
+                                // The bins' ends are far apart: fetch ahead the line this bin writes next.
+                                if (b.size + 8 < b.keys.size()) __builtin_prefetch(&b.keys[b.size + 8], 1);
+                                b.from[b.size] = from;
+                                b.keys[b.size++] = key;
+                            } else {
+                                (void)from;
+                                if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
+                                if (b.size + 8 < b.items.size()) __builtin_prefetch(&b.items[b.size + 8], 1);
+                                Entry<C>& e = b.items[b.size++];
+                                e.key = key;
+                                e.count = n0;
+                                e.atMin = m0;
+                                e.turns = static_cast<uint16_t>(turns);
+                                e.first = f;
+                            }
+                        });
+                if (o) overs[t] = 1;
             });
             ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if constexpr (Record) {
@@ -698,8 +708,15 @@ private:
     // What a shard's job makes does not depend on which worker runs it.
     template <class Job>
     void ShareShards(Job&& job) {
-        const size_t shards = next_.shards.size();
+        ShareShards(
+            next_.shards.size(), [](int) {}, [](int, size_t) { return true; }, job);
+    }
+    // The same for `shards` shards, each worker t first calling start(t), and taking another's
+    // shards s only while more(t, s).
+    template <class Start, class More, class Job>
+    void ShareShards(size_t shards, Start&& start, More&& more, Job&& job) {
         if (threads_ <= 1) {
+            start(0);
             for (size_t s = 0; s < shards; ++s) job(0, s);
             return;
         }
@@ -709,14 +726,20 @@ private:
         }
         for (size_t s = 0; s < shards; ++s) claimed_[s].store(0, std::memory_order_relaxed);
         OnWorkers([&](int t) {
-            auto take = [&](size_t s) {
-                if (claimed_[s].load(std::memory_order_relaxed) || claimed_[s].exchange(1, std::memory_order_relaxed))
-                    return;
-                job(t, s);
+            start(t);
+            auto claim = [&](size_t s) {
+                return !claimed_[s].load(std::memory_order_relaxed) &&
+                       !claimed_[s].exchange(1, std::memory_order_relaxed);
             };
-            for (size_t s = t; s < shards; s += threads_) take(s);
-            // Then whatever the others have left.
-            for (size_t k = shards; k-- > 0;) take((k + t) % shards);
+            for (size_t s = t; s < shards; s += threads_)
+                if (claim(s)) job(t, s);
+            // Then whatever the others have left, the last of theirs first.
+            for (size_t k = shards; k-- > 0;) {
+                const size_t s = (k + t) % shards;
+                if (claimed_[s].load(std::memory_order_relaxed)) continue;
+                if (!more(t, s)) break;
+                if (claim(s)) job(t, s);
+            }
         });
     }
 
@@ -1066,6 +1089,20 @@ private:
             }
         }
     };
+    // Whether a worker's bins hold all the states one shard makes at the cell without growing
+    // (counted without the tests that drop some, so at least as many).
+    template <bool Record>
+    bool BinsHaveRoom(const Bin* bins, const StateTable<C>& in, const Cell& x, std::vector<uint32_t>& count) const {
+        const size_t shards = next_.shards.size();
+        count.assign(shards, 0u);
+        for (size_t s = 0; s < in.Size(); ++s)
+            Expand(
+                in.At(s).key << x.shift, x, [&](uint64_t key, int, bool = false) { ++count[next_.ShardOf(key)]; },
+                [](int, bool = false) {});
+        for (size_t d = 0; d < shards; ++d)
+            if ((Record ? bins[d].keys.size() : bins[d].items.size()) - bins[d].size < count[d]) return false;
+        return true;
+    }
     std::vector<std::vector<Bin>> buffers_;            // [worker][shard]
     std::vector<int> balance_;                         // scratch of Run
     std::vector<size_t> keepAt_;                       // scratch of Keep
