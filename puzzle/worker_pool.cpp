@@ -9,7 +9,7 @@ WorkerPool::WorkerPool(int threads) {
     // A system that gives fewer threads (none in a single-threaded WebAssembly build) gets a
     // smaller pool; with none, every task and slot runs in its caller.
     try {
-        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Loop(); });
+        for (int t = 0; t < threads; ++t) threads_.emplace_back([this, t] { Loop(t); });
     } catch (const std::system_error&) {}
 }
 
@@ -42,6 +42,17 @@ void WorkerPool::HoldTasks(bool hold) {
     if (!hold) wake_.notify_all();
 }
 
+int WorkerPool::Claim(Group& g, int preferred) {
+    int slot = preferred;
+    if (slot < 0 || slot >= g.slots || g.taken[slot]) {
+        while (g.taken[g.next]) ++g.next;
+        slot = g.next;
+    }
+    g.taken[slot] = 1;
+    if (--g.left == 0) groups_.erase(std::find(groups_.begin(), groups_.end(), &g));
+    return slot;
+}
+
 void WorkerPool::RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock) {
     ++g.running;
     lock.unlock();
@@ -53,7 +64,7 @@ void WorkerPool::RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock)
     }
     lock.lock();
     if (error && !g.error) g.error = error;
-    if (--g.running == 0 && g.next == g.slots) slotDone_.notify_all();
+    if (--g.running == 0 && g.left == 0) slotDone_.notify_all();
 }
 
 void WorkerPool::ForEachSlot(int slots, const std::function<void(int)>& job) {
@@ -63,31 +74,28 @@ void WorkerPool::ForEachSlot(int slots, const std::function<void(int)>& job) {
     }
     Group g;
     g.job = &job;
-    g.slots = slots;
+    g.slots = g.left = slots;
+    g.taken.assign(slots, 0);
     std::unique_lock<std::mutex> lock(m_);
     groups_.push_back(&g);
     lock.unlock();
     wake_.notify_all();
     lock.lock();
-    while (g.next < g.slots) {
-        const int slot = g.next++;
-        if (g.next == g.slots) groups_.erase(std::find(groups_.begin(), groups_.end(), &g));
-        RunSlot(g, slot, lock);
-    }
+    while (g.left > 0) RunSlot(g, Claim(g, -1), lock);
     slotDone_.wait(lock, [&] { return g.running == 0; });
     if (g.error) std::rethrow_exception(g.error);
 }
 
-void WorkerPool::Loop() {
+void WorkerPool::Loop(int index) {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !groups_.empty() || (!tasks_.empty() && !held_); });
-        // Slots first: a board waiting on its own steps holds a thread already.
+        // Slots first: a board waiting on its own steps holds a thread already. Each thread takes
+        // the same slot of every group it can (the asker takes the first): a step's part k then
+        // mostly runs where the step before left the states part k reads.
         if (!groups_.empty()) {
             Group& g = *groups_.front();
-            const int slot = g.next++;
-            if (g.next == g.slots) groups_.erase(groups_.begin());
-            RunSlot(g, slot, lock);
+            RunSlot(g, Claim(g, index + 1), lock);
             continue;
         }
         if (!tasks_.empty() && !held_) {

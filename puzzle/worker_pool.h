@@ -34,12 +34,16 @@ public:
 private:
     struct Group {
         const std::function<void(int)>* job = nullptr;
-        int slots = 0, next = 0, running = 0;
+        int slots = 0, left = 0, running = 0;
+        int next = 0;                // no slot below it is left
+        std::vector<uint8_t> taken;  // per slot
         std::exception_ptr error;
     };
+    // Claims a slot of `g`, `preferred` if it is left; the lock is held.
+    int Claim(Group& g, int preferred);
     // Runs one claimed slot of `g`; the lock is held on entry and on return.
     void RunSlot(Group& g, int slot, std::unique_lock<std::mutex>& lock);
-    void Loop();
+    void Loop(int index);
 
     std::vector<std::thread> threads_;
     std::mutex m_;
