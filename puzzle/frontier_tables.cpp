@@ -5,9 +5,11 @@
 
 namespace solver::frontier {
 
-Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
+Fewest::Fewest(const Frozen& f, int w, int plugs) : Fewest(f, w, plugs, 0, f.keys.size()) {}
+
+Fewest::Fewest(const Frozen& f, int w, int plugs, size_t from, size_t to) : mask_((1ull << plugs) - 1) {
     dense_.assign(size_t{1} << plugs, kNone);
-    for (size_t i = 0; i < f.keys.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         // The taken plugs (at most 16) side by side, in reverse order.
         const uint64_t x = Compact(Occupied(f.keys[i]));
         const uint64_t mirrored =

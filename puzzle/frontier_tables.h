@@ -146,6 +146,12 @@ class Fewest {
 public:
     Fewest() = default;
     Fewest(const Frozen& f, int w, int plugs);
+    // The same from the states [from, to) of `f` only.
+    Fewest(const Frozen& f, int w, int plugs, size_t from, size_t to);
+    // Takes the fewer turns of this and `other` (made for the same plugs) for each set of plugs.
+    void Take(const Fewest& other) {
+        for (size_t x = 0; x < dense_.size(); ++x) dense_[x] = std::min(dense_[x], other.dense_[x]);
+    }
     // The same for one plug less.
     Fewest Shorter() const {
         Fewest s;
@@ -547,12 +553,14 @@ struct Frozen {
     size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
 
     const std::vector<Fewest>& Leading(int w) {
-        if (leading.empty()) {
-            leading.resize(w);
-            leading[w - 1] = Fewest(*this, w, w);
-            for (int j = w - 2; j >= 0; --j) leading[j] = leading[j + 1].Shorter();
-        }
+        if (leading.empty()) Lead(Fewest(*this, w, w), w);
         return leading;
+    }
+    // The same from Fewest(*this, w, w) made elsewhere.
+    void Lead(Fewest whole, int w) {
+        leading.resize(w);
+        leading[w - 1] = std::move(whole);
+        for (int j = w - 2; j >= 0; --j) leading[j] = leading[j + 1].Shorter();
     }
 
     void Sort() {

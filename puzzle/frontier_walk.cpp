@@ -177,7 +177,7 @@ public:
         job.stopLine = other ? runLine + 1 : -1;
         job.trace = true;
         // States that no state beyond the line can meet are dropped while the line is laid.
-        if (other && g.w <= Fewest::kMaxPlugs) job.leading = &other->Leading(g.w);
+        if (other && g.w <= Fewest::kMaxPlugs) job.leading = &LeadingOf(*other, g.w);
         const Outcome<None> o = p.Run(job);
         hint_.clear();
         if (o.minTurns <= limit) return true;
@@ -369,6 +369,22 @@ private:
             slot = std::move(entry);
             ctx_.held += slot.states.Bytes();
         }
+    }
+
+    // A table's fewest turns for the plugs laid (Frozen::Leading), made side by side on the
+    // workers for a big table: the walk asks one question at a time, and the other threads would
+    // wait.
+    const std::vector<Fewest>& LeadingOf(Frozen& f, int w) {
+        const size_t n = f.keys.size();
+        if (f.leading.empty() && ctx_.pool && ctx_.slots > 1 && n >= 16 * kParallelStates) {
+            const int parts = ctx_.slots;
+            std::vector<Fewest> part(parts);
+            ctx_.pool->ForEachSlot(parts,
+                                   [&](int k) { part[k] = Fewest(f, w, w, n * k / parts, n * (k + 1) / parts); });
+            for (int k = 1; k < parts; ++k) part[0].Take(part[k]);
+            f.Lead(std::move(part[0]), w);
+        }
+        return f.Leading(w);
     }
 
     // Questions are many and mostly small: each sweep keeps one programme and its tables.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/frontier_tables.h"
 #include "puzzle/worker_pool.h"
 #include "tests/solver/naive_search.h"
 #include "tests/support/boards.h"
@@ -377,6 +378,31 @@ TEST(SolverFrontier, UnevenHelpWithASharedStepChangesNothing) {
         o.pool = &pool;
         ExpectSame(one, solver::SolveAllFrontier(b, o),
                    std::to_string(parts) + " parts, " + std::to_string(helpers) + " helping");
+    }
+}
+
+// The fewest turns a line's states leave for each set of taken plugs are the same made from the
+// whole table or from parts of it taken together (as the walk makes them on the workers), the
+// empty part and a part of one state among them.
+TEST(SolverFrontier, FewestTurnsFromPartsOfATableAreThoseOfTheWhole) {
+    using solver::frontier::Fewest;
+    std::mt19937_64 rng(7);
+    solver::frontier::Frozen f;
+    const int w = 10;
+    for (int i = 0; i < 3000; ++i) {
+        f.keys.push_back(rng() & ((uint64_t{1} << (2 * w)) - 1));
+        f.turns.push_back(static_cast<uint16_t>(rng() % 40));
+    }
+    const Fewest whole(f, w, w);
+    for (const std::vector<size_t>& cuts :
+         std::vector<std::vector<size_t>>{{0, 1000, 1000, 3000}, {0, 1, 2999, 3000}}) {
+        Fewest taken(f, w, w, cuts[0], cuts[1]);
+        for (size_t k = 1; k + 1 < cuts.size(); ++k) taken.Take(Fewest(f, w, w, cuts[k], cuts[k + 1]));
+        for (uint64_t plugs = 0; plugs < (uint64_t{1} << w); ++plugs) {
+            uint64_t occupied = 0;  // as Occupied gives them: the low bit of each taken plug
+            for (int p = 0; p < w; ++p) occupied |= ((plugs >> p) & 1) << (2 * p);
+            ASSERT_EQ(whole.Of(occupied), taken.Of(occupied)) << plugs;
+        }
     }
 }
 
