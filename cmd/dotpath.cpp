@@ -21,7 +21,9 @@
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/headless/headless_platform.h"
+#endif
 #include "platform/pref_folder.h"
 #include "platform/sdl/browser.h"
 #include "platform/sdl/problem_window.h"
@@ -33,8 +35,6 @@
 namespace {
 
 namespace log = platform::log;
-
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Why the game cannot be played from the folder found, or "": it must hold a world that reads.
 // The search stops at the first one, so a large world costs nothing here.
@@ -95,6 +95,9 @@ bool LoadFirstScene(platform::Engine& engine, const platform::Options& o) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
 int RunHeadless(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     if (!o.screenshot.empty()) log::Warning("No screenshot without a window, ignored: " + o.screenshot);
     // Without --pref-dir the settings live in a temporary folder for this run only.
@@ -115,6 +118,7 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
     owner.reset();  // the engine's objects still reach the services while they go
     return 0;
 }
+#endif
 
 int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     // On the heap: in the browser the frames outlive this function's stack (see below).
@@ -254,7 +258,11 @@ int main(int argc, char** argv) {
     log::Info("Data folder (" + found.how + "): " + o.dataDir);
     auto engine = std::make_unique<platform::Engine>();
     scenes::RegisterGameScenes(*engine);
+#ifdef __EMSCRIPTEN__
+    int status = RunWindow(*engine, o, engine);  // a page always has its window
+#else
     int status = o.headless ? RunHeadless(*engine, o, engine) : RunWindow(*engine, o, engine);
+#endif
     log::CloseFile();
     return status;
 }
