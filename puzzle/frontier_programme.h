@@ -598,7 +598,7 @@ private:
                     b.KeepFor(Record);
                 }
             };
-            ShareShards(shards, start, room, [&](int t, size_t s) {
+            auto deal = [&](int t, size_t s) {
                 Bin* bins = buffers_[t].data();
                 bool o = false;
                 StepShard(
@@ -629,7 +629,16 @@ private:
                             }
                         });
                 if (o) overs[t] = 1;
-            });
+            };
+            if (threads == 1) {
+                // Nobody to share with: every shard in turn.
+                OnWorkers([&](int t) {
+                    start(t);
+                    for (size_t s = 0; s < shards; ++s) deal(t, s);
+                });
+            } else {
+                ShareShards(shards, start, room, deal);
+            }
             ctx_.Check(cur_.Bytes() + next_.Bytes() + BufferBytes() + stored_ + SteadyBytes());
             if constexpr (Record) {
                 // A shard's edges go together, by destination: where each shard's start is known
