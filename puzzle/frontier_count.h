@@ -49,6 +49,7 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
         job.from = &widened;
     }
     Outcome<C> o = p.Run(job);
+    p.FreeAside();
     if (o.overflow) return false;
     out.minTurns = o.minTurns;
     out.first = o.first == kNoEnd ? -1 : o.first;

@@ -353,6 +353,24 @@ public:
 
     const Layer<C>& States() const { return cur_; }
 
+    // Gives the run's tables back on an idle pool thread, if there is one: a big run's memory takes
+    // a while to give back, and what comes next (the walk) need not wait for it.
+    void FreeAside() {
+        if (threads_ <= 1 || !ctx_.pool) return;
+        struct Tables {
+            Layer<C> cur, next;
+            std::vector<std::vector<Bin>> bins;
+            LinePlace lines;
+        };
+        auto t = std::make_shared<Tables>();
+        t->cur = std::move(cur_);
+        t->next = std::move(next_);
+        t->bins = std::move(buffers_);
+        t->lines = std::move(lines_);
+        std::function<void()> task = [t]() mutable { t.reset(); };
+        ctx_.pool->PostIfIdle(task);  // if not, they are given back here
+    }
+
     // After a traced run: the state before each cell of the run and, last, `key`, one of the
     // states it ended with, along one way there with its fewest turns; empty if not traced.
     std::vector<uint64_t> TraceBack(uint64_t key) const {

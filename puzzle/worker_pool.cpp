@@ -34,6 +34,17 @@ void WorkerPool::Post(std::function<void()> task) {
     wake_.notify_one();
 }
 
+bool WorkerPool::PostIfIdle(std::function<void()>& task) {
+    if (threads_.empty()) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (held_ || !tasks_.empty() || idle_ == 0) return false;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
 void WorkerPool::HoldTasks(bool hold) {
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -89,7 +100,9 @@ void WorkerPool::ForEachSlot(int slots, const std::function<void(int)>& job) {
 void WorkerPool::Loop(int index) {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
+        ++idle_;
         wake_.wait(lock, [&] { return stop_ || !groups_.empty() || (!tasks_.empty() && !held_); });
+        --idle_;
         // Slots first: a board waiting on its own steps holds a thread already. Each thread takes
         // the same slot of every group it can (the asker takes the first): a step's part k then
         // mostly runs where the step before left the states part k reads.

@@ -25,6 +25,10 @@ public:
     int Threads() const { return static_cast<int>(threads_.size()); }
     // Runs `task` on a pool thread, first come first served.
     void Post(std::function<void()> task);
+    // Posts `task` only where it can begin at once, as far as can be told: a thread is idle, tasks
+    // are not held and none is waiting. Returns whether it did; if not, `task` is left as it
+    // was.
+    bool PostIfIdle(std::function<void()>& task);
     // job(slot) once for every slot in [0, slots), by the caller and any idle pool threads; returns
     // when all are done, and rethrows the first error.
     void ForEachSlot(int slots, const std::function<void(int)>& job);
@@ -51,6 +55,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     std::vector<Group*> groups_;  // with slots still to claim
     bool stop_ = false, held_ = false;
+    int idle_ = 0;  // threads waiting for work
 };
 
 }  // namespace solver

@@ -119,4 +119,25 @@ TEST(SolverPool, SlotsRunOnceEachWhetherHelpedOrNot) {
                  std::runtime_error);
 }
 
+// A task posted only where it can begin at once: never while tasks are held, nor on a pool of no
+// threads, and refused it is handed back whole; once a thread waits for work, it runs.
+TEST(SolverPool, AnIdleOnlyTaskIsRefusedWhereItWouldWait) {
+    std::atomic<int> ran{0};
+    std::function<void()> task = [&] { ++ran; };
+    solver::WorkerPool none(0);
+    EXPECT_FALSE(none.PostIfIdle(task));
+    solver::WorkerPool pool(2);
+    pool.HoldTasks(true);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_FALSE(pool.PostIfIdle(task));
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(task);
+    pool.HoldTasks(false);
+    // The threads may not have begun to wait yet.
+    for (int i = 0; i < 1'000'000 && !pool.PostIfIdle(task); ++i) std::this_thread::yield();
+    for (int i = 0; i < 1'000'000 && ran == 0; ++i) std::this_thread::yield();
+    EXPECT_EQ(1, ran.load());
+}
+
 }  // namespace
