@@ -1,4 +1,4 @@
-// The frontier solver's entry points: the count (in 128 bits, wider from where that overflows) with the
+// The frontier solver's entry points: the count (in 64 bits, wider from where that overflows) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
 // frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
 // the walk in frontier_walk.cpp.
@@ -20,7 +20,7 @@ namespace {
 
 using namespace frontier;
 
-// Counts the covering paths, in 128 bits and, from where that overflows, in wider counts. Hands
+// Counts the covering paths, in 64 bits and, from where that overflows, in wider counts. Hands
 // the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
     Sweep g = MakeSweep(board, CountSweep(board, ctx.options));

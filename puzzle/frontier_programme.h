@@ -91,8 +91,8 @@ struct CellEdges {
 struct LineGraph {
     std::vector<CellSig> sig;
     std::vector<CellEdges> cells;
-    std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
-    std::vector<size_t> startAt;      // per shard, and the end
+    BigVector<uint64_t> startKeys;  // the states the line starts from, in their order
+    std::vector<size_t> startAt;    // per shard, and the end
     size_t Bytes() const {
         size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
         for (const auto& c : cells) n += c.Bytes();
@@ -948,12 +948,13 @@ private:
         lines_.graphLine = -1;
     }
     void LeaveSteady() {
+        // The edges go first: the slots rebuilt take their memory.
+        DropSteady();
         if (lines_.unindexed) {
-            for (auto& shard : cur_.shards) shard.Reindex();
             for (auto& shard : next_.shards) shard.Forget();
+            for (auto& shard : cur_.shards) shard.Reindex();
             lines_.unindexed = false;
         }
-        DropSteady();
     }
     bool PastHalfTheLimit() const { return uint64_t{ctx_.held} + Running() > ctx_.options.maxMemory / 2; }
     // Hands the run over at cell v, whose step overflowed: the states from before the step, with
@@ -1052,9 +1053,9 @@ private:
     // state's key and the edge it came along: that names the state it came from (still in the
     // layer stepped from) and whether the step turns or places a path end.
     struct Bin {
-        std::vector<Entry<C>> items;
-        std::vector<uint64_t> keys;
-        std::vector<uint32_t> from;
+        BigVector<Entry<C>> items;
+        BigVector<uint64_t> keys;
+        BigVector<uint32_t> from;
         size_t size = 0;
         // Frees what the other kind of step uses.
         void KeepFor(bool recording) {

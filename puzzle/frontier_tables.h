@@ -168,10 +168,34 @@ private:
     std::vector<uint16_t> dense_ = {kNone};
 };
 
+// The tables' large arrays take their memory straight from the system and give it back when
+// freed. Given back to the heap instead, it would stay resident and be reused only in part: the
+// tables change size from step to step and from one count width to the next.
+void* TakePages(size_t bytes);
+void GivePages(void* p, size_t bytes);
+template <class T>
+struct Pages {
+    using value_type = T;
+    Pages() = default;
+    template <class U>
+    Pages(const Pages<U>&) {}
+    T* allocate(size_t n) {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(TakePages(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) { GivePages(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Pages<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using BigVector = std::vector<T, Pages<T>>;
+
 // A vector whose resize leaves new elements unset, for arrays that are written whole soon after:
 // clearing them first would touch every page on one thread.
 template <class T>
-struct LeaveUnset : std::allocator<T> {
+struct LeaveUnset : Pages<T> {
     template <class U>
     struct rebind {
         using other = LeaveUnset<U>;
@@ -208,9 +232,10 @@ inline void AddTo(u128& a, const u128& b, bool& over) {
     over |= s < a;
     a = s;
 }
-// The first try: 128 bits in two words (8-byte aligned, so that an entry takes 32 bytes), and
-// 32 bits for the ways with the fewest turns, which are few. Either overflowing means a rerun
-// with wide counts.
+// The first try counts in 64 bits, with 32 for the ways with the fewest turns (which are few),
+// in a 24-byte entry: most boards' counts fit, and a big board's lines fit for their first half,
+// where the tables are as large as they get. The next: 128 bits in two words (8-byte aligned, so
+// that an entry takes 32 bytes).
 struct Narrow {
     uint64_t lo = 0, hi = 0;
 };
@@ -229,6 +254,10 @@ inline void AddTo(uint64_t& a, const uint64_t& b, bool& over) { over |= __builti
 template <class C>
 struct AtMinOf {
     using type = C;
+};
+template <>
+struct AtMinOf<uint64_t> {
+    using type = uint32_t;
 };
 template <>
 struct AtMinOf<Narrow> {
@@ -287,6 +316,10 @@ To Widen(const From& v) {
         const auto words = WordsOf(v);
         static_assert(words.size() == 1);
         return words[0];
+    } else if constexpr (std::is_same_v<To, Narrow>) {
+        const auto words = WordsOf(v);
+        static_assert(words.size() == 1);
+        return Narrow{words[0], 0};
     } else {
         const auto words = WordsOf(v);
         static_assert(words.size() <= std::tuple_size_v<decltype(To{}.w)>);
@@ -326,6 +359,7 @@ inline void KeepFirst(int turns, uint16_t first, int& minTurns, uint16_t& best) 
         best = std::min(best, first);
 }
 
+static_assert(sizeof(Entry<uint64_t>) == 24);
 static_assert(sizeof(Entry<Narrow>) == 32, "a counting state in half a cache line");
 static_assert(sizeof(Entry<None>) == 16);
 
@@ -484,8 +518,8 @@ private:
     }
 
     int shift_ = 58;
-    std::vector<Entry<C>> entries_;
-    std::vector<uint32_t> slots_;
+    BigVector<Entry<C>> entries_;
+    BigVector<uint32_t> slots_;
 };
 
 // A step's states, split into shards by key so that workers can fill them side by side.
