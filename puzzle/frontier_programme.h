@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -82,11 +83,47 @@ struct CellSig {
     uint64_t blackPlugs = 0;
     bool operator==(const CellSig&) const = default;
 };
+// A cell's edges, shard by shard and destination by destination. An edge names the state it comes
+// from by its place in its shard (`placeBits`) and its shard, then says whether the step turns,
+// whether it places a path end and whether it is its destination's last; the edges are packed
+// in as many bits as that takes, each shard's from a whole word on.
 struct CellEdges {
-    Unfilled<uint32_t> edges;       // shard by shard, destination by destination
+    Unfilled<uint64_t> words;
     std::vector<size_t> edgeStart;  // per shard, and the end
+    std::vector<size_t> wordStart;  // per shard, and the end
     std::vector<uint32_t> sizes;    // destinations per shard
-    size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+    int placeBits = 0, sourceBits = 0;
+    int Bits() const { return sourceBits + 3; }
+    uint32_t AddsTurn() const { return 1u << sourceBits; }
+    uint32_t PlacesEnd() const { return 2u << sourceBits; }
+    uint32_t LastEdge() const { return 4u << sourceBits; }
+    // The shard's k-th edge. The words run on past the last shard, so that a read ahead stays in them.
+    uint32_t At(size_t s, size_t k) const { return EdgeAt(words.data() + wordStart[s], k * Bits(), Bits()); }
+    static uint32_t EdgeAt(const uint64_t* words, size_t bit, int bits) {
+        uint64_t x;
+        std::memcpy(&x, reinterpret_cast<const unsigned char*>(words) + (bit >> 3), sizeof x);
+        return static_cast<uint32_t>((x >> (bit & 7)) & ((uint64_t{1} << bits) - 1));
+    }
+    // Packs a shard's edges into its words.
+    void Put(size_t s, const uint32_t* edges, size_t n) {
+        uint64_t* out = words.data() + wordStart[s];
+        const int bits = Bits();
+        uint64_t word = 0;
+        int used = 0;
+        for (size_t k = 0; k < n; ++k) {
+            word |= uint64_t{edges[k]} << used;
+            used += bits;
+            if (used >= 64) {
+                *out++ = word;
+                used -= 64;
+                word = used ? uint64_t{edges[k]} >> (bits - used) : 0;
+            }
+        }
+        if (used) *out = word;
+    }
+    size_t Bytes() const {
+        return words.capacity() * 8 + (edgeStart.capacity() + wordStart.capacity()) * 8 + sizes.capacity() * 4;
+    }
 };
 struct LineGraph {
     std::vector<CellSig> sig;
@@ -390,9 +427,9 @@ private:
     // shards keep the places: a state's shard follows from its key, and within a shard the
     // recorded order is kept.
     enum Mode { kHash, kRecord, kFollow };
-    // An edge: the source's shard and place in it, whether the step turns, whether it places a
-    // path end; the last edge of each destination is marked.
-    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
+    // An edge as a step deals it out: the source's shard and place in it, whether the step turns,
+    // whether it places a path end. A cell's recorded edges take fewer bits (CellEdges).
+    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30;
     static constexpr uint32_t kSourceBits = 29;
     static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
     CellSig SigOf(const Cell& x) const {
@@ -405,7 +442,7 @@ private:
         return sig;
     }
     struct Scratch {
-        std::vector<uint32_t> at, count;
+        std::vector<uint32_t> at, count, edges;
     };
     // The grid is two-coloured and a path changes colour at every step, so each piece of path
     // that covers the cells still to visit, from a plug or a path end to another, covers as many
@@ -632,8 +669,18 @@ private:
                 }
                 // Every edge is written as the shards are grouped, on the workers; only the pad
                 // read ahead past the last is cleared here.
-                rec->edges.resize(rec->edgeStart[shards] + kEdgePad);
-                std::fill(rec->edges.end() - kEdgePad, rec->edges.end(), 0u);
+                size_t largest = 1;
+                for (const auto& shard : cur_.shards) largest = std::max(largest, shard.Size());
+                rec->placeBits = std::bit_width(largest - 1);
+                rec->sourceBits = rec->placeBits + std::bit_width(shards - 1);
+                rec->wordStart.assign(shards + 1, 0);
+                for (size_t s = 0; s < shards; ++s) {
+                    const size_t n = rec->edgeStart[s + 1] - rec->edgeStart[s];
+                    rec->wordStart[s + 1] = rec->wordStart[s] + (n * rec->Bits() + 63) / 64;
+                }
+                const size_t pad = (kEdgePad * 32 + 64) / 64 + 1;
+                rec->words.resize(rec->wordStart[shards] + pad);
+                std::fill(rec->words.end() - pad, rec->words.end(), 0u);
                 rec->sizes.assign(shards, 0u);
                 scratch_.resize(threads);
             }
@@ -876,13 +923,22 @@ private:
         const size_t pairs = rec.edgeStart[s + 1] - rec.edgeStart[s];
         for (size_t k = 0; k < pairs; ++k) ++count[at[k] + 1];
         for (size_t d = 0; d < places; ++d) count[d + 1] += count[d];
-        uint32_t* edges = rec.edges.data() + rec.edgeStart[s];
+        sc.edges.resize(pairs);
+        uint32_t* edges = sc.edges.data();
+        // From the step's edges, whose places have the most bits any shard may need, to the cell's.
+        const uint32_t local = (1u << localBits_) - 1;
+        const int placeBits = rec.placeBits, sourceBits = rec.sourceBits;
         size_t k = 0;
         for (int u = 0; u < threads; ++u) {
             const Bin& b = buffers_[u][s];
-            for (size_t q = 0; q < b.size; ++q) edges[count[at[k++]]++] = b.from[q];
+            for (size_t q = 0; q < b.size; ++q) {
+                const uint32_t from = b.from[q], at0 = from & ((1u << kSourceBits) - 1);
+                edges[count[at[k++]]++] =
+                    (at0 & local) | (at0 >> localBits_) << placeBits | ((from >> kSourceBits) & 3) << sourceBits;
+            }
         }
-        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= kLastEdge;
+        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= rec.LastEdge();
+        rec.Put(s, edges, pairs);
         rec.sizes[s] = static_cast<uint32_t>(places);
     }
     // At the end of a line: a recorded cycle that ends on the states it started from is kept,
@@ -928,14 +984,18 @@ private:
         CellEdges& last = lines_.graphs[lines_.planned - 1].cells[g_.w - 1];
         OnShards(cur_.Size(), [&](size_t s) {
             const auto& order = orders[s];
-            uint32_t* edges = last.edges.data() + last.edgeStart[s];
+            const size_t n = last.edgeStart[s + 1] - last.edgeStart[s];
+            std::vector<uint32_t> edges(n);
             std::vector<size_t> groups(1, 0);
-            for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
-                if (edges[k] & kLastEdge) groups.push_back(k + 1);
+            for (size_t k = 0; k < n; ++k) {
+                edges[k] = last.At(s, k);
+                if (edges[k] & last.LastEdge()) groups.push_back(k + 1);
+            }
             std::vector<uint32_t> sorted;
-            sorted.reserve(last.edgeStart[s + 1] - last.edgeStart[s]);
-            for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
-            std::copy(sorted.begin(), sorted.end(), edges);
+            sorted.reserve(n);
+            for (uint32_t from : order)
+                sorted.insert(sorted.end(), edges.begin() + groups[from], edges.begin() + groups[from + 1]);
+            last.Put(s, sorted.data(), n);
             cur_.shards[s].Reorder(order);
         });
         return true;
@@ -997,31 +1057,38 @@ private:
     void FollowShard(const Cell& x, const CellEdges& ce, size_t s, bool& over) {
         const size_t n = ce.sizes[s];
         Entry<C>* to = next_.shards[s].Overwrite(n);
-        const uint32_t* e = ce.edges.data() + ce.edgeStart[s];
+        const uint64_t* words = ce.words.data() + ce.wordStart[s];
         const Entry<C>* const* from = sources_.data();
-        const int bits = localBits_;
-        const uint32_t local = (1u << bits) - 1;
+        const int bits = ce.Bits(), placeBits = ce.placeBits;
+        const uint32_t local = (1u << placeBits) - 1, sourceMask = (1u << ce.sourceBits) - 1;
+        const uint32_t addsTurn = ce.AddsTurn(), placesEnd = ce.PlacesEnd(), lastEdge = ce.LastEdge();
         auto source = [&](uint32_t edge) -> const Entry<C>& {
-            const uint32_t at = edge & ((1u << kSourceBits) - 1);
-            return from[at >> bits][at & local];
+            const uint32_t at = edge & sourceMask;
+            return from[at >> placeBits][at & local];
+        };
+        size_t bit = 0;
+        const size_t ahead = kEdgePad * size_t(bits);
+        auto next = [&]() {
+            // The sources lie all over the tables: fetch ahead those of the edges coming next.
+            __builtin_prefetch(&source(CellEdges::EdgeAt(words, bit + ahead, bits)));
+            const uint32_t edge = CellEdges::EdgeAt(words, bit, bits);
+            bit += bits;
+            return edge;
         };
         const uint16_t real = x.real;
         for (size_t d = 0; d < n; ++d) {
-            // The sources lie all over the tables: fetch ahead those of the edges coming next.
-            __builtin_prefetch(&source(e[kEdgePad]));
-            uint32_t edge = *e++;
+            uint32_t edge = next();
             const Entry<C>* src = &source(edge);
             C count = src->count;
             MinCount<C> atMin = src->atMin;
-            int turns = src->turns + ((edge & kAddsTurn) != 0);
-            uint16_t first = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
-            while (!(edge & kLastEdge)) {
-                __builtin_prefetch(&source(e[kEdgePad]));
-                edge = *e++;
+            int turns = src->turns + ((edge & addsTurn) != 0);
+            uint16_t first = edge & placesEnd ? std::min(src->first, real) : src->first;
+            while (!(edge & lastEdge)) {
+                edge = next();
                 src = &source(edge);
                 AddTo(count, src->count, over);
-                const int t = src->turns + ((edge & kAddsTurn) != 0);
-                const uint16_t f = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+                const int t = src->turns + ((edge & addsTurn) != 0);
+                const uint16_t f = edge & placesEnd ? std::min(src->first, real) : src->first;
                 if (t < turns) {
                     atMin = src->atMin;
                     turns = t;
