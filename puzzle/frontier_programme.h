@@ -796,16 +796,22 @@ private:
         at.assign(shards + 1, 0);
         for (size_t s = 0; s < shards; ++s) at[s + 1] = at[s] + layer.shards[s].Size();
         // Not cleared first: every entry is written below.
-        f.keys.resize(at[shards]);
+        f.keys.Reset(at[shards], Keys::WideFor(g_.w));
         f.turns.resize(at[shards]);
         auto copy = [&](size_t s) {
             const auto& shard = layer.shards[s];
-            uint64_t* keys = f.keys.data() + at[s];
             uint16_t* turns = f.turns.data() + at[s];
-            for (size_t i = 0; i < shard.Size(); ++i) {
-                keys[i] = shard.Key(i);
-                turns[i] = static_cast<uint16_t>(shard.Turns(i));
-            }
+            auto put = [&](auto* keys) {
+                using Key = std::remove_reference_t<decltype(*keys)>;
+                for (size_t i = 0; i < shard.Size(); ++i) {
+                    keys[i] = static_cast<Key>(shard.Key(i));
+                    turns[i] = static_cast<uint16_t>(shard.Turns(i));
+                }
+            };
+            if (f.keys.Wide())
+                put(f.keys.WideKeys() + at[s]);
+            else
+                put(f.keys.Narrow() + at[s]);
         };
         OnShards(at[shards], [&](size_t s) { copy(s); });
     }

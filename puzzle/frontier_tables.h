@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -570,15 +571,82 @@ struct Layer {
     }
 };
 
+// A stored table's keys: 32 bits each while a frontier's plugs fit them (up to 15 cells), 64
+// otherwise. The width is chosen when the keys are set.
+class Keys {
+public:
+    Keys() = default;
+    Keys(std::initializer_list<uint64_t> keys) : Keys() {
+        Reset(keys.size(), std::any_of(keys.begin(), keys.end(), [](uint64_t k) { return k >> 32; }));
+        size_t i = 0;
+        for (uint64_t k : keys) Set(i++, k);
+    }
+    // n keys, unset; wide: some need more than 32 bits.
+    void Reset(size_t n, bool wide) {
+        wide_ = wide;
+        if (wide) {
+            Release(narrow_);
+            wideKeys_.resize(n);
+        } else {
+            Release(wideKeys_);
+            narrow_.resize(n);
+        }
+    }
+    // For a frontier of w cells.
+    static bool WideFor(int w) { return 2 * (w + 1) > 32; }
+    bool Wide() const { return wide_; }
+    size_t size() const { return wide_ ? wideKeys_.size() : narrow_.size(); }
+    uint64_t operator[](size_t i) const { return wide_ ? wideKeys_[i] : narrow_[i]; }
+    void Set(size_t i, uint64_t key) {
+        if (wide_)
+            wideKeys_[i] = key;
+        else
+            narrow_[i] = static_cast<uint32_t>(key);
+    }
+    // A key to assign to, so that a table's keys move about as plain numbers do.
+    class Ref {
+    public:
+        Ref(Keys& keys, size_t i) : keys_(keys), i_(i) {}
+        operator uint64_t() const { return std::as_const(keys_)[i_]; }
+        Ref& operator=(uint64_t key) {
+            keys_.Set(i_, key);
+            return *this;
+        }
+        Ref& operator=(const Ref& other) { return *this = uint64_t(other); }
+
+    private:
+        Keys& keys_;
+        size_t i_;
+    };
+    Ref operator[](size_t i) { return Ref(*this, i); }
+    void resize(size_t n) { Reset(n, wide_); }
+    void clear() { resize(0); }
+    void shrink_to_fit() {
+        narrow_.shrink_to_fit();
+        wideKeys_.shrink_to_fit();
+    }
+    size_t Bytes() const { return narrow_.capacity() * 4 + wideKeys_.capacity() * 8; }
+    // The keys as they are held, for writing them out and reading them back.
+    void* Data() { return wide_ ? static_cast<void*>(wideKeys_.data()) : narrow_.data(); }
+    size_t KeyBytes() const { return wide_ ? 8 : 4; }
+    uint32_t* Narrow() { return narrow_.data(); }
+    uint64_t* WideKeys() { return wideKeys_.data(); }
+
+private:
+    bool wide_ = true;
+    Unfilled<uint32_t> narrow_;
+    Unfilled<uint64_t> wideKeys_;
+};
+
 // A frozen table: the states at one line boundary of a sweep, with their fewest turns. Sorted on
 // first use by which plugs are taken and then by turns, so that a join finds its candidates in one
 // range, the most promising first.
 struct Frozen {
-    Unfilled<uint64_t> keys;
+    Keys keys;
     Unfilled<uint16_t> turns;
     bool sorted = false;
     std::vector<Fewest> leading;  // Fewest(*this, w, j + 1) for each place j of a line, once asked
-    size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
+    size_t Bytes() const { return keys.Bytes() + turns.capacity() * 2; }
 
     const std::vector<Fewest>& Leading(int w) {
         if (leading.empty()) {
@@ -601,17 +669,18 @@ struct Frozen {
         const int bits = 64 - std::countl_zero(Compact(all));
         if (bits <= 20 && (size_t{1} << bits) <= 4 * keys.size()) {
             // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
-            Unfilled<uint64_t> k2(keys.size());
+            Keys k2;
+            k2.Reset(keys.size(), keys.Wide());
             Unfilled<uint16_t> t2(keys.size());
             std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
-            auto pass = [&](auto bucketOf, size_t buckets, const Unfilled<uint64_t>& kin, const Unfilled<uint16_t>& tin,
-                            Unfilled<uint64_t>& kout, Unfilled<uint16_t>& tout) {
+            auto pass = [&](auto bucketOf, size_t buckets, const Keys& kin, const Unfilled<uint16_t>& tin, Keys& kout,
+                            Unfilled<uint16_t>& tout) {
                 std::fill(at.begin(), at.begin() + buckets + 1, 0u);
                 for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
                 for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
                 for (size_t i = 0; i < kin.size(); ++i) {
                     uint32_t to = at[bucketOf(kin[i], tin[i])]++;
-                    kout[to] = kin[i];
+                    kout.Set(to, kin[i]);
                     tout[to] = tin[i];
                 }
             };
@@ -624,7 +693,7 @@ struct Frozen {
         for (size_t i = 0; i < keys.size(); ++i) tmp[i] = {{Occupied(keys[i]), turns[i]}, keys[i]};
         std::sort(tmp.begin(), tmp.end());
         for (size_t i = 0; i < keys.size(); ++i) {
-            keys[i] = tmp[i].second;
+            keys.Set(i, tmp[i].second);
             turns[i] = tmp[i].first.second;
         }
     }
