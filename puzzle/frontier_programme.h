@@ -1126,9 +1126,10 @@ private:
     // state's key and the edge it came along: that names the state it came from (still in the
     // layer stepped from) and whether the step turns or places a path end.
     struct Bin {
-        BigVector<Entry<C>> items;
-        BigVector<uint64_t> keys;
-        BigVector<uint32_t> from;
+        // Grown without clearing: the part a step never reaches is never touched, and takes no memory.
+        Unfilled<Entry<C>> items;
+        Unfilled<uint64_t> keys;
+        Unfilled<uint32_t> from;
         size_t size = 0;
         // Frees what the other kind of step uses.
         void KeepFor(bool recording) {
