@@ -128,10 +128,10 @@ struct CellEdges {
 struct LineGraph {
     std::vector<CellSig> sig;
     std::vector<CellEdges> cells;
-    BigVector<uint64_t> startKeys;  // the states the line starts from, in their order
-    std::vector<size_t> startAt;    // per shard, and the end
+    Keys startKeys;               // the states the line starts from, in their order
+    std::vector<size_t> startAt;  // per shard, and the end
     size_t Bytes() const {
-        size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+        size_t n = startKeys.Bytes() + startAt.capacity() * 8;
         for (const auto& c : cells) n += c.Bytes();
         return n;
     }
@@ -620,6 +620,7 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
+            const bool wideKeys = Keys::WideFor(g_.w);
             OnWorkers([&](int t) {
                 Bin* bins = buffers_[t].data();
                 for (size_t s = 0; s < shards; ++s) {
@@ -635,14 +636,14 @@ private:
                                 Bin& b = bins[next_.ShardOf(key)];
                                 if constexpr (Record) {
                                     // Grown by hand: emplace_back would clear each item before it is written.
-                                    if (b.size == b.keys.size()) {
-                                        b.keys.resize(std::max<size_t>(256, 2 * b.size));
-                                        b.from.resize(b.keys.size());
+                                    if (b.size == b.from.size()) {
+                                        b.from.resize(std::max<size_t>(256, 2 * b.size));
+                                        b.keys.Reset(b.from.size(), wideKeys);
                                     }
                                     // The bins' ends are far apart: fetch ahead the line this bin writes next.
-                                    if (b.size + 8 < b.keys.size()) __builtin_prefetch(&b.keys[b.size + 8], 1);
+                                    if (b.size + 8 < b.from.size()) b.keys.PrefetchForWrite(b.size + 8);
                                     b.from[b.size] = from;
-                                    b.keys[b.size++] = key;
+                                    b.keys.Set(b.size++, key);
                                 } else {
                                     (void)from;
                                     if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
@@ -778,8 +779,7 @@ private:
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t)
-                n += b.items.capacity() * sizeof(Entry<C>) + b.keys.capacity() * 8 + b.from.capacity() * 4;
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.keys.Bytes() + b.from.capacity() * 4;
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -912,12 +912,12 @@ private:
         LineGraph& g = lines_.graphs[k];
         g.sig = std::move(sig);
         g.cells.assign(g_.w, CellEdges{});
-        g.startKeys.clear();
-        g.startKeys.reserve(cur_.Size());
+        g.startKeys.Reset(cur_.Size(), Keys::WideFor(g_.w));
         g.startAt.assign(1, 0);
+        size_t at = 0;
         for (const auto& shard : cur_.shards) {
-            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.push_back(shard.Key(i));
-            g.startAt.push_back(g.startKeys.size());
+            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.Set(at++, shard.Key(i));
+            g.startAt.push_back(at);
         }
     }
     // The pairs (destination place, edge) of one shard's step, grouped by destination into the
@@ -1128,7 +1128,7 @@ private:
     struct Bin {
         // Grown without clearing: the part a step never reaches is never touched, and takes no memory.
         Unfilled<Entry<C>> items;
-        Unfilled<uint64_t> keys;
+        Keys keys;
         Unfilled<uint32_t> from;
         size_t size = 0;
         // Frees what the other kind of step uses.
@@ -1136,7 +1136,7 @@ private:
             if (recording) {
                 Release(items);
             } else {
-                Release(keys);
+                keys = Keys();
                 Release(from);
             }
         }

@@ -626,6 +626,12 @@ public:
         wideKeys_.shrink_to_fit();
     }
     size_t Bytes() const { return narrow_.capacity() * 4 + wideKeys_.capacity() * 8; }
+    void PrefetchForWrite(size_t i) const {
+        if (wide_)
+            __builtin_prefetch(wideKeys_.data() + i, 1);
+        else
+            __builtin_prefetch(narrow_.data() + i, 1);
+    }
     // The keys as they are held, for writing them out and reading them back.
     void* Data() { return wide_ ? static_cast<void*>(wideKeys_.data()) : narrow_.data(); }
     size_t KeyBytes() const { return wide_ ? 8 : 4; }
