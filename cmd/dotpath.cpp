@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/my_application.h"
 #ifndef __EMSCRIPTEN__
 #include "cmd/cli.h"
 #include "cmd/cli_checks.h"
@@ -20,7 +21,9 @@
 #include "model/data_loader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/headless/headless_platform.h"
+#endif
 #include "platform/pref_folder.h"
 #include "platform/sdl/browser.h"
 #include "platform/sdl/problem_window.h"
@@ -32,8 +35,6 @@
 namespace {
 
 namespace log = platform::log;
-
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Why the game cannot be played from the folder found, or "": it must hold a world that reads.
 // The search stops at the first one, so a large world costs nothing here.
@@ -81,15 +82,29 @@ std::vector<std::string> OwnFiles(const std::string& dataDir, const std::string&
 }
 #endif
 
+// The start-up scene always runs first: it makes the application object, which opens the
+// encrypted store. A scene chosen on the command line follows it in place of the tutorial or home.
+bool LoadFirstScene(platform::Engine& engine, const platform::Options& o) {
+    if (!o.startScene.empty() && engine.BuildIndexOf(o.startScene) < 0) {
+        log::Error("No such scene: " + o.startScene);
+        return false;
+    }
+    if (!engine.LoadSceneNow(engine.SceneNameAt(0))) return false;
+    if (engine.BuildIndexOf(o.startScene) > 0)
+        if (auto* application = engine.FindObjectOfType<app::MyApplication>()) application->firstScene = o.startScene;
+    return true;
+}
+
+#ifndef __EMSCRIPTEN__
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
 int RunHeadless(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     if (!o.screenshot.empty()) log::Warning("No screenshot without a window, ignored: " + o.screenshot);
     // Without --pref-dir the settings live in a temporary folder for this run only.
     headless::HeadlessPlatform host(engine, o.dataDir, o.prefDir);
     std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) autoplay = std::make_unique<app::Autoplay>(engine);
-    const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
-    if (!engine.LoadSceneNow(first)) {
-        log::Error("No such scene: " + first);
+    if (!LoadFirstScene(engine, o)) {
         owner.reset();
         return 1;
     }
@@ -103,6 +118,7 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
     owner.reset();  // the engine's objects still reach the services while they go
     return 0;
 }
+#endif
 
 int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_ptr<platform::Engine>& owner) {
     // On the heap: in the browser the frames outlive this function's stack (see below).
@@ -117,9 +133,7 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         autoplay = std::make_unique<app::Autoplay>(engine);
         host->beforeFrame = [a = autoplay.get()] { a->BeforeFrame(); };
     }
-    const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
-    if (!engine.LoadSceneNow(first)) {
-        log::Error("No such scene: " + first);
+    if (!LoadFirstScene(engine, o)) {
         host->Shutdown();
         owner.reset();
         return 1;
@@ -244,7 +258,11 @@ int main(int argc, char** argv) {
     log::Info("Data folder (" + found.how + "): " + o.dataDir);
     auto engine = std::make_unique<platform::Engine>();
     scenes::RegisterGameScenes(*engine);
+#ifdef __EMSCRIPTEN__
+    int status = RunWindow(*engine, o, engine);  // a page always has its window
+#else
     int status = o.headless ? RunHeadless(*engine, o, engine) : RunWindow(*engine, o, engine);
+#endif
     log::CloseFile();
     return status;
 }

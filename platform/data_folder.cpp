@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "build_paths.h"
 #include "platform/atomic_file.h"
@@ -54,17 +54,19 @@ model::FileText DataFolder::ReadDiskFile(const std::string& path) {
                                                           : path + " is not a regular file (a FIFO or a device)";
         return r;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C's files, not a stream: a stream brings the locales and their facets into the browser's
+    // download, and reads no faster.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         r.error = "cannot open " + path + ": " + std::strerror(errno);
         return r;
     }
-    // In blocks: a stream copied into a string stream goes a character at a time, which the
-    // browser build feels in its start-up (the fonts, the worlds).
     std::string text;
     char block[1 << 14];
-    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, size_t(in.gcount()));
-    if (in.bad()) {
+    for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         r.error = "cannot read " + path;
         return r;
     }
@@ -111,6 +113,7 @@ DataFolderSearch FindDataFolder(const std::string& given, const std::string& exe
         const fs::path exe(exeFolder);
         if (found(exe / "data", "beside the executable")) return r;
         if (found((exe / ".." / "share" / "dotpath").lexically_normal(), "installed")) return r;
+#ifndef __EMSCRIPTEN__  // a page has no build tree (and its download names no folder of the machine it was built on)
         // Only an executable of this very build may fall back on its tree; an installed copy
         // must not pick up a build folder that happens to be left on the machine.
         const fs::path build = fs::weakly_canonical(DOTPATH_BUILD_DIR, ec);
@@ -119,6 +122,7 @@ DataFolderSearch FindDataFolder(const std::string& given, const std::string& exe
         if (!build.empty() && !rel.empty() && *rel.begin() != "..") {
             if (found(DOTPATH_BUILD_DATA_DIR, "the build tree")) return r;
         }
+#endif
     }
     return r;
 }

@@ -20,6 +20,8 @@ set(web ${CMAKE_SOURCE_DIR}/web)
 set(DOTPATH_WEB_OPT -Oz CACHE STRING "Optimisation of the browser build's link")
 set(DOTPATH_WEB_CODE_OPT -O2 CACHE STRING "Optimisation of the browser build's code")
 set(CMAKE_CXX_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
+# The same download wherever it is built: no folder of this machine in the code.
+add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}/= -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 set(CMAKE_C_FLAGS_RELEASE "${DOTPATH_WEB_CODE_OPT} -DNDEBUG")
 if(NOT DOTPATH_WEB_OUT)
   set(DOTPATH_WEB_OUT ${CMAKE_BINARY_DIR}/out)
@@ -112,6 +114,10 @@ target_link_options(dotpath PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
   --pre-js ${web}/pre.js
   --preload-file ${stage}@/data --exclude-file "${stage}/.staged")
+# The packager names the data package by the folder it was written to; the page fetches it by
+# its file name alone, so that is its name here too.
+add_custom_command(TARGET dotpath POST_BUILD
+  COMMAND sed -i "s|${DOTPATH_WEB_OUT}/dotpath.data|dotpath.data|g" ${DOTPATH_WEB_OUT}/dotpath.js VERBATIM)
 set_property(TARGET dotpath APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${stage}/.staged)
 add_custom_target(dotpath_web_data DEPENDS ${stage}/.staged)
 add_dependencies(dotpath dotpath_web_data)

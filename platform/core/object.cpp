@@ -1,23 +1,78 @@
 #include "platform/core/object.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace platform {
 
-std::string ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : type.name();
-    std::free(demangled);
-    if (auto lt = name.find('<'); lt != std::string::npos) name = name.substr(0, lt);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
+namespace {
+
+// A <source-name> at s[i] (its length, then the name); i moves past it.
+bool SourceName(std::string_view s, size_t& i, std::string_view& name) {
+    size_t j = i, length = 0;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+        length = length * 10 + size_t(s[j++] - '0');
+        if (length > s.size()) return false;
+    }
+    if (j == i || length == 0 || length > s.size() - j) return false;
+    name = s.substr(j, length);
+    i = j + length;
+    return true;
 }
+
+// A class's name, plain ("5Thing") or nested ("N5scene5ThingE"), up to its first template
+// arguments; `last` is its last name before them. i moves past what was read.
+bool ClassName(std::string_view s, size_t& i, std::string_view& last) {
+    if (i < s.size() && s[i] == 'N') {
+        ++i;
+        if (s.substr(i, 2) == "St") i += 2;  // std::
+        while (i < s.size() && s[i] != 'E' && s[i] != 'I')
+            if (!SourceName(s, i, last)) return false;
+        if (i == s.size() || last.empty()) return false;
+        if (s[i] == 'E') ++i;
+        return true;
+    }
+    if (s.substr(i, 2) == "St") i += 2;  // std::
+    return SourceName(s, i, last);
+}
+
+// The end of a local name: nothing, or a discriminator ("_3", "__12_").
+bool AtEnd(std::string_view s, size_t i) {
+    if (i == s.size()) return true;
+    if (s[i] != '_') return false;
+    if (i + 2 == s.size()) return s[i + 1] >= '0' && s[i + 1] <= '9';
+    if (s[i + 1] != '_' || s.back() != '_' || i + 3 >= s.size()) return false;
+    for (size_t j = i + 2; j + 1 < s.size(); ++j)
+        if (s[j] < '0' || s[j] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+// What the demangled name "a::b::Thing<...>" shortens to, read straight from the mangled
+// name of a class type (the forms typeid gives for classes: plain, nested, in an anonymous
+// namespace, a template, local to a function). Anything else stays as it is.
+std::string ShortTypeNameOf(std::string_view mangled) {
+    const std::string whole(mangled);
+    std::string_view last;
+    size_t i = 0;
+    if (!mangled.empty() && mangled[0] == 'Z') {
+        // Local to a function: "Z" <the function> "E" <the class> [<discriminator>]. The
+        // function's own name and parameters are skipped: the class is the rest that reads whole.
+        for (size_t e = mangled.find('E'); e != std::string_view::npos; e = mangled.find('E', e + 1)) {
+            size_t j = e + 1;
+            std::string_view name;
+            if (ClassName(mangled, j, name) && AtEnd(mangled, j)) return std::string(name);
+        }
+        return whole;
+    }
+    if (!ClassName(mangled, i, last) || (i < mangled.size() && mangled[i] != 'I')) return whole;
+    return std::string(last);
+}
+
+std::string ShortTypeName(const std::type_info& type) { return ShortTypeNameOf(type.name()); }
 
 namespace clone_detail {
 std::vector<Pending>*& CurrentPending() {

@@ -50,7 +50,10 @@ private:
     std::unordered_map<const void*, void*> components_;
 };
 
+// A class's own name without its namespaces and template arguments ("Thing" for
+// scene::Thing<int>), as log lines name classes.
 std::string ShortTypeName(const std::type_info& type);
+std::string ShortTypeNameOf(std::string_view mangled);
 
 class Component {
 public:

@@ -1,7 +1,11 @@
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app/singleton_behaviour.h"
@@ -270,3 +274,58 @@ TEST_F(Fixture, DontDestroySurvivesAndASecondSingletonDestroysItselfAtOnce) {
 }
 
 }  // namespace
+
+namespace names {
+struct Plain {};
+template <class T>
+struct Holder {
+    struct Inner {};
+};
+namespace {
+struct Hidden {};
+}  // namespace
+inline const std::type_info& LocalType(int, const Plain&) {
+    struct Local {};
+    return typeid(Local);
+}
+inline std::pair<const std::type_info*, const std::type_info*> TwoLocals() {
+    const std::type_info* a;
+    const std::type_info* b;
+    {
+        struct Twin {};
+        a = &typeid(Twin);
+    }
+    {
+        struct Twin {};
+        b = &typeid(Twin);
+    }
+    return {a, b};
+}
+}  // namespace names
+struct AtTop {};
+
+// The short name is read from the mangled one; the full demangler says what it must be.
+TEST(ShortTypeName, AgreesWithTheDemangledName) {
+    const std::type_info* types[] = {&typeid(AtTop),
+                                     &typeid(names::Plain),
+                                     &typeid(names::Hidden),
+                                     &typeid(names::Holder<names::Plain>),
+                                     &typeid(names::Holder<int>::Inner),
+                                     &typeid(std::vector<names::Plain>),
+                                     &typeid(Solo),
+                                     &names::LocalType(0, names::Plain{}),
+                                     names::TwoLocals().first,
+                                     names::TwoLocals().second};
+    for (const std::type_info* type : types) {
+        int status = 0;
+        char* full = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        ASSERT_EQ(status, 0) << type->name();
+        std::string expected = full;
+        std::free(full);
+        expected = expected.substr(0, expected.find('<'));
+        if (size_t colon = expected.rfind("::"); colon != std::string::npos) expected = expected.substr(colon + 2);
+        EXPECT_EQ(ShortTypeName(*type), expected) << type->name();
+    }
+    // Not a class's mangled name: given back as it is.
+    for (const char* odd : {"", "N", "N5scene", "99Thing", "Z4mainE", "5Thingx"}) EXPECT_EQ(ShortTypeNameOf(odd), odd);
+}
