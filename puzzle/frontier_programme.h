@@ -97,7 +97,7 @@ struct CellEdges {
     uint32_t AddsTurn() const { return 1u << sourceBits; }
     uint32_t PlacesEnd() const { return 2u << sourceBits; }
     uint32_t LastEdge() const { return 4u << sourceBits; }
-    // The shard's k-th edge. The words run on past the last shard, so that a read ahead stays in them.
+    // The shard's k-th edge, read 8 bytes at a time: a word after the last shard's keeps that read inside.
     uint32_t At(size_t s, size_t k) const { return EdgeAt(words.data() + wordStart[s], k * Bits(), Bits()); }
     static uint32_t EdgeAt(const uint64_t* words, size_t bit, int bits) {
         uint64_t x;
@@ -669,7 +669,7 @@ private:
                     rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
                 }
                 // Every edge is written as the shards are grouped, on the workers; only the pad
-                // read ahead past the last is cleared here.
+                // after the last is cleared here.
                 size_t largest = 1;
                 for (const auto& shard : cur_.shards) largest = std::max(largest, shard.Size());
                 rec->placeBits = std::bit_width(largest - 1);
@@ -679,7 +679,7 @@ private:
                     const size_t n = rec->edgeStart[s + 1] - rec->edgeStart[s];
                     rec->wordStart[s + 1] = rec->wordStart[s] + (n * rec->Bits() + 63) / 64;
                 }
-                const size_t pad = (kEdgePad * 32 + 64) / 64 + 1;
+                const size_t pad = 1;  // for the 8-byte read of the last edges
                 rec->words.resize(rec->wordStart[shards] + pad);
                 std::fill(rec->words.end() - pad, rec->words.end(), 0u);
                 rec->sizes.assign(shards, 0u);
@@ -1074,9 +1074,11 @@ private:
         };
         size_t bit = 0;
         const size_t ahead = kEdgePad * size_t(bits);
+        // Past the shard's own edges the bits are another shard's, out of step: not read ahead there.
+        const size_t aheadEnd = (ce.edgeStart[s + 1] - ce.edgeStart[s]) * size_t(bits);
         auto next = [&]() {
             // The sources lie all over the tables: fetch ahead those of the edges coming next.
-            __builtin_prefetch(&source(CellEdges::EdgeAt(words, bit + ahead, bits)));
+            if (bit + ahead < aheadEnd) __builtin_prefetch(&source(CellEdges::EdgeAt(words, bit + ahead, bits)));
             const uint32_t edge = CellEdges::EdgeAt(words, bit, bits);
             bit += bits;
             return edge;
