@@ -67,22 +67,34 @@ void MixerAudio::Close() {
 
 Mix_Chunk* MixerAudio::ChunkFor(const platform::ClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    const std::vector<int16_t>& samples = clip->Samples();
+    if (samples.empty() || clip->sampleRate <= 0) return nullptr;
     Converted c;
     c.clip = clip;
-    SDL_AudioCVT cvt;
-    const int bytes = int(clip->samples.size() * sizeof(int16_t));
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0)
-        return nullptr;
-    c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
-    std::memcpy(c.pcm.data(), clip->samples.data(), size_t(bytes));
-    if (cvt.needed) {
-        cvt.buf = c.pcm.data();
-        cvt.len = bytes;
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        c.pcm.resize(size_t(cvt.len_cvt));
+    const int bytes = int(samples.size() * sizeof(int16_t));
+    if (format_ == AUDIO_S16SYS && channels_ == 2 && freq_ == clip->sampleRate) {
+        // The usual device: each sample twice, as they are (SDL's conversion would go through
+        // floats for this, a tenth of a second of a phone's start-up for a music loop).
+        c.pcm.resize(size_t(bytes) * 2);
+        uint8_t* out = c.pcm.data();
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const int16_t both[2] = {samples[i], samples[i]};
+            std::memcpy(out + 4 * i, both, sizeof both);
+        }
     } else {
-        c.pcm.resize(size_t(bytes));
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0)
+            return nullptr;
+        c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(c.pcm.data(), samples.data(), size_t(bytes));
+        if (cvt.needed) {
+            cvt.buf = c.pcm.data();
+            cvt.len = bytes;
+            if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+            c.pcm.resize(size_t(cvt.len_cvt));
+        } else {
+            c.pcm.resize(size_t(bytes));
+        }
     }
     c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), Uint32(c.pcm.size()));  // borrows pcm
     if (!c.chunk) return nullptr;
