@@ -64,8 +64,18 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(DOTPATH_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "How the browser build throws")
 add_compile_options(${DOTPATH_WEB_EXCEPTIONS})
 add_link_options(${DOTPATH_WEB_EXCEPTIONS})
+# Browsers with those exceptions all have these too: memset and memcpy as single instructions
+# (this libc's own, at -Oz, go a byte at a time: clearing a picture's pixels was a tenth of the
+# start-up) and float-to-integer conversions without a range check around each.
+set(DOTPATH_WEB_FEATURES -mbulk-memory -mnontrapping-fptoint CACHE STRING "WebAssembly features the browser build uses")
+add_compile_options(${DOTPATH_WEB_FEATURES})
+add_link_options(${DOTPATH_WEB_FEATURES})
 
 add_subdirectory(platform/core)
+# This compiler keeps thread-local variables once bulk memory is on, and then wants atomics
+# (shared memory) for them: the files that have them go without.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/core/task.cpp ${CMAKE_SOURCE_DIR}/platform/core/object.cpp
+  TARGET_DIRECTORY dotpath_core PROPERTIES COMPILE_OPTIONS -mno-bulk-memory)
 add_subdirectory(model)
 add_subdirectory(platform)
 add_subdirectory(platform/draw)
