@@ -132,6 +132,37 @@ TEST_F(MixerTest, AClipMadeWhenFirstPlayedIsMadeOnce) {
     static_cast<sdl::MixerAudio*>(audio.get())->Close();
 }
 
+// Waiting (the browser's first frame): a clip to be made plays at once and is made afterwards;
+// once the waiting clips are made, the next is made when played.
+TEST_F(MixerTest, ClipsPlayedWhileWaitingAreMadeAfterwards) {
+    auto audio = sdl::MixerAudio::Open();
+    auto* mixer = dynamic_cast<sdl::MixerAudio*>(audio.get());
+    ASSERT_NE(mixer, nullptr);
+    int makes = 0;
+    auto later = [&makes](const char* name) {
+        auto clip = std::make_shared<platform::AudioClip>();
+        clip->name = name;
+        clip->frames = 44100;
+        clip->make = [&makes] {
+            ++makes;
+            return std::vector<int16_t>(44100, 1000);
+        };
+        return clip;
+    };
+    mixer->WaitToMakeClips();
+    ClipPtr first = later("first");
+    int voice = audio->Play(first, 1);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(audio->IsPlaying(voice));
+    EXPECT_EQ(makes, 0);
+    mixer->MakeWaitingClips();
+    EXPECT_EQ(makes, 1);
+    EXPECT_TRUE(audio->IsPlaying(voice));
+    EXPECT_GE(audio->Play(later("second"), 1), 0);
+    EXPECT_EQ(makes, 2);
+    mixer->Close();
+}
+
 TEST_F(MixerTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
     const char* was = std::getenv("SDL_AUDIODRIVER");
     std::string saved = was ? was : "";
