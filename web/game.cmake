@@ -124,10 +124,7 @@ target_link_options(dotpath PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
   --pre-js ${web}/pre.js
   --preload-file ${stage}@/data --exclude-file "${stage}/.staged")
-# The packager names the data package by the folder it was written to; the page fetches it by
-# its file name alone, so that is its name here too.
-add_custom_command(TARGET dotpath POST_BUILD
-  COMMAND sed -i "s|${DOTPATH_WEB_OUT}/dotpath.data|dotpath.data|g" ${DOTPATH_WEB_OUT}/dotpath.js VERBATIM)
+add_custom_command(TARGET dotpath POST_BUILD COMMAND ${web}/name-package ${DOTPATH_WEB_OUT} VERBATIM)
 set_property(TARGET dotpath APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${stage}/.staged)
 add_custom_target(dotpath_web_data DEPENDS ${stage}/.staged)
 add_dependencies(dotpath dotpath_web_data)
