@@ -98,6 +98,10 @@ void MyApplication::Start() {
 
     if (MyAnalyticsEventManager::HasLiveInstance()) MyAnalyticsEventManager::Instance()->GameStart();
 
+    if (!firstScene.empty()) {
+        engine.LoadScene(firstScene);
+        return;
+    }
     if (store && store->HasKey(Costanti::FIRST_TIME_PLAY)) {
         engine.LoadScene(Costanti::MAIN_MENU_SCENE);
         return;

@@ -51,6 +51,8 @@ public:
     std::string password;  // never logged
     std::string salt;      // never logged
     std::string saveKey;
+    // A scene named on the command line, opened after start-up instead of the tutorial or home.
+    std::string firstScene;
 
 private:
     std::string completedWorld_;

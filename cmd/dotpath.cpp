@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/my_application.h"
 #ifndef __EMSCRIPTEN__
 #include "cmd/cli.h"
 #include "cmd/cli_checks.h"
@@ -81,6 +82,19 @@ std::vector<std::string> OwnFiles(const std::string& dataDir, const std::string&
 }
 #endif
 
+// The start-up scene always runs first: it makes the application object, which opens the
+// encrypted store. A scene chosen on the command line follows it in place of the tutorial or home.
+bool LoadFirstScene(platform::Engine& engine, const platform::Options& o) {
+    if (!o.startScene.empty() && engine.BuildIndexOf(o.startScene) < 0) {
+        log::Error("No such scene: " + o.startScene);
+        return false;
+    }
+    if (!engine.LoadSceneNow(engine.SceneNameAt(0))) return false;
+    if (engine.BuildIndexOf(o.startScene) > 0)
+        if (auto* application = engine.FindObjectOfType<app::MyApplication>()) application->firstScene = o.startScene;
+    return true;
+}
+
 #ifndef __EMSCRIPTEN__
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
@@ -90,9 +104,7 @@ int RunHeadless(platform::Engine& engine, const platform::Options& o, std::uniqu
     headless::HeadlessPlatform host(engine, o.dataDir, o.prefDir);
     std::unique_ptr<app::Autoplay> autoplay;
     if (o.autoplay) autoplay = std::make_unique<app::Autoplay>(engine);
-    const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
-    if (!engine.LoadSceneNow(first)) {
-        log::Error("No such scene: " + first);
+    if (!LoadFirstScene(engine, o)) {
         owner.reset();
         return 1;
     }
@@ -121,9 +133,7 @@ int RunWindow(platform::Engine& engine, const platform::Options& o, std::unique_
         autoplay = std::make_unique<app::Autoplay>(engine);
         host->beforeFrame = [a = autoplay.get()] { a->BeforeFrame(); };
     }
-    const std::string first = o.startScene.empty() ? engine.SceneNameAt(0) : o.startScene;
-    if (!engine.LoadSceneNow(first)) {
-        log::Error("No such scene: " + first);
+    if (!LoadFirstScene(engine, o)) {
         host->Shutdown();
         owner.reset();
         return 1;

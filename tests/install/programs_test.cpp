@@ -76,6 +76,21 @@ TEST(Programs, GameWithoutPlayableDataSaysSoAndFails) {
     }
 }
 
+// A scene chosen on the command line still comes after start-up: the store is open when it reads
+// the progress, so no line warns of an unopened store.
+TEST(Programs, GameStartsAtAChosenSceneWithItsStoreOpen) {
+    Temp t;
+    const std::string game = std::string(DOTPATH_GAME_EXE) + " --headless --seconds 1 --verbose --pref-dir " +
+                             (t.path / "prefs").string() + " --scene ";
+    Outcome endless = RunIn(t.path, game + "03a_EndlessGame");
+    EXPECT_EQ(endless.status, 0) << endless.out;
+    EXPECT_EQ(endless.out.find("Password"), std::string::npos) << endless.out;
+    EXPECT_NE(endless.out.find("Making endless boards"), std::string::npos) << endless.out;
+    Outcome unknown = RunIn(t.path, game + "99_Nowhere");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.out.find("No such scene: 99_Nowhere"), std::string::npos) << unknown.out;
+}
+
 TEST(Programs, LogOptionNeverOverwritesALevelFile) {
     Temp t;
     fs::copy_file(fs::path(DOTPATH_DATA_OUT) / "4x4.json", t.path / "k.json");
