@@ -1,4 +1,4 @@
-// The frontier solver's entry points: the count (in 128 bits, wider from where that overflows) with the
+// The frontier solver's entry points: the count (in 64 bits, wider from where that overflows) with the
 // tables it stores for the kept-path walk, then the walk. The programme itself is in
 // frontier_programme.h, its tables in frontier_tables.h, the counting runs in frontier_count*.cpp,
 // the walk in frontier_walk.cpp.
@@ -20,7 +20,7 @@ namespace {
 
 using namespace frontier;
 
-// Counts the covering paths, in 128 bits and, from where that overflows, in wider counts. Hands
+// Counts the covering paths, in 64 bits and, from where that overflows, in wider counts. Hands
 // the states stored on a plain run to `walk`.
 Counted CountPaths(const Board& board, int endCell, Context& ctx, PathWalk& walk) {
     Sweep g = MakeSweep(board, CountSweep(board, ctx.options));
@@ -74,9 +74,10 @@ double EstimateFrontierBytes(int width, int height) {
 }
 
 uint64_t OpenBoardBytesAtLeast(int width, int height) {
-    // Peak tables of open n x n boards on one thread, about two thirds of what was measured
-    // (12: 61 MB, 13: 113 MB, 14: 496 MB, 15: 1.19 GB, 16: 4.5 GB); past 16, twice as much per
-    // cell of frontier, below the growth seen from 12 on (1.5 to 7.5 times a cell).
+    // Below the smallest limit open n x n boards were measured to fit on one thread (12: 47 MiB,
+    // 13: 105 MiB, 14: 413 MiB, 15: 1137 MiB, 16: more than 2900 MiB; their peaks without a limit:
+    // 52 MiB, 95 MiB, 359 MiB, 1.0 GiB, 4.0 GiB); past 16, twice as much per cell of frontier,
+    // below the growth seen from 12 on (1.5 to 7.5 times a cell).
     constexpr uint64_t kMiB = uint64_t{1} << 20;
     static constexpr uint64_t kMeasured[] = {40 * kMiB, 72 * kMiB, 320 * kMiB, 750 * kMiB, 2880 * kMiB};  // 12 to 16
     const int w = std::min(width, height);

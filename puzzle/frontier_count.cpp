@@ -1,4 +1,4 @@
-// The count in 128 bits, the run every solve makes, and in 192 where that overflows.
+// The count in 64 bits, the run every solve makes, and in 128 and then 192 where that overflows.
 #include "puzzle/frontier_count.h"
 
 namespace solver::frontier {
@@ -6,8 +6,10 @@ namespace solver::frontier {
 namespace {
 
 bool CountInWidths(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Frozen>* store, Counted& out) {
+    Halt<uint64_t> small;
+    if (TryCount<uint64_t, uint64_t>(g, c, ctx, store, out, nullptr, &small)) return true;
     Halt<Narrow> narrow;
-    if (TryCount<Narrow, Narrow>(g, c, ctx, store, out, nullptr, &narrow)) return true;
+    if (TryCount<Narrow, uint64_t>(g, c, ctx, store, out, &small, &narrow)) return true;
     Halt<Wide<3>> wide;
     if (TryCount<Wide<3>, Narrow>(g, c, ctx, store, out, &narrow, &wide)) return true;
     return CountFrom256(std::move(wide), g, c, ctx, store, out);

@@ -1,6 +1,6 @@
 #pragma once
 // The counting runs, one file per group of count widths so that the build compiles them side by
-// side: 128 bits first and 192 on overflow (frontier_count.cpp), then 256 to 1024 bits
+// side: 64 bits first, then 128 and 192 on overflow (frontier_count.cpp), then 256 to 1024 bits
 // (frontier_count_wide.cpp) and 2048 to 16384 bits (frontier_count_wider.cpp). A run that
 // overflows stops before the step that did and the next width goes on from there: the counts are
 // widened in place and nothing is counted twice.

@@ -25,10 +25,10 @@ void Spill::Put(size_t line, Frozen& table) {
         if (!file_) Fail("make a file for");
     }
     const size_t n = table.keys.size();
-    if (std::fwrite(table.keys.data(), sizeof(uint64_t), n, file_.get()) != n ||
+    if (std::fwrite(table.keys.Data(), table.keys.KeyBytes(), n, file_.get()) != n ||
         std::fwrite(table.turns.data(), sizeof(uint16_t), n, file_.get()) != n)
         Fail("write");
-    put_.push_back({line, n});
+    put_.push_back({line, n, table.keys.Wide()});
     table = Frozen{};
 }
 
@@ -38,9 +38,9 @@ void Spill::TakeBack(std::vector<Frozen>& tables) {
     for (const Written& p : put_) {
         Frozen& t = tables.at(p.line);
         t = Frozen{};
-        t.keys.resize(p.states);
+        t.keys.Reset(p.states, p.wide);
         t.turns.resize(p.states);
-        if (std::fread(t.keys.data(), sizeof(uint64_t), p.states, file_.get()) != p.states ||
+        if (std::fread(t.keys.Data(), t.keys.KeyBytes(), p.states, file_.get()) != p.states ||
             std::fread(t.turns.data(), sizeof(uint16_t), p.states, file_.get()) != p.states)
             Fail("read");
     }

@@ -24,6 +24,7 @@ private:
     };
     struct Written {
         size_t line, states;
+        bool wide;
     };
     std::unique_ptr<std::FILE, Closer> file_;  // a file of its own, gone when closed
     std::vector<Written> put_;

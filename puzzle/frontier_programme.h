@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -82,19 +83,55 @@ struct CellSig {
     uint64_t blackPlugs = 0;
     bool operator==(const CellSig&) const = default;
 };
+// A cell's edges, shard by shard and destination by destination. An edge names the state it comes
+// from by its place in its shard (`placeBits`) and its shard, then says whether the step turns,
+// whether it places a path end and whether it is its destination's last; the edges are packed
+// in as many bits as that takes, each shard's from a whole word on.
 struct CellEdges {
-    Unfilled<uint32_t> edges;       // shard by shard, destination by destination
+    Unfilled<uint64_t> words;
     std::vector<size_t> edgeStart;  // per shard, and the end
+    std::vector<size_t> wordStart;  // per shard, and the end
     std::vector<uint32_t> sizes;    // destinations per shard
-    size_t Bytes() const { return edges.capacity() * 4 + edgeStart.capacity() * 8 + sizes.capacity() * 4; }
+    int placeBits = 0, sourceBits = 0;
+    int Bits() const { return sourceBits + 3; }
+    uint32_t AddsTurn() const { return 1u << sourceBits; }
+    uint32_t PlacesEnd() const { return 2u << sourceBits; }
+    uint32_t LastEdge() const { return 4u << sourceBits; }
+    // The shard's k-th edge, read 8 bytes at a time: a word after the last shard's keeps that read inside.
+    uint32_t At(size_t s, size_t k) const { return EdgeAt(words.data() + wordStart[s], k * Bits(), Bits()); }
+    static uint32_t EdgeAt(const uint64_t* words, size_t bit, int bits) {
+        uint64_t x;
+        std::memcpy(&x, reinterpret_cast<const unsigned char*>(words) + (bit >> 3), sizeof x);
+        return static_cast<uint32_t>((x >> (bit & 7)) & ((uint64_t{1} << bits) - 1));
+    }
+    // Packs a shard's edges into its words.
+    void Put(size_t s, const uint32_t* edges, size_t n) {
+        uint64_t* out = words.data() + wordStart[s];
+        const int bits = Bits();
+        uint64_t word = 0;
+        int used = 0;
+        for (size_t k = 0; k < n; ++k) {
+            word |= uint64_t{edges[k]} << used;
+            used += bits;
+            if (used >= 64) {
+                *out++ = word;
+                used -= 64;
+                word = used ? uint64_t{edges[k]} >> (bits - used) : 0;
+            }
+        }
+        if (used) *out = word;
+    }
+    size_t Bytes() const {
+        return words.capacity() * 8 + (edgeStart.capacity() + wordStart.capacity()) * 8 + sizes.capacity() * 4;
+    }
 };
 struct LineGraph {
     std::vector<CellSig> sig;
     std::vector<CellEdges> cells;
-    std::vector<uint64_t> startKeys;  // the states the line starts from, in their order
-    std::vector<size_t> startAt;      // per shard, and the end
+    Keys startKeys;               // the states the line starts from, in their order
+    std::vector<size_t> startAt;  // per shard, and the end
     size_t Bytes() const {
-        size_t n = startKeys.capacity() * 8 + startAt.capacity() * 8;
+        size_t n = startKeys.Bytes() + startAt.capacity() * 8;
         for (const auto& c : cells) n += c.Bytes();
         return n;
     }
@@ -390,9 +427,9 @@ private:
     // shards keep the places: a state's shard follows from its key, and within a shard the
     // recorded order is kept.
     enum Mode { kHash, kRecord, kFollow };
-    // An edge: the source's shard and place in it, whether the step turns, whether it places a
-    // path end; the last edge of each destination is marked.
-    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30, kLastEdge = 1u << 31;
+    // An edge as a step deals it out: the source's shard and place in it, whether the step turns,
+    // whether it places a path end. A cell's recorded edges take fewer bits (CellEdges).
+    static constexpr uint32_t kAddsTurn = 1u << 29, kPlacesEnd = 1u << 30;
     static constexpr uint32_t kSourceBits = 29;
     static constexpr size_t kEdgePad = 16;  // read ahead past the last edge
     CellSig SigOf(const Cell& x) const {
@@ -405,7 +442,7 @@ private:
         return sig;
     }
     struct Scratch {
-        std::vector<uint32_t> at, count;
+        std::vector<uint32_t> at, count, edges;
     };
     // The grid is two-coloured and a path changes colour at every step, so each piece of path
     // that covers the cells still to visit, from a plug or a path end to another, covers as many
@@ -583,6 +620,7 @@ private:
             for (auto& b : buffers_) b.resize(shards);
             std::vector<Outcome<C>> outs(threads);
             std::vector<char> overs(threads, 0);
+            const bool wideKeys = Keys::WideFor(g_.w);
             OnWorkers([&](int t) {
                 Bin* bins = buffers_[t].data();
                 for (size_t s = 0; s < shards; ++s) {
@@ -598,14 +636,14 @@ private:
                                 Bin& b = bins[next_.ShardOf(key)];
                                 if constexpr (Record) {
                                     // Grown by hand: emplace_back would clear each item before it is written.
-                                    if (b.size == b.keys.size()) {
-                                        b.keys.resize(std::max<size_t>(256, 2 * b.size));
-                                        b.from.resize(b.keys.size());
+                                    if (b.size == b.from.size()) {
+                                        b.from.resize(std::max<size_t>(256, 2 * b.size));
+                                        b.keys.Reset(b.from.size(), wideKeys);
                                     }
                                     // The bins' ends are far apart: fetch ahead the line this bin writes next.
-                                    if (b.size + 8 < b.keys.size()) __builtin_prefetch(&b.keys[b.size + 8], 1);
+                                    if (b.size + 8 < b.from.size()) b.keys.PrefetchForWrite(b.size + 8);
                                     b.from[b.size] = from;
-                                    b.keys[b.size++] = key;
+                                    b.keys.Set(b.size++, key);
                                 } else {
                                     (void)from;
                                     if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, 2 * b.size));
@@ -631,9 +669,19 @@ private:
                     rec->edgeStart[s + 1] = rec->edgeStart[s] + size;
                 }
                 // Every edge is written as the shards are grouped, on the workers; only the pad
-                // read ahead past the last is cleared here.
-                rec->edges.resize(rec->edgeStart[shards] + kEdgePad);
-                std::fill(rec->edges.end() - kEdgePad, rec->edges.end(), 0u);
+                // after the last is cleared here.
+                size_t largest = 1;
+                for (const auto& shard : cur_.shards) largest = std::max(largest, shard.Size());
+                rec->placeBits = std::bit_width(largest - 1);
+                rec->sourceBits = rec->placeBits + std::bit_width(shards - 1);
+                rec->wordStart.assign(shards + 1, 0);
+                for (size_t s = 0; s < shards; ++s) {
+                    const size_t n = rec->edgeStart[s + 1] - rec->edgeStart[s];
+                    rec->wordStart[s + 1] = rec->wordStart[s] + (n * rec->Bits() + 63) / 64;
+                }
+                const size_t pad = 1;  // for the 8-byte read of the last edges
+                rec->words.resize(rec->wordStart[shards] + pad);
+                std::fill(rec->words.end() - pad, rec->words.end(), 0u);
                 rec->sizes.assign(shards, 0u);
                 scratch_.resize(threads);
             }
@@ -731,8 +779,7 @@ private:
     size_t BufferBytes() const {
         size_t n = 0;
         for (const auto& t : buffers_)
-            for (const auto& b : t)
-                n += b.items.capacity() * sizeof(Entry<C>) + b.keys.capacity() * 8 + b.from.capacity() * 4;
+            for (const auto& b : t) n += b.items.capacity() * sizeof(Entry<C>) + b.keys.Bytes() + b.from.capacity() * 4;
         return n;
     }
     static size_t StoredBytes(const std::vector<Frozen>* store) {
@@ -749,16 +796,22 @@ private:
         at.assign(shards + 1, 0);
         for (size_t s = 0; s < shards; ++s) at[s + 1] = at[s] + layer.shards[s].Size();
         // Not cleared first: every entry is written below.
-        f.keys.resize(at[shards]);
+        f.keys.Reset(at[shards], Keys::WideFor(g_.w));
         f.turns.resize(at[shards]);
         auto copy = [&](size_t s) {
             const auto& shard = layer.shards[s];
-            uint64_t* keys = f.keys.data() + at[s];
             uint16_t* turns = f.turns.data() + at[s];
-            for (size_t i = 0; i < shard.Size(); ++i) {
-                keys[i] = shard.Key(i);
-                turns[i] = static_cast<uint16_t>(shard.Turns(i));
-            }
+            auto put = [&](auto* keys) {
+                using Key = std::remove_reference_t<decltype(*keys)>;
+                for (size_t i = 0; i < shard.Size(); ++i) {
+                    keys[i] = static_cast<Key>(shard.Key(i));
+                    turns[i] = static_cast<uint16_t>(shard.Turns(i));
+                }
+            };
+            if (f.keys.Wide())
+                put(f.keys.WideKeys() + at[s]);
+            else
+                put(f.keys.Narrow() + at[s]);
         };
         OnShards(at[shards], [&](size_t s) { copy(s); });
     }
@@ -859,12 +912,12 @@ private:
         LineGraph& g = lines_.graphs[k];
         g.sig = std::move(sig);
         g.cells.assign(g_.w, CellEdges{});
-        g.startKeys.clear();
-        g.startKeys.reserve(cur_.Size());
+        g.startKeys.Reset(cur_.Size(), Keys::WideFor(g_.w));
         g.startAt.assign(1, 0);
+        size_t at = 0;
         for (const auto& shard : cur_.shards) {
-            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.push_back(shard.Key(i));
-            g.startAt.push_back(g.startKeys.size());
+            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.Set(at++, shard.Key(i));
+            g.startAt.push_back(at);
         }
     }
     // The pairs (destination place, edge) of one shard's step, grouped by destination into the
@@ -876,13 +929,22 @@ private:
         const size_t pairs = rec.edgeStart[s + 1] - rec.edgeStart[s];
         for (size_t k = 0; k < pairs; ++k) ++count[at[k] + 1];
         for (size_t d = 0; d < places; ++d) count[d + 1] += count[d];
-        uint32_t* edges = rec.edges.data() + rec.edgeStart[s];
+        sc.edges.resize(pairs);
+        uint32_t* edges = sc.edges.data();
+        // From the step's edges, whose places have the most bits any shard may need, to the cell's.
+        const uint32_t local = (1u << localBits_) - 1;
+        const int placeBits = rec.placeBits, sourceBits = rec.sourceBits;
         size_t k = 0;
         for (int u = 0; u < threads; ++u) {
             const Bin& b = buffers_[u][s];
-            for (size_t q = 0; q < b.size; ++q) edges[count[at[k++]]++] = b.from[q];
+            for (size_t q = 0; q < b.size; ++q) {
+                const uint32_t from = b.from[q], at0 = from & ((1u << kSourceBits) - 1);
+                edges[count[at[k++]]++] =
+                    (at0 & local) | (at0 >> localBits_) << placeBits | ((from >> kSourceBits) & 3) << sourceBits;
+            }
         }
-        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= kLastEdge;
+        for (size_t d = 0; d < places; ++d) edges[count[d] - 1] |= rec.LastEdge();
+        rec.Put(s, edges, pairs);
         rec.sizes[s] = static_cast<uint32_t>(places);
     }
     // At the end of a line: a recorded cycle that ends on the states it started from is kept,
@@ -928,14 +990,18 @@ private:
         CellEdges& last = lines_.graphs[lines_.planned - 1].cells[g_.w - 1];
         OnShards(cur_.Size(), [&](size_t s) {
             const auto& order = orders[s];
-            uint32_t* edges = last.edges.data() + last.edgeStart[s];
+            const size_t n = last.edgeStart[s + 1] - last.edgeStart[s];
+            std::vector<uint32_t> edges(n);
             std::vector<size_t> groups(1, 0);
-            for (size_t k = 0, n = last.edgeStart[s + 1] - last.edgeStart[s]; k < n; ++k)
-                if (edges[k] & kLastEdge) groups.push_back(k + 1);
+            for (size_t k = 0; k < n; ++k) {
+                edges[k] = last.At(s, k);
+                if (edges[k] & last.LastEdge()) groups.push_back(k + 1);
+            }
             std::vector<uint32_t> sorted;
-            sorted.reserve(last.edgeStart[s + 1] - last.edgeStart[s]);
-            for (uint32_t from : order) sorted.insert(sorted.end(), edges + groups[from], edges + groups[from + 1]);
-            std::copy(sorted.begin(), sorted.end(), edges);
+            sorted.reserve(n);
+            for (uint32_t from : order)
+                sorted.insert(sorted.end(), edges.begin() + groups[from], edges.begin() + groups[from + 1]);
+            last.Put(s, sorted.data(), n);
             cur_.shards[s].Reorder(order);
         });
         return true;
@@ -948,12 +1014,13 @@ private:
         lines_.graphLine = -1;
     }
     void LeaveSteady() {
+        // The edges go first: the slots rebuilt take their memory.
+        DropSteady();
         if (lines_.unindexed) {
-            for (auto& shard : cur_.shards) shard.Reindex();
             for (auto& shard : next_.shards) shard.Forget();
+            for (auto& shard : cur_.shards) shard.Reindex();
             lines_.unindexed = false;
         }
-        DropSteady();
     }
     bool PastHalfTheLimit() const { return uint64_t{ctx_.held} + Running() > ctx_.options.maxMemory / 2; }
     // Hands the run over at cell v, whose step overflowed: the states from before the step, with
@@ -996,31 +1063,40 @@ private:
     void FollowShard(const Cell& x, const CellEdges& ce, size_t s, bool& over) {
         const size_t n = ce.sizes[s];
         Entry<C>* to = next_.shards[s].Overwrite(n);
-        const uint32_t* e = ce.edges.data() + ce.edgeStart[s];
+        const uint64_t* words = ce.words.data() + ce.wordStart[s];
         const Entry<C>* const* from = sources_.data();
-        const int bits = localBits_;
-        const uint32_t local = (1u << bits) - 1;
+        const int bits = ce.Bits(), placeBits = ce.placeBits;
+        const uint32_t local = (1u << placeBits) - 1, sourceMask = (1u << ce.sourceBits) - 1;
+        const uint32_t addsTurn = ce.AddsTurn(), placesEnd = ce.PlacesEnd(), lastEdge = ce.LastEdge();
         auto source = [&](uint32_t edge) -> const Entry<C>& {
-            const uint32_t at = edge & ((1u << kSourceBits) - 1);
-            return from[at >> bits][at & local];
+            const uint32_t at = edge & sourceMask;
+            return from[at >> placeBits][at & local];
+        };
+        size_t bit = 0;
+        const size_t ahead = kEdgePad * size_t(bits);
+        // Past the shard's own edges the bits are another shard's, out of step: not read ahead there.
+        const size_t aheadEnd = (ce.edgeStart[s + 1] - ce.edgeStart[s]) * size_t(bits);
+        auto next = [&]() {
+            // The sources lie all over the tables: fetch ahead those of the edges coming next.
+            if (bit + ahead < aheadEnd) __builtin_prefetch(&source(CellEdges::EdgeAt(words, bit + ahead, bits)));
+            const uint32_t edge = CellEdges::EdgeAt(words, bit, bits);
+            bit += bits;
+            return edge;
         };
         const uint16_t real = x.real;
         for (size_t d = 0; d < n; ++d) {
-            // The sources lie all over the tables: fetch ahead those of the edges coming next.
-            __builtin_prefetch(&source(e[kEdgePad]));
-            uint32_t edge = *e++;
+            uint32_t edge = next();
             const Entry<C>* src = &source(edge);
             C count = src->count;
             MinCount<C> atMin = src->atMin;
-            int turns = src->turns + ((edge & kAddsTurn) != 0);
-            uint16_t first = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
-            while (!(edge & kLastEdge)) {
-                __builtin_prefetch(&source(e[kEdgePad]));
-                edge = *e++;
+            int turns = src->turns + ((edge & addsTurn) != 0);
+            uint16_t first = edge & placesEnd ? std::min(src->first, real) : src->first;
+            while (!(edge & lastEdge)) {
+                edge = next();
                 src = &source(edge);
                 AddTo(count, src->count, over);
-                const int t = src->turns + ((edge & kAddsTurn) != 0);
-                const uint16_t f = edge & kPlacesEnd ? std::min(src->first, real) : src->first;
+                const int t = src->turns + ((edge & addsTurn) != 0);
+                const uint16_t f = edge & placesEnd ? std::min(src->first, real) : src->first;
                 if (t < turns) {
                     atMin = src->atMin;
                     turns = t;
@@ -1052,16 +1128,17 @@ private:
     // state's key and the edge it came along: that names the state it came from (still in the
     // layer stepped from) and whether the step turns or places a path end.
     struct Bin {
-        std::vector<Entry<C>> items;
-        std::vector<uint64_t> keys;
-        std::vector<uint32_t> from;
+        // Grown without clearing: the part a step never reaches is never touched, and takes no memory.
+        Unfilled<Entry<C>> items;
+        Keys keys;
+        Unfilled<uint32_t> from;
         size_t size = 0;
         // Frees what the other kind of step uses.
         void KeepFor(bool recording) {
             if (recording) {
                 Release(items);
             } else {
-                Release(keys);
+                keys = Keys();
                 Release(from);
             }
         }

@@ -1,9 +1,36 @@
 // The frozen tables' sorting and lookups, and the fewest-turns arrays built from them.
 #include <algorithm>
+#include <new>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define DOTPATH_OWN_PAGES 1
+#endif
 
 #include "puzzle/frontier_tables.h"
 
 namespace solver::frontier {
+
+#ifdef DOTPATH_OWN_PAGES
+// Smaller arrays come from the heap, which serves them faster.
+constexpr size_t kOwnPages = size_t{1} << 17;
+
+void* TakePages(size_t bytes) {
+    if (bytes < kOwnPages) return ::operator new(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+void GivePages(void* p, size_t bytes) {
+    if (bytes < kOwnPages)
+        ::operator delete(p);
+    else
+        munmap(p, bytes);
+}
+#else
+void* TakePages(size_t bytes) { return ::operator new(bytes); }
+void GivePages(void* p, size_t) { ::operator delete(p); }
+#endif
 
 Fewest::Fewest(const Frozen& f, int w, int plugs) : mask_((1ull << plugs) - 1) {
     dense_.assign(size_t{1} << plugs, kNone);

@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -168,10 +169,34 @@ private:
     std::vector<uint16_t> dense_ = {kNone};
 };
 
+// The tables' large arrays take their memory straight from the system and give it back when
+// freed. Given back to the heap instead, it would stay resident and be reused only in part: the
+// tables change size from step to step and from one count width to the next.
+void* TakePages(size_t bytes);
+void GivePages(void* p, size_t bytes);
+template <class T>
+struct Pages {
+    using value_type = T;
+    Pages() = default;
+    template <class U>
+    Pages(const Pages<U>&) {}
+    T* allocate(size_t n) {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(TakePages(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) { GivePages(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Pages<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using BigVector = std::vector<T, Pages<T>>;
+
 // A vector whose resize leaves new elements unset, for arrays that are written whole soon after:
 // clearing them first would touch every page on one thread.
 template <class T>
-struct LeaveUnset : std::allocator<T> {
+struct LeaveUnset : Pages<T> {
     template <class U>
     struct rebind {
         using other = LeaveUnset<U>;
@@ -208,9 +233,10 @@ inline void AddTo(u128& a, const u128& b, bool& over) {
     over |= s < a;
     a = s;
 }
-// The first try: 128 bits in two words (8-byte aligned, so that an entry takes 32 bytes), and
-// 32 bits for the ways with the fewest turns, which are few. Either overflowing means a rerun
-// with wide counts.
+// The first try counts in 64 bits, with 32 for the ways with the fewest turns (which are few),
+// in a 24-byte entry: most boards' counts fit, and a big board's lines fit for their first half,
+// where the tables are as large as they get. The next: 128 bits in two words (8-byte aligned, so
+// that an entry takes 32 bytes).
 struct Narrow {
     uint64_t lo = 0, hi = 0;
 };
@@ -229,6 +255,10 @@ inline void AddTo(uint64_t& a, const uint64_t& b, bool& over) { over |= __builti
 template <class C>
 struct AtMinOf {
     using type = C;
+};
+template <>
+struct AtMinOf<uint64_t> {
+    using type = uint32_t;
 };
 template <>
 struct AtMinOf<Narrow> {
@@ -287,6 +317,10 @@ To Widen(const From& v) {
         const auto words = WordsOf(v);
         static_assert(words.size() == 1);
         return words[0];
+    } else if constexpr (std::is_same_v<To, Narrow>) {
+        const auto words = WordsOf(v);
+        static_assert(words.size() == 1);
+        return Narrow{words[0], 0};
     } else {
         const auto words = WordsOf(v);
         static_assert(words.size() <= std::tuple_size_v<decltype(To{}.w)>);
@@ -326,6 +360,7 @@ inline void KeepFirst(int turns, uint16_t first, int& minTurns, uint16_t& best) 
         best = std::min(best, first);
 }
 
+static_assert(sizeof(Entry<uint64_t>) == 24);
 static_assert(sizeof(Entry<Narrow>) == 32, "a counting state in half a cache line");
 static_assert(sizeof(Entry<None>) == 16);
 
@@ -484,8 +519,8 @@ private:
     }
 
     int shift_ = 58;
-    std::vector<Entry<C>> entries_;
-    std::vector<uint32_t> slots_;
+    BigVector<Entry<C>> entries_;
+    BigVector<uint32_t> slots_;
 };
 
 // A step's states, split into shards by key so that workers can fill them side by side.
@@ -536,15 +571,88 @@ struct Layer {
     }
 };
 
+// A stored table's keys: 32 bits each while a frontier's plugs fit them (up to 15 cells), 64
+// otherwise. The width is chosen when the keys are set.
+class Keys {
+public:
+    Keys() = default;
+    Keys(std::initializer_list<uint64_t> keys) : Keys() {
+        Reset(keys.size(), std::any_of(keys.begin(), keys.end(), [](uint64_t k) { return k >> 32; }));
+        size_t i = 0;
+        for (uint64_t k : keys) Set(i++, k);
+    }
+    // n keys, unset; wide: some need more than 32 bits.
+    void Reset(size_t n, bool wide) {
+        wide_ = wide;
+        if (wide) {
+            Release(narrow_);
+            wideKeys_.resize(n);
+        } else {
+            Release(wideKeys_);
+            narrow_.resize(n);
+        }
+    }
+    // For a frontier of w cells.
+    static bool WideFor(int w) { return 2 * (w + 1) > 32; }
+    bool Wide() const { return wide_; }
+    size_t size() const { return wide_ ? wideKeys_.size() : narrow_.size(); }
+    uint64_t operator[](size_t i) const { return wide_ ? wideKeys_[i] : narrow_[i]; }
+    void Set(size_t i, uint64_t key) {
+        if (wide_)
+            wideKeys_[i] = key;
+        else
+            narrow_[i] = static_cast<uint32_t>(key);
+    }
+    // A key to assign to, so that a table's keys move about as plain numbers do.
+    class Ref {
+    public:
+        Ref(Keys& keys, size_t i) : keys_(keys), i_(i) {}
+        operator uint64_t() const { return std::as_const(keys_)[i_]; }
+        Ref& operator=(uint64_t key) {
+            keys_.Set(i_, key);
+            return *this;
+        }
+        Ref& operator=(const Ref& other) { return *this = uint64_t(other); }
+
+    private:
+        Keys& keys_;
+        size_t i_;
+    };
+    Ref operator[](size_t i) { return Ref(*this, i); }
+    void resize(size_t n) { Reset(n, wide_); }
+    void clear() { resize(0); }
+    void shrink_to_fit() {
+        narrow_.shrink_to_fit();
+        wideKeys_.shrink_to_fit();
+    }
+    size_t Bytes() const { return narrow_.capacity() * 4 + wideKeys_.capacity() * 8; }
+    void PrefetchForWrite(size_t i) const {
+        if (wide_)
+            __builtin_prefetch(wideKeys_.data() + i, 1);
+        else
+            __builtin_prefetch(narrow_.data() + i, 1);
+    }
+    // The keys as they are held, for writing them out and reading them back.
+    void* Data() { return wide_ ? static_cast<void*>(wideKeys_.data()) : narrow_.data(); }
+    size_t KeyBytes() const { return wide_ ? 8 : 4; }
+    uint32_t* Narrow() { return narrow_.data(); }
+    uint64_t* WideKeys() { return wideKeys_.data(); }
+
+private:
+    bool wide_ = true;
+    Unfilled<uint32_t> narrow_;
+    Unfilled<uint64_t> wideKeys_;
+};
+
 // A frozen table: the states at one line boundary of a sweep, with their fewest turns. Sorted on
 // first use by which plugs are taken and then by turns, so that a join finds its candidates in one
 // range, the most promising first.
 struct Frozen {
-    Unfilled<uint64_t> keys;
+    Keys keys;
     Unfilled<uint16_t> turns;
     bool sorted = false;
     std::vector<Fewest> leading;  // Fewest(*this, w, j + 1) for each place j of a line, once asked
-    size_t Bytes() const { return keys.capacity() * 8 + turns.capacity() * 2; }
+    size_t Bytes() const { return keys.Bytes() + turns.capacity() * 2; }
 
     const std::vector<Fewest>& Leading(int w) {
         if (leading.empty()) {
@@ -567,17 +675,18 @@ struct Frozen {
         const int bits = 64 - std::countl_zero(Compact(all));
         if (bits <= 20 && (size_t{1} << bits) <= 4 * keys.size()) {
             // Counting sorts, by turns and then (stably) by taken plugs: two passes over the table.
-            Unfilled<uint64_t> k2(keys.size());
+            Keys k2;
+            k2.Reset(keys.size(), keys.Wide());
             Unfilled<uint16_t> t2(keys.size());
             std::vector<uint32_t> at(std::max<size_t>(maxTurns + 2, (size_t{1} << bits) + 1));
-            auto pass = [&](auto bucketOf, size_t buckets, const Unfilled<uint64_t>& kin, const Unfilled<uint16_t>& tin,
-                            Unfilled<uint64_t>& kout, Unfilled<uint16_t>& tout) {
+            auto pass = [&](auto bucketOf, size_t buckets, const Keys& kin, const Unfilled<uint16_t>& tin, Keys& kout,
+                            Unfilled<uint16_t>& tout) {
                 std::fill(at.begin(), at.begin() + buckets + 1, 0u);
                 for (size_t i = 0; i < kin.size(); ++i) ++at[bucketOf(kin[i], tin[i]) + 1];
                 for (size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
                 for (size_t i = 0; i < kin.size(); ++i) {
                     uint32_t to = at[bucketOf(kin[i], tin[i])]++;
-                    kout[to] = kin[i];
+                    kout.Set(to, kin[i]);
                     tout[to] = tin[i];
                 }
             };
@@ -590,7 +699,7 @@ struct Frozen {
         for (size_t i = 0; i < keys.size(); ++i) tmp[i] = {{Occupied(keys[i]), turns[i]}, keys[i]};
         std::sort(tmp.begin(), tmp.end());
         for (size_t i = 0; i < keys.size(); ++i) {
-            keys[i] = tmp[i].second;
+            keys.Set(i, tmp[i].second);
             turns[i] = tmp[i].first.second;
         }
     }

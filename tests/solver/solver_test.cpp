@@ -263,26 +263,44 @@ TEST(SolverFrontier, CountsBeyondSixtyFourBitsSaturateTheNarrowFigureOnly) {
 }
 
 TEST(SolverFrontier, CountsThatOutgrowTheirWidthGoOnFromWhereTheyStopped) {
-    // A 10-wide strip outgrows 128 bits and then 192 in the middle of lines that follow recorded
-    // edges; the count goes on in wider numbers from the step that overflowed. The figures were
-    // taken by counting the whole board again in wider numbers.
-    const Board strip = Board::Open(10, 40);
-    const std::string want = "141018376920380028647976006202065112314246417835200859291988";
-    Result first;
-    for (const auto& [threads, sweep] : {std::pair{1, -1}, std::pair{3, 0}}) {
-        solver::FrontierOptions o;
-        o.threads = threads;
-        o.countSweep = sweep;
-        const Result r = solver::SolveAllFrontier(strip, o);
-        SCOPED_TRACE(testing::Message() << threads << " threads, sweep " << sweep);
-        EXPECT_EQ(want, r.exactCount.ToString());
-        EXPECT_EQ(18, r.minTurns);
-        EXPECT_EQ("28120", r.fewestTurnsCount.ToString());
-        EXPECT_EQ(400u, r.keptPath.size());
-        if (first.keptPath.empty())
-            first = r;
-        else
-            EXPECT_EQ(first.keptPath, r.keptPath);
+    // The count goes on in wider numbers from the step that overflowed. An open 10-wide strip
+    // outgrows 64 bits, 128 and then 192 in the middle of lines that follow recorded edges; with
+    // one wall its count outgrows 64 bits in the middle of a line being recorded instead. The
+    // figures were taken by counting the whole board in wide numbers from the start.
+    Board walled = Board::Open(10, 24);
+    walled.AddWall(13, 4, 1);
+    struct Case {
+        Board board;
+        std::string count;
+        int minTurns;
+        std::string atMin;
+        std::vector<std::pair<int, int>> runs;  // threads, sweep
+    };
+    const Case cases[] = {
+        {Board::Open(10, 40),
+         "141018376920380028647976006202065112314246417835200859291988",
+         18,
+         "28120",
+         {{1, -1}, {3, 0}}},
+        {walled, "377439452212015586414114653164978252", 18, "28120", {{1, -1}, {3, -1}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        Result first;
+        for (const auto& [threads, sweep] : c.runs) {
+            solver::FrontierOptions o;
+            o.threads = threads;
+            o.countSweep = sweep;
+            const Result r = solver::SolveAllFrontier(c.board, o);
+            SCOPED_TRACE(testing::Message() << Describe(c.board) << ", " << threads << " threads, sweep " << sweep);
+            EXPECT_EQ(c.count, r.exactCount.ToString());
+            EXPECT_EQ(c.minTurns, r.minTurns);
+            EXPECT_EQ(c.atMin, r.fewestTurnsCount.ToString());
+            EXPECT_EQ(size_t(c.board.Cells()), r.keptPath.size());
+            if (first.keptPath.empty())
+                first = r;
+            else
+                EXPECT_EQ(first.keptPath, r.keptPath);
+        }
     }
 }
 
