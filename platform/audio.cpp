@@ -2,6 +2,15 @@
 
 namespace platform {
 
+const std::vector<int16_t>& AudioClip::Samples() const {
+    if (!make) return samples;
+    std::call_once(made_, [this] {
+        lazy_ = make();
+        lazy_.resize(frames);
+    });
+    return lazy_;
+}
+
 int SilentAudio::Play(const ClipPtr& clip, float) {
     if (!clip) return -1;
     double now = Engine::Current().GetTime().unscaledTime;

@@ -1,8 +1,11 @@
 #pragma once
 // Audio players. Clips are sample buffers the project makes itself; the platform's backend
-// plays them (SDL_mixer, or silence that still takes the clip's length).
+// plays them (SDL_mixer, or silence that still takes the clip's length, without making them).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,21 @@ namespace platform {
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<int16_t> samples;  // mono
-    double Length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+    std::vector<int16_t> samples;  // mono; empty in a clip made when first played (see `make`)
+
+    // A clip that takes long to make (a music loop) can be made when a player first asks for its
+    // samples instead of up front: `make` returns them, `frames` of them. Nothing else changes.
+    std::function<std::vector<int16_t>()> make;
+    size_t frames = 0;
+
+    // The samples, made on the first call for a clip with `make`.
+    const std::vector<int16_t>& Samples() const;
+    size_t Frames() const { return make ? frames : samples.size(); }
+    double Length() const { return sampleRate > 0 ? double(Frames()) / sampleRate : 0; }
+
+private:
+    mutable std::once_flag made_;
+    mutable std::vector<int16_t> lazy_;
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 

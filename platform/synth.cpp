@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,19 +59,35 @@ const Wavetable& PluckWave() {  // the bright part of a pluck, which fades first
     return t;
 }
 
-ClipPtr ToClip(std::string name, const std::vector<float>& buf, float peak) {
+// Scaled so that the loudest sample is at `peak` of full scale.
+std::vector<int16_t> ToSamples(const std::vector<float>& buf, float peak) {
     float m = 0;
     for (float v : buf) m = std::max(m, std::fabs(v));
     float gain = m > 0 ? peak / m : 0;
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->sampleRate = kRate;
-    clip->samples.resize(buf.size());
+    std::vector<int16_t> samples(buf.size());
     const float k = gain * 32767.0f;
     for (size_t i = 0; i < buf.size(); ++i) {
         float v = std::clamp(buf[i] * k, -32767.0f, 32767.0f);
-        clip->samples[i] = int16_t(v < 0 ? v - 0.5f : v + 0.5f);
+        samples[i] = int16_t(v < 0 ? v - 0.5f : v + 0.5f);
     }
+    return samples;
+}
+
+ClipPtr ToClip(std::string name, const std::vector<float>& buf, float peak) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = kRate;
+    clip->samples = ToSamples(buf, peak);
+    return clip;
+}
+
+// A clip made when it is first played: `frames` samples from `make`.
+ClipPtr LaterClip(std::string name, size_t frames, std::function<std::vector<int16_t>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = kRate;
+    clip->frames = frames;
+    clip->make = std::move(make);
     return clip;
 }
 
@@ -138,9 +155,14 @@ struct Loop {
     unsigned seed;
 };
 
-ClipPtr RenderLoop(int number, const Loop& loop) {
+size_t LoopFrames(const Loop& loop) {
+    const double bar = 60.0 / loop.bpm * 4;
+    return size_t(std::llround(bar * 4 * kRate)) / kUp * kUp;  // four bars
+}
+
+std::vector<int16_t> RenderLoop(const Loop& loop) {
     const double beat = 60.0 / loop.bpm, bar = beat * 4;
-    const size_t n = size_t(std::llround(bar * 4 * kRate)) / kUp * kUp;  // four bars
+    const size_t n = LoopFrames(loop);
     const size_t nLow = n / kUp;
     std::vector<float> low(nLow, 0.0f), out(n, 0.0f);
 
@@ -241,7 +263,7 @@ ClipPtr RenderLoop(int number, const Loop& loop) {
         out[i] *= float(i) / float(fade);
         out[n - 1 - i] *= float(i) / float(fade);
     }
-    return ToClip("music_" + std::to_string(number), out, 0.25f);
+    return ToSamples(out, 0.25f);
 }
 
 }  // namespace
@@ -257,8 +279,10 @@ ClipPtr MakeDotTone(int step) {
 }
 
 namespace {
-ClipPtr RenderWinChime() {
-    const size_t n = size_t(1.1 * kRate);
+constexpr size_t kChimeFrames = size_t(1.1 * kRate);
+
+std::vector<int16_t> RenderWinChime() {
+    const size_t n = kChimeFrames;
     std::vector<float> buf(n, 0.0f);
     const int notes[] = {79, 83, 86, 91};  // G5 B5 D6 G6
     const float ratios[] = {1.0f, 2.0f, 3.0f, 4.16f}, gains[] = {1.0f, 0.42f, 0.2f, 0.1f},
@@ -276,7 +300,7 @@ ClipPtr RenderWinChime() {
         }
     }
     for (size_t i = n - size_t(0.1 * kRate); i < n; ++i) buf[i] *= float(n - i) / float(0.1 * kRate);
-    return ToClip("win_chime", buf, 0.45f);
+    return ToSamples(buf, 0.45f);
 }
 
 std::vector<ClipPtr> RenderMusicLoops() {
@@ -300,8 +324,12 @@ std::vector<ClipPtr> RenderMusicLoops() {
          {0, 2, 1, 3, -1, 2, 1, -1},
          23u},
     };
+    // Each loop is made when it is first played: a player hears one of them at a time, and
+    // making all three was most of the first scene's start-up.
     std::vector<ClipPtr> out;
-    for (int i = 0; i < 3; ++i) out.push_back(RenderLoop(i, loops[i]));
+    for (int i = 0; i < 3; ++i)
+        out.push_back(LaterClip("music_" + std::to_string(i), LoopFrames(loops[i]),
+                                [loop = loops[i]] { return RenderLoop(loop); }));
     return out;
 }
 }  // namespace
@@ -312,7 +340,7 @@ ClipPtr MakeRefusalTone() {
 }
 
 ClipPtr MakeWinChime() {
-    static const ClipPtr chime = RenderWinChime();
+    static const ClipPtr chime = LaterClip("win_chime", kChimeFrames, RenderWinChime);
     return chime;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The game's sounds, synthesised at start-up (no audio files ship with the game). Every clip is
-// 44.1 kHz mono. Each is made on first use and kept: later calls return the same clips. Making
-// all of them takes about 40 ms, nearly all of it the music; ask for the music after the first
-// frame is shown if start-up time matters.
+// The game's sounds, synthesised (no audio files ship with the game). Every clip is 44.1 kHz
+// mono. Each is made on first use and kept: later calls return the same clips. The music loops
+// and the win chime, most of the work, are made when they are first played (AudioClip::make).
 #include <vector>
 
 #include "platform/audio.h"

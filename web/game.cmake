@@ -64,8 +64,18 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(DOTPATH_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "How the browser build throws")
 add_compile_options(${DOTPATH_WEB_EXCEPTIONS})
 add_link_options(${DOTPATH_WEB_EXCEPTIONS})
+# Browsers with those exceptions all have these too: memset and memcpy as single instructions
+# (this libc's own, at -Oz, go a byte at a time: clearing a picture's pixels was a tenth of the
+# start-up) and float-to-integer conversions without a range check around each.
+set(DOTPATH_WEB_FEATURES -mbulk-memory -mnontrapping-fptoint CACHE STRING "WebAssembly features the browser build uses")
+add_compile_options(${DOTPATH_WEB_FEATURES})
+add_link_options(${DOTPATH_WEB_FEATURES})
 
 add_subdirectory(platform/core)
+# This compiler keeps thread-local variables once bulk memory is on, and then wants atomics
+# (shared memory) for them: the files that have them go without.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/core/task.cpp ${CMAKE_SOURCE_DIR}/platform/core/object.cpp
+  TARGET_DIRECTORY dotpath_core PROPERTIES COMPILE_OPTIONS -mno-bulk-memory)
 add_subdirectory(model)
 add_subdirectory(platform)
 add_subdirectory(platform/draw)
@@ -114,10 +124,7 @@ target_link_options(dotpath PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
   --pre-js ${web}/pre.js
   --preload-file ${stage}@/data --exclude-file "${stage}/.staged")
-# The packager names the data package by the folder it was written to; the page fetches it by
-# its file name alone, so that is its name here too.
-add_custom_command(TARGET dotpath POST_BUILD
-  COMMAND sed -i "s|${DOTPATH_WEB_OUT}/dotpath.data|dotpath.data|g" ${DOTPATH_WEB_OUT}/dotpath.js VERBATIM)
+add_custom_command(TARGET dotpath POST_BUILD COMMAND ${web}/name-package ${DOTPATH_WEB_OUT} VERBATIM)
 set_property(TARGET dotpath APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${stage}/.staged)
 add_custom_target(dotpath_web_data DEPENDS ${stage}/.staged)
 add_dependencies(dotpath dotpath_web_data)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/sprites.h"
 
@@ -290,10 +291,20 @@ const std::unordered_map<std::string, BackgroundFn>& Backgrounds() {
     return all;
 }
 
-float Noise(int x, int y) {
+// The dither of a pixel: a hash of its place, to one of 65536 steps, each step's value worked out
+// once (the same sums as per pixel, so the same bytes).
+uint32_t NoiseStep(int x, int y) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    return (h ^ (h >> 16)) & 0xffff;
+}
+const std::vector<float>& Dither() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(0x10000);
+        for (uint32_t k = 0; k < t.size(); ++k) t[k] = (float(k) / 65535.0f - 0.5f) / 255.0f;
+        return t;
+    }();
+    return table;
 }
 
 void DrawBackground(const BackgroundFn& fn, Image& img) {
@@ -307,19 +318,42 @@ void DrawBackground(const BackgroundFn& fn, Image& img) {
         for (int i = 0; i < gw; ++i)
             grid[size_t(j) * size_t(gw) + size_t(i)] =
                 fn(float(i * step) / float(img.width), float(j * step) / float(img.height), aspect);
+    // Across first: each grid row blended across once for every column (rows of pixels between
+    // the same two grid rows share them), then down per pixel.
+    std::vector<int> column(size_t(img.width));
+    std::vector<float> across(size_t(img.width));
+    for (int x = 0; x < img.width; ++x) {
+        float fx = (float(x) + 0.5f) / step;
+        column[size_t(x)] = std::min(int(fx), gw - 2);
+        across[size_t(x)] = fx - float(column[size_t(x)]);
+    }
+    std::vector<Rgb> upper(size_t(img.width)), lower(size_t(img.width));
+    auto blendRow = [&](int j, std::vector<Rgb>& out) {
+        const Rgb* row = &grid[size_t(j) * size_t(gw)];
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb* g = row + column[size_t(x)];
+            out[size_t(x)] = Mix(g[0], g[1], across[size_t(x)]);
+        }
+    };
+    const std::vector<float>& dither = Dither();
+    int blended = -1;
     for (int y = 0; y < img.height; ++y) {
         float fy = (float(y) + 0.5f) / step;
         int j = std::min(int(fy), gh - 2);
         float ty = fy - float(j);
-        for (int x = 0; x < img.width; ++x) {
-            float fx = (float(x) + 0.5f) / step;
-            int i = std::min(int(fx), gw - 2);
-            float tx = fx - float(i);
-            const Rgb* r0 = &grid[size_t(j) * size_t(gw) + size_t(i)];
-            const Rgb* r1 = r0 + gw;
-            Rgb c = Mix(Mix(r0[0], r0[1], tx), Mix(r1[0], r1[1], tx), ty);
-            float n = (Noise(x, y) - 0.5f) / 255.0f;
-            uint8_t* px = img.At(x, y);
+        if (j != blended) {
+            if (j == blended + 1 && blended >= 0) {
+                std::swap(upper, lower);
+            } else {
+                blendRow(j, upper);
+            }
+            blendRow(j + 1, lower);
+            blended = j;
+        }
+        uint8_t* px = img.At(0, y);
+        for (int x = 0; x < img.width; ++x, px += 4) {
+            Rgb c = Mix(upper[size_t(x)], lower[size_t(x)], ty);
+            float n = dither[NoiseStep(x, y)];
             px[0] = Byte(c.r + n);
             px[1] = Byte(c.g + n);
             px[2] = Byte(c.b + n);

@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kMaxChannels = 256;  // voice ids keep the channel in their low 8 bits
 
+// Mono samples as 16-bit stereo: each one twice.
+void Doubled(const std::vector<int16_t>& samples, uint8_t* out) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int16_t both[2] = {samples[i], samples[i]};
+        std::memcpy(out + 4 * i, both, sizeof both);
+    }
+}
+
 bool OpenDevice() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     return Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr,
@@ -50,6 +58,12 @@ std::unique_ptr<platform::AudioBackend> MixerAudio::Open() {
     audio->open_ = true;
     Mix_QuerySpec(&audio->freq_, &audio->format_, &audio->channels_);
     audio->voiceOn_.assign(size_t(Mix_AllocateChannels(16)), -1);
+#ifdef __EMSCRIPTEN__
+    // The page's sound starts with the first touch, when the mixer first asks for sound: the
+    // first scene's music is made then, not on the way to the first board.
+    audio->WaitToMakeClips();
+    Mix_HookMusic(&MixerAudio::BeforeMixing, audio.get());
+#endif
     return audio;
 }
 
@@ -57,6 +71,7 @@ MixerAudio::~MixerAudio() { Close(); }
 
 void MixerAudio::Close() {
     if (!open_) return;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
     chunks_.clear();
@@ -67,26 +82,53 @@ void MixerAudio::Close() {
 
 Mix_Chunk* MixerAudio::ChunkFor(const platform::ClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    if (clip->Frames() == 0 || clip->sampleRate <= 0) return nullptr;
     Converted c;
     c.clip = clip;
-    SDL_AudioCVT cvt;
-    const int bytes = int(clip->samples.size() * sizeof(int16_t));
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0)
-        return nullptr;
-    c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
-    std::memcpy(c.pcm.data(), clip->samples.data(), size_t(bytes));
-    if (cvt.needed) {
-        cvt.buf = c.pcm.data();
-        cvt.len = bytes;
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        c.pcm.resize(size_t(cvt.len_cvt));
+    // The usual device takes each sample twice, as it is (SDL's conversion would go through
+    // floats for this, a tenth of a second of a phone's start-up for a music loop).
+    const bool doubled = format_ == AUDIO_S16SYS && channels_ == 2 && freq_ == clip->sampleRate;
+    if (doubled && later_ && clip->make) {
+        c.pcm.assign(clip->Frames() * 4, 0);
+        c.waiting = true;
+    } else if (doubled) {
+        const std::vector<int16_t>& samples = clip->Samples();
+        c.pcm.resize(samples.size() * 4);
+        Doubled(samples, c.pcm.data());
     } else {
-        c.pcm.resize(size_t(bytes));
+        const std::vector<int16_t>& samples = clip->Samples();
+        const int bytes = int(samples.size() * sizeof(int16_t));
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), freq_) < 0)
+            return nullptr;
+        c.pcm.resize(size_t(bytes) * size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(c.pcm.data(), samples.data(), size_t(bytes));
+        if (cvt.needed) {
+            cvt.buf = c.pcm.data();
+            cvt.len = bytes;
+            if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+            c.pcm.resize(size_t(cvt.len_cvt));
+        } else {
+            c.pcm.resize(size_t(bytes));
+        }
     }
     c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), Uint32(c.pcm.size()));  // borrows pcm
     if (!c.chunk) return nullptr;
     return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
+}
+
+void SDLCALL MixerAudio::BeforeMixing(void* self, Uint8*, int) {
+    // The stream is silence already; the channels are mixed after this.
+    if (auto* audio = static_cast<MixerAudio*>(self); audio->later_) audio->MakeWaitingClips();
+}
+
+void MixerAudio::MakeWaitingClips() {
+    later_ = false;
+    for (auto& [key, c] : chunks_)
+        if (c.waiting) {
+            Doubled(c.clip->Samples(), c.pcm.data());  // in place: the chunk borrows pcm
+            c.waiting = false;
+        }
 }
 
 int MixerAudio::Play(const platform::ClipPtr& clip, float volume) {

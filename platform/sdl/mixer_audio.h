@@ -25,6 +25,12 @@ public:
     void SetVolume(int voice, float volume) override;
     // Stops everything and closes the device; afterwards every call does nothing.
     void Close();
+    // From WaitToMakeClips to MakeWaitingClips, clips still to be made (AudioClip::make) start
+    // at once, as silence, and are made in MakeWaitingClips; otherwise they are made when
+    // played. In a browser the mixer waits from the start and makes them just before it first
+    // mixes (when the page's sound starts, at the first touch).
+    void WaitToMakeClips() { later_ = true; }
+    void MakeWaitingClips();
 
 private:
     MixerAudio() = default;
@@ -32,11 +38,14 @@ private:
         platform::ClipPtr clip;  // held, so that its address is not reused while cached
         std::vector<uint8_t> pcm;
         Mix_Chunk* chunk = nullptr;
+        bool waiting = false;  // pcm is silence until MakeWaitingClips
     };
     Mix_Chunk* ChunkFor(const platform::ClipPtr& clip);
+    static void SDLCALL BeforeMixing(void* self, Uint8* stream, int len);
     int ChannelOf(int voice) const;
 
     bool open_ = false;
+    bool later_ = false;  // clips to be made wait for MakeWaitingClips
     int freq_ = 0, channels_ = 0;
     Uint16 format_ = 0;
     std::unordered_map<const platform::AudioClip*, Converted> chunks_;

@@ -70,17 +70,27 @@ Renderer::Stats Renderer::GetStats() const {
 uint32_t Renderer::BakeColour(Rgba c) { return software_ && bakeBudget_ > 0 ? RgbOf(c) : kWhite; }
 
 SDL_Texture* Renderer::MakeTexture(const Image& img, uint32_t rgb, bool* opaque) {
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    // A white picture goes up as it was drawn (its bytes are R, G, B, A); one with a colour baked
+    // in (the software renderer's) is copied with the colour.
+    const bool asDrawn = rgb == kWhite;
+    SDL_Texture* t = SDL_CreateTexture(r_, asDrawn ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t) return nullptr;
-    const uint32_t mr = rgb >> 16 & 0xff, mg = rgb >> 8 & 0xff, mb = rgb & 0xff;
-    std::vector<uint32_t> argb(size_t(img.width) * size_t(img.height));
+    const size_t n = size_t(img.width) * size_t(img.height);
     bool allOpaque = true;
-    for (size_t i = 0; i < argb.size(); ++i) {
-        const uint8_t* p = &img.rgba[i * 4];
-        argb[i] = uint32_t(p[3]) << 24 | (p[0] * mr / 255) << 16 | (p[1] * mg / 255) << 8 | (p[2] * mb / 255);
-        allOpaque = allOpaque && p[3] == 255;
+    if (asDrawn) {
+        for (size_t i = 0; i < n && allOpaque; ++i) allOpaque = img.rgba[i * 4 + 3] == 255;
+        SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    } else {
+        const uint32_t mr = rgb >> 16 & 0xff, mg = rgb >> 8 & 0xff, mb = rgb & 0xff;
+        std::vector<uint32_t> argb(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = &img.rgba[i * 4];
+            argb[i] = uint32_t(p[3]) << 24 | (p[0] * mr / 255) << 16 | (p[1] * mg / 255) << 8 | (p[2] * mb / 255);
+            allOpaque = allOpaque && p[3] == 255;
+        }
+        SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
     }
-    SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (opaque) *opaque = allOpaque;
     ++stats_.madeThisFrame;
