@@ -127,6 +127,10 @@ TEST(SolverPool, AnIdleOnlyTaskIsRefusedWhereItWouldWait) {
     solver::WorkerPool none(0);
     EXPECT_FALSE(none.PostIfIdle(task));
     solver::WorkerPool pool(2);
+    if (pool.Threads() == 0) {  // a system without threads (single-threaded WebAssembly)
+        EXPECT_FALSE(pool.PostIfIdle(task));
+        return;
+    }
     pool.HoldTasks(true);
     for (int i = 0; i < 100; ++i) {
         ASSERT_FALSE(pool.PostIfIdle(task));
