@@ -45,7 +45,7 @@ bool TryCount(const Sweep& g, const Constraints& c, Context& ctx, std::vector<Fr
     job.spill = ctx.spill;
     Halt<C> widened;
     if (from) {
-        widened = Widen<C>(std::move(*from));
+        widened = Widen<C>(std::move(*from), ctx.pool, ctx.slots);
         job.from = &widened;
     }
     Outcome<C> o = p.Run(job);

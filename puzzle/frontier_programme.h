@@ -162,13 +162,26 @@ struct Halt {
     LinePlace lines;
 };
 
-// The same halt in wider counts. Frees the narrow states as it goes.
+// Below this many states a step runs on one thread: handing out the work costs more.
+constexpr size_t kParallelStates = 4096;
+
+// The same halt in wider counts, shard by shard on `slots` workers of `pool` where given. Frees
+// the narrow states as it goes.
 template <class To, class From>
-Halt<To> Widen(Halt<From>&& h) {
+Halt<To> Widen(Halt<From>&& h, WorkerPool* pool = nullptr, int slots = 1) {
     Halt<To> to;
     to.cell = h.cell;
     to.mode = h.mode;
-    to.states.WidenFrom(std::move(h.states));
+    const bool shared = pool && slots > 1 && h.states.shards.size() > 1 && h.states.Size() >= kParallelStates;
+    to.states.WidenFrom(std::move(h.states), [&](size_t shards, auto&& job) {
+        if (!shared) {
+            for (size_t s = 0; s < shards; ++s) job(s);
+            return;
+        }
+        pool->ForEachSlot(slots, [&](int t) {
+            for (size_t s = size_t(t); s < shards; s += size_t(slots)) job(s);
+        });
+    });
     to.out.count = Widen<To>(h.out.count);
     to.out.atMin = Widen<MinCount<To>>(h.out.atMin);
     to.out.minTurns = h.out.minTurns;
@@ -199,8 +212,6 @@ struct Context {
     }
 };
 
-// Below this many states a step runs on one thread: handing out the work costs more.
-constexpr size_t kParallelStates = 4096;
 // Below this many states a step's table fits a core's nearest caches.
 constexpr size_t kSmallStates = 1024;
 
@@ -399,13 +410,7 @@ public:
             std::vector<std::vector<Bin>> bins;
             LinePlace lines;
         };
-        auto t = std::make_shared<Tables>();
-        t->cur = std::move(cur_);
-        t->next = std::move(next_);
-        t->bins = std::move(buffers_);
-        t->lines = std::move(lines_);
-        std::function<void()> task = [t]() mutable { t.reset(); };
-        ctx_.pool->PostIfIdle(task);  // if not, they are given back here
+        GiveBack(Tables{std::move(cur_), std::move(next_), std::move(buffers_), std::move(lines_)});
     }
 
     // After a traced run: the state before each cell of the run and, last, `key`, one of the
@@ -424,6 +429,16 @@ public:
     }
 
 private:
+    // Frees `what` on an idle pool thread if there is one, else here: giving back much memory
+    // takes a while, and the steps that come next need not wait for it.
+    template <class T>
+    void GiveBack(T&& what) {
+        if (threads_ <= 1 || !ctx_.pool) return;
+        auto held = std::make_shared<std::decay_t<T>>(std::move(what));
+        std::function<void()> task = [held]() mutable { held.reset(); };
+        ctx_.pool->PostIfIdle(task);  // if not, the task and what it holds go here
+    }
+
     struct Cell {
         int i = 0, j = 0;
         uint8_t kind = kNormal;
@@ -963,12 +978,13 @@ private:
         g.sig = std::move(sig);
         g.cells.assign(g_.w, CellEdges{});
         g.startKeys.Reset(cur_.Size(), Keys::WideFor(g_.w));
-        g.startAt.assign(1, 0);
-        size_t at = 0;
-        for (const auto& shard : cur_.shards) {
-            for (size_t i = 0; i < shard.Size(); ++i) g.startKeys.Set(at++, shard.Key(i));
-            g.startAt.push_back(at);
-        }
+        const size_t shards = cur_.shards.size();
+        g.startAt.assign(shards + 1, 0);
+        for (size_t s = 0; s < shards; ++s) g.startAt[s + 1] = g.startAt[s] + cur_.shards[s].Size();
+        OnShards(cur_.Size(), [&](size_t s) {
+            const auto& shard = cur_.shards[s];
+            for (size_t i = 0, at = g.startAt[s]; i < shard.Size(); ++i) g.startKeys.Set(at + i, shard.Key(i));
+        });
     }
     // The pairs (destination place, edge) of one shard's step, grouped by destination into the
     // shard's part of the cell's edges.
@@ -1010,8 +1026,9 @@ private:
             if (Close()) {
                 lines_.period = lines_.planned;
                 // What only hashing needs.
-                scratch_ = {};
+                GiveBack(std::move(buffers_));
                 buffers_ = {};
+                scratch_ = {};
             } else {
                 DropSteady();
             }
@@ -1057,8 +1074,8 @@ private:
         return true;
     }
     void DropSteady() {
-        lines_.graphs.clear();
-        lines_.graphs.shrink_to_fit();
+        GiveBack(std::move(lines_.graphs));
+        lines_.graphs = {};
         scratch_.clear();
         lines_.period = lines_.planned = 0;
         lines_.graphLine = -1;
@@ -1067,8 +1084,11 @@ private:
         // The edges go first: the slots rebuilt take their memory.
         DropSteady();
         if (lines_.unindexed) {
-            for (auto& shard : next_.shards) shard.Forget();
-            for (auto& shard : cur_.shards) shard.Reindex();
+            // A shard's slots are rebuilt from all its states: on the workers, as a step would.
+            OnShards(cur_.Size(), [&](size_t s) {
+                next_.shards[s].Forget();
+                cur_.shards[s].Reindex();
+            });
             lines_.unindexed = false;
         }
     }

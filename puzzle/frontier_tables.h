@@ -567,12 +567,13 @@ struct Layer {
     void Add(uint64_t key, int turns, const C& count, const MinCount<C>& atMin, uint16_t first, bool& over) {
         shards[ShardOf(key)].Add(key, turns, count, atMin, first, over);
     }
-    template <class D>
-    void WidenFrom(Layer<D>&& from) {
+    // each(n, job) runs job(s) for every shard s below n, in any order or side by side.
+    template <class D, class Each>
+    void WidenFrom(Layer<D>&& from, Each&& each) {
         shardCount = from.shardCount;
         shardShift = from.shardShift;
         shards.resize(from.shards.size());
-        for (size_t s = 0; s < shards.size(); ++s) shards[s].WidenFrom(std::move(from.shards[s]));
+        each(shards.size(), [&](size_t s) { shards[s].WidenFrom(std::move(from.shards[s])); });
         from.shards = {};
     }
 };

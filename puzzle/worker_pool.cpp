@@ -38,7 +38,8 @@ bool WorkerPool::PostIfIdle(std::function<void()>& task) {
     if (threads_.empty()) return false;
     {
         std::lock_guard<std::mutex> lock(m_);
-        if (held_ || !tasks_.empty() || idle_ == 0) return false;
+        // A thread woken for a task still counts as idle until it takes one.
+        if (held_ || size_t(idle_) <= tasks_.size()) return false;
         tasks_.push_back(std::move(task));
     }
     wake_.notify_one();

@@ -25,8 +25,8 @@ public:
     int Threads() const { return static_cast<int>(threads_.size()); }
     // Runs `task` on a pool thread, first come first served.
     void Post(std::function<void()> task);
-    // Posts `task` only where it can begin at once, as far as can be told: a thread is idle, tasks
-    // are not held and none is waiting. Returns whether it did; if not, `task` is left as it
+    // Posts `task` only where it can begin at once, as far as can be told: tasks are not held and
+    // more threads are idle than tasks wait. Returns whether it did; if not, `task` is left as it
     // was.
     bool PostIfIdle(std::function<void()>& task);
     // job(slot) once for every slot in [0, slots), by the caller and any idle pool threads; returns
