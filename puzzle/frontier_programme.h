@@ -1025,8 +1025,8 @@ private:
         } else if (mode == kRecord && i - lines_.graphLine + 1 == lines_.planned) {
             if (Close()) {
                 lines_.period = lines_.planned;
-                // What only hashing needs.
-                GiveBack(std::move(buffers_));
+                // What only hashing needs, each worker's bins given back by the worker.
+                if (buffers_.size() == size_t(threads_)) OnWorkers([&](int t) { buffers_[t] = {}; });
                 buffers_ = {};
                 scratch_ = {};
             } else {
@@ -1074,7 +1074,17 @@ private:
         return true;
     }
     void DropSteady() {
-        GiveBack(std::move(lines_.graphs));
+        // The edges are many big arrays: given back side by side, before the steps that follow
+        // take new memory.
+        std::vector<Unfilled<uint64_t>*> words;
+        for (auto& g : lines_.graphs)
+            for (auto& c : g.cells) words.push_back(&c.words);
+        if (threads_ > 1 && words.size() > 1) {
+            std::atomic<size_t> next{0};
+            OnWorkers([&](int) {
+                for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < words.size();) Release(*words[k]);
+            });
+        }
         lines_.graphs = {};
         scratch_.clear();
         lines_.period = lines_.planned = 0;
