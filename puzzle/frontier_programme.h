@@ -1095,10 +1095,14 @@ private:
         DropSteady();
         if (lines_.unindexed) {
             // A shard's slots are rebuilt from all its states: on the workers, as a step would.
-            OnShards(cur_.Size(), [&](size_t s) {
+            auto rebuild = [&](int, size_t s) {
                 next_.shards[s].Forget();
                 cur_.shards[s].Reindex();
-            });
+            };
+            if (cur_.Size() >= kParallelStates)
+                ShareShards(rebuild);
+            else
+                for (size_t s = 0; s < cur_.shards.size(); ++s) rebuild(0, s);
             lines_.unindexed = false;
         }
     }

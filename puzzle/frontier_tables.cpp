@@ -14,6 +14,7 @@ namespace solver::frontier {
 #ifdef DOTPATH_OWN_PAGES
 // Smaller arrays come from the heap, which serves them faster.
 constexpr size_t kOwnPages = size_t{1} << 17;
+constexpr size_t kDropFirst = size_t{1} << 20;
 
 void* TakePages(size_t bytes) {
     if (bytes < kOwnPages) return ::operator new(bytes);
@@ -22,10 +23,15 @@ void* TakePages(size_t bytes) {
     return p;
 }
 void GivePages(void* p, size_t bytes) {
-    if (bytes < kOwnPages)
+    if (bytes < kOwnPages) {
         ::operator delete(p);
-    else
-        munmap(p, bytes);
+        return;
+    }
+    // Unmapping frees the pages under the process's one map lock, so workers giving back
+    // their arrays at once would wait on one another; dropping the pages first lets them go
+    // side by side.
+    if (bytes >= kDropFirst) madvise(p, bytes, MADV_DONTNEED);
+    munmap(p, bytes);
 }
 #else
 void* TakePages(size_t bytes) { return ::operator new(bytes); }
