@@ -26,6 +26,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <new>
 #include <string>
 #include <thread>
@@ -251,6 +254,15 @@ int main(int argc, char** argv) {
     }
     solver::FrontierOptions options;
     options.threads = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+#ifdef __GLIBC__
+    // Many workers taking and giving back memory at every step: each thread's heap grows in steps
+    // of 4 MiB and keeps up to 16 MiB free, so that it is not grown and trimmed again and again,
+    // each time under the process's one map lock.
+    if (options.threads > 1) {
+        mallopt(M_TOP_PAD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    }
+#endif
     options.maxMemory = defaultMemory;
     // From the far end, as the solver's own choice is: its stored states then serve the kept path.
     if (sweep != "auto") options.countSweep = sweep == "rows" ? 1 : 3;
