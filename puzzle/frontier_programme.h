@@ -410,7 +410,13 @@ public:
             std::vector<std::vector<Bin>> bins;
             LinePlace lines;
         };
-        GiveBack(Tables{std::move(cur_), std::move(next_), std::move(buffers_), std::move(lines_)});
+        auto t = std::make_shared<Tables>();
+        t->cur = std::move(cur_);
+        t->next = std::move(next_);
+        t->bins = std::move(buffers_);
+        t->lines = std::move(lines_);
+        std::function<void()> task = [t]() mutable { t.reset(); };
+        ctx_.pool->PostIfIdle(task);  // if not, they are given back here
     }
 
     // After a traced run: the state before each cell of the run and, last, `key`, one of the
@@ -429,16 +435,6 @@ public:
     }
 
 private:
-    // Frees `what` on an idle pool thread if there is one, else here: giving back much memory
-    // takes a while, and the steps that come next need not wait for it.
-    template <class T>
-    void GiveBack(T&& what) {
-        if (threads_ <= 1 || !ctx_.pool) return;
-        auto held = std::make_shared<std::decay_t<T>>(std::move(what));
-        std::function<void()> task = [held]() mutable { held.reset(); };
-        ctx_.pool->PostIfIdle(task);  // if not, the task and what it holds go here
-    }
-
     struct Cell {
         int i = 0, j = 0;
         uint8_t kind = kNormal;
