@@ -127,8 +127,15 @@ function cluster(values, tolerance) {
 }
 // The board as columns and rows of dot centres (CSS pixels), checked against the level.
 async function readBoard(page, level, name) {
-  const shot = await page.screenshot({ path: path.join(artefacts, name + '.png') });
-  const dots = findDots(decodePng(shot));
+  // A screen may still be sliding in when its board is first drawn: its header's colours pass
+  // through the dots' own on the way, so the board is read again until it has settled.
+  let dots = [];
+  for (let tries = 0; tries < 12; tries++) {
+    if (tries) await page.waitForTimeout(250);
+    const shot = await page.screenshot({ path: path.join(artefacts, name + '.png') });
+    dots = findDots(decodePng(shot));
+    if (dots.length === level.width * level.height) break;
+  }
   const scale = phone.deviceScaleFactor;
   const xs = cluster(dots.map((d) => d.x), 10), ys = cluster(dots.map((d) => d.y), 10);
   assert.equal(dots.length, level.width * level.height, `${name}: ${dots.length} dots seen, the level has ${level.width * level.height}`);
