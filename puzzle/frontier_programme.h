@@ -797,8 +797,8 @@ private:
         ShareShards(
             next_.shards.size(), [](int) {}, [](int, size_t) { return true; }, job);
     }
-    // The same for `shards` shards, each worker t first calling start(t), and taking another's
-    // shards s only while more(t, s).
+    // The same for `shards` parts (shards or anything else to share out), each worker t first
+    // calling start(t), and taking another's parts s only while more(t, s).
     template <class Start, class More, class Job>
     void ShareShards(size_t shards, Start&& start, More&& more, Job&& job) {
         if (threads_ <= 1) {
@@ -1075,12 +1075,8 @@ private:
         std::vector<Unfilled<uint64_t>*> words;
         for (auto& g : lines_.graphs)
             for (auto& c : g.cells) words.push_back(&c.words);
-        if (threads_ > 1 && words.size() > 1) {
-            std::atomic<size_t> next{0};
-            OnWorkers([&](int) {
-                for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < words.size();) Release(*words[k]);
-            });
-        }
+        ShareShards(
+            words.size(), [](int) {}, [](int, size_t) { return true; }, [&](int, size_t k) { Release(*words[k]); });
         lines_.graphs = {};
         scratch_.clear();
         lines_.period = lines_.planned = 0;
